@@ -1,0 +1,53 @@
+#pragma once
+// Every key of the preference store, named once. Game code reads and writes keys only through
+// these names, so that a misspelt key is a compile error instead of a silently empty value.
+//
+// The texts are stored as they stand, odd ones included ("FirstTimeEnterToGameD",
+// "_language_index" next to "_languageIndex"): existing saves use them, so they must not be
+// tidied up.
+#include <string_view>
+
+namespace spin::keys {
+
+// Economy and inventory.
+inline constexpr std::string_view kGems = "Gems";
+inline constexpr std::string_view kInvincibility = "Invincibility";
+inline constexpr std::string_view kInvincibilityTime = "InvincibilityTime";
+
+// Progress.
+inline constexpr std::string_view kLevels = "Levels";
+inline constexpr std::string_view kCountDownLevels = "CountDownLevels";
+inline constexpr std::string_view kUnlockCountDownMode = "UnlockCountDownMode";
+inline constexpr std::string_view kCurrentLevel = "CurrentLevel";
+inline constexpr std::string_view kNormalMode = "NormalMode";
+inline constexpr std::string_view kTutorial = "Tutorial";
+inline constexpr std::string_view kTutorialRestart = "TutorialRestart";
+inline constexpr std::string_view kGameOverExtraPurchase = "GameOverExtraPurchase";
+
+// Per-level best records: the prefix is followed by the zero-based level index in decimal.
+inline constexpr std::string_view kNormalModeRecordPrefix = "NormalMode_GameLevelData_";
+inline constexpr std::string_view kTimeModeRecordPrefix = "TimeMode_GameLevelData_";
+
+// Settings.
+inline constexpr std::string_view kSound = "Sound";
+inline constexpr std::string_view kLanguage = "_language";
+inline constexpr std::string_view kLanguageDropDownIndex = "_language_index";
+inline constexpr std::string_view kLanguageButtonIndex = "_languageIndex";
+
+// First-run markers.
+inline constexpr std::string_view kIsFirstTimeGameOpened = "IsFirstTimeGameOpened";
+inline constexpr std::string_view kFirstTimeEnterToGameD = "FirstTimeEnterToGameD";
+inline constexpr std::string_view kFirstTime = "FirstTime";
+
+// Online profile.
+inline constexpr std::string_view kPlayerName = "PlayerName";
+inline constexpr std::string_view kPlayerScore = "PlayerScore";
+inline constexpr std::string_view kCountryFlag = "CountryFlag";
+
+// Save files of a former storage scheme, appended directly to the persistent data folder's
+// path (hence the leading slash). Nothing reads or writes them; the record stores only delete
+// them.
+inline constexpr std::string_view kLegacyNormalModeSaveFile = "/gameinfo.dat";
+inline constexpr std::string_view kLegacyTimeModeSaveFile = "/gameinfoCountDown.dat";
+
+}  // namespace spin::keys
