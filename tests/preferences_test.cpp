@@ -260,7 +260,7 @@ TEST_F(PreferencesTest, AnUnusableFileIsMovedAsideAndTheStoreStartsFresh) {
     };
     const std::vector<Case> cases = {
         {"garbage bytes",
-         [](PreferencesTest& t) { writeFile(t.file_, "this is not a database, just some garbage\x01\x02\xff"); }},
+         [](PreferencesTest& t) { writeFile(t.file_, "not a database, just garbage\x01\x02\xff"); }},
         {"garbage longer than a page",
          [](PreferencesTest& t) { writeFile(t.file_, std::string(10000, '\x5a')); }},
         {"another program's database",

@@ -131,7 +131,9 @@ void SqlitePreferences::commitIfDirty() {
     if (!dirty_.empty()) commit(Sync::Normal);
 }
 
-bool SqlitePreferences::exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+bool SqlitePreferences::exec(const char* sql) {
+    return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
 
 std::string SqlitePreferences::lastError() const { return db_ ? sqlite3_errmsg(db_) : "no database"; }
 
@@ -317,7 +319,8 @@ SqlitePreferences::Opened SqlitePreferences::tryOpen(std::string& whyNot) {
 
 bool SqlitePreferences::prepareStatements(std::string& whyNot) {
     const char* upsert =
-        "INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value";
+        "INSERT INTO prefs (key, value) VALUES (?1, ?2)"
+        " ON CONFLICT (key) DO UPDATE SET value = excluded.value";
     const char* erase = "DELETE FROM prefs WHERE key = ?1";
     if (sqlite3_prepare_v3(db_, upsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v3(db_, erase, -1, SQLITE_PREPARE_PERSISTENT, &erase_, nullptr) != SQLITE_OK) {
