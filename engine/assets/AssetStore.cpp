@@ -1,0 +1,187 @@
+#include "engine/assets/AssetStore.hpp"
+
+#include <SDL_image.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/assets/TemplateFile.hpp"
+#include "engine/audio/WavInfo.hpp"
+#include "platform/Log.hpp"
+
+namespace spin {
+
+namespace fs = std::filesystem;
+
+AssetStore::AssetStore(std::string folder, Log& log) : folder_(std::move(folder)), log_(log) {
+    while (folder_.size() > 1 && folder_.back() == '/') folder_.pop_back();
+    if (!fs::is_directory(folder_)) log_.error("asset folder " + folder_ + " does not exist");
+}
+
+AssetStore::~AssetStore() = default;
+
+std::string AssetStore::defaultFolder(const std::string& executablePath) {
+    std::error_code ec;
+    const fs::path exe = fs::canonical(executablePath, ec);
+    if (!ec) {
+        for (const fs::path& candidate : {exe.parent_path() / "assets", exe.parent_path() / "../share/spinshot/assets"})
+            if (fs::is_directory(candidate)) return fs::weakly_canonical(candidate).string();
+    }
+    if (fs::is_directory(SPIN_INSTALL_ASSET_DIR)) return SPIN_INSTALL_ASSET_DIR;
+    return SPIN_BUILD_ASSET_DIR;
+}
+
+std::optional<std::string> AssetStore::resolve(std::string_view path,
+                                               std::initializer_list<const char*> extensions) const {
+    // Asset paths are ours, but a path from data could still try to climb out of the folder.
+    if (path.empty() || path.front() == '/' || std::string_view(path).find("..") != std::string_view::npos)
+        return std::nullopt;
+    for (const char* ext : extensions) {
+        fs::path file = fs::path(folder_) / (std::string(path) + ext);
+        if (fs::is_regular_file(file)) return file.string();
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> AssetStore::readText(std::string_view path) {
+    auto file = resolve(path, {".txt", "", ".json"});
+    if (!file) {
+        log_.error("text asset \"" + std::string(path) + "\" not found in " + folder_);
+        return std::nullopt;
+    }
+    std::ifstream in(*file, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    if (!in && !in.eof()) {
+        log_.error("cannot read text asset " + *file);
+        return std::nullopt;
+    }
+    return ss.str();
+}
+
+void AssetStore::registerComponent(std::string type, ComponentFactory factory) {
+    factories_[std::move(type)] = std::move(factory);
+}
+
+const Template* AssetStore::loadTemplate(std::string_view path) {
+    if (auto it = templates_.find(path); it != templates_.end()) return it->second.get();
+    std::unique_ptr<Template> tmpl;
+    if (auto file = resolve(path, {".json"})) {
+        std::ifstream in(*file, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        tmpl = parseTemplate(ss.str(), *file);
+    } else {
+        log_.error("template \"" + std::string(path) + "\" not found in " + folder_);
+    }
+    // Failures are remembered too, so a broken file is reported once.
+    const Template* raw = tmpl.get();
+    templates_.emplace(std::string(path), std::move(tmpl));
+    return raw;
+}
+
+std::unique_ptr<Template> AssetStore::parseTemplate(const std::string& json, const std::string& origin) {
+    std::string error;
+    std::unique_ptr<TemplateNode> root = parseTemplateNode(json, &error);
+    if (!root) {
+        log_.error("template " + origin + " is broken: " + error);
+        return nullptr;
+    }
+    auto tmpl = std::make_unique<Template>();
+    tmpl->name = root->name;
+    const TemplateNode* node = root.get();
+    templateNodes_[origin].push_back(std::move(root));
+    tmpl->build = [this, node, origin](SceneObject& object) {
+        buildFromNode(*node, object, factories_, log_, origin);
+    };
+    return tmpl;
+}
+
+void AssetStore::registerSprite(const SpriteInfo& info) {
+    if (auto it = spriteIds_.find(info.name); it != spriteIds_.end()) {
+        sprites_[static_cast<size_t>(it->second)] = {info, std::nullopt, false};
+        return;
+    }
+    spriteIds_.emplace(info.name, static_cast<int>(sprites_.size()));
+    sprites_.push_back({info, std::nullopt, false});
+}
+
+Sprite AssetStore::sprite(std::string_view name) {
+    if (auto it = spriteIds_.find(name); it != spriteIds_.end()) return {it->second};
+    if (unknownSprites_.emplace(std::string(name), 0).second)
+        log_.error("sprite \"" + std::string(name) + "\" is not in the sprite catalogue");
+    return {};
+}
+
+bool AssetStore::hasSprite(std::string_view name) const { return spriteIds_.contains(name); }
+
+const SpriteInfo* AssetStore::spriteInfo(Sprite s) const {
+    if (s.id < 0 || s.id >= static_cast<int>(sprites_.size())) return nullptr;
+    return &sprites_[static_cast<size_t>(s.id)].info;
+}
+
+const RgbaImage* AssetStore::spritePixels(Sprite s) {
+    if (s.id < 0 || s.id >= static_cast<int>(sprites_.size())) return nullptr;
+    SpriteEntry& e = sprites_[static_cast<size_t>(s.id)];
+    if (e.pixels) return &*e.pixels;
+    if (e.failed) return nullptr;
+    const std::string file = folder_ + "/" + e.info.source;
+    std::string error;
+    if (file.ends_with(".svg")) {
+        e.pixels = rasterizeSvg(file, e.info.width, e.info.height, &error);
+    } else if (SDL_Surface* loaded = IMG_Load(file.c_str())) {
+        if (SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0)) {
+            RgbaImage img;
+            img.width = rgba->w;
+            img.height = rgba->h;
+            img.pixels.resize(static_cast<size_t>(rgba->w) * static_cast<size_t>(rgba->h) * 4);
+            for (int y = 0; y < rgba->h; ++y)
+                std::memcpy(img.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(rgba->w) * 4,
+                            static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch, static_cast<size_t>(rgba->w) * 4);
+            e.pixels = std::move(img);
+            SDL_FreeSurface(rgba);
+        }
+        SDL_FreeSurface(loaded);
+    } else {
+        error = IMG_GetError();
+    }
+    if (!e.pixels) {
+        e.failed = true;
+        log_.error("sprite \"" + e.info.name + "\" cannot be drawn from " + file + ": " + error);
+        return nullptr;
+    }
+    return &*e.pixels;
+}
+
+AudioClip AssetStore::clip(std::string_view path) {
+    if (auto it = clipIds_.find(path); it != clipIds_.end()) return {it->second};
+    auto file = resolve(path, {".wav", ".ogg", ""});
+    if (!file) {
+        log_.error("audio clip \"" + std::string(path) + "\" not found in " + folder_);
+        return {};
+    }
+    ClipEntry e{std::string(path), *file, 0.0f};
+    std::string error;
+    if (auto info = readWavInfo(*file, error)) e.seconds = static_cast<float>(info->seconds());
+    else log_.warn("audio clip " + *file + ": " + error);
+    const int id = static_cast<int>(clips_.size());
+    clips_.push_back(std::move(e));
+    clipIds_.emplace(std::string(path), id);
+    return {id};
+}
+
+float AssetStore::clipSeconds(AudioClip c) const {
+    return c.id >= 0 && c.id < static_cast<int>(clips_.size()) ? clips_[static_cast<size_t>(c.id)].seconds : 0.0f;
+}
+
+std::string AssetStore::clipName(AudioClip c) const {
+    return c.id >= 0 && c.id < static_cast<int>(clips_.size()) ? clips_[static_cast<size_t>(c.id)].path : std::string();
+}
+
+const std::string& AssetStore::clipFile(AudioClip c) const {
+    static const std::string none;
+    return c.id >= 0 && c.id < static_cast<int>(clips_.size()) ? clips_[static_cast<size_t>(c.id)].file : none;
+}
+
+}  // namespace spin

@@ -1,0 +1,76 @@
+#pragma once
+// Packaged assets: text, templates, sprites and clips, found by path under one folder.
+// Everything is loaded on first use and kept for the run.
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/assets/SvgRaster.hpp"
+#include "platform/Assets.hpp"
+
+namespace spin {
+
+class Log;
+class Runtime;
+struct TemplateNode;
+
+class AssetStore final : public Assets {
+public:
+    AssetStore(std::string folder, Log& log);
+    ~AssetStore() override;
+
+    const std::string& folder() const override { return folder_; }
+    std::optional<std::string> readText(std::string_view path) override;
+    const Template* loadTemplate(std::string_view path) override;
+    void registerComponent(std::string type, ComponentFactory factory) override;
+
+    void registerSprite(const SpriteInfo& info) override;
+    Sprite sprite(std::string_view name) override;
+    bool hasSprite(std::string_view name) const override;
+    const SpriteInfo* spriteInfo(Sprite sprite) const override;
+
+    AudioClip clip(std::string_view path) override;
+    float clipSeconds(AudioClip clip) const override;
+    std::string clipName(AudioClip clip) const override;
+
+    // Engine side.
+    // The sprite's pixels at its catalogue size, drawn on first use; nullptr when its
+    // source is missing or broken (logged once).
+    const RgbaImage* spritePixels(Sprite sprite);
+    int spriteCount() const { return static_cast<int>(sprites_.size()); }
+    const std::string& clipFile(AudioClip clip) const;
+    // Builds a template from JSON text; `origin` names it in log lines. nullptr on errors.
+    std::unique_ptr<Template> parseTemplate(const std::string& json, const std::string& origin);
+
+    // Where the asset folder is when none is given: beside the binary, installed, or built.
+    static std::string defaultFolder(const std::string& executablePath);
+
+private:
+    struct SpriteEntry {
+        SpriteInfo info;
+        std::optional<RgbaImage> pixels;
+        bool failed = false;
+    };
+    struct ClipEntry {
+        std::string path;
+        std::string file;
+        float seconds = 0.0f;
+    };
+    std::optional<std::string> resolve(std::string_view path, std::initializer_list<const char*> extensions) const;
+
+    std::string folder_;
+    Log& log_;
+    std::map<std::string, std::unique_ptr<Template>, std::less<>> templates_;
+    std::map<std::string, std::vector<std::unique_ptr<TemplateNode>>, std::less<>> templateNodes_;
+    std::unordered_map<std::string, ComponentFactory> factories_;
+    std::vector<SpriteEntry> sprites_;
+    std::map<std::string, int, std::less<>> spriteIds_;
+    std::map<std::string, int, std::less<>> unknownSprites_;
+    std::vector<ClipEntry> clips_;
+    std::map<std::string, int, std::less<>> clipIds_;
+};
+
+}  // namespace spin

@@ -1,0 +1,7 @@
+#include "engine/core/AnimatorSystem.hpp"
+
+namespace spin {
+
+void AnimatorSystem::step(float, float) {}
+
+}  // namespace spin

@@ -1,0 +1,93 @@
+#include "engine/core/DesktopDevice.hpp"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "platform/Log.hpp"
+
+extern char** environ;
+
+namespace spin {
+
+namespace fs = std::filesystem;
+
+DesktopDevice::DesktopDevice(std::string dataFolder, std::string appIdentifier, Log& log, bool launchAddresses)
+    : dataFolder_(std::move(dataFolder)), appIdentifier_(std::move(appIdentifier)), log_(log), launch_(launchAddresses) {
+    while (dataFolder_.size() > 1 && dataFolder_.back() == '/') dataFolder_.pop_back();
+    std::error_code ec;
+    fs::create_directories(dataFolder_, ec);
+    if (ec) log_.error("cannot create the data folder " + dataFolder_ + ": " + ec.message());
+}
+
+bool DesktopDevice::fileExists(std::string_view path) const {
+    std::error_code ec;
+    return fs::is_regular_file(fs::path(path), ec);
+}
+
+bool DesktopDevice::deleteFile(std::string_view path) {
+    std::error_code ec;
+    fs::remove(fs::path(path), ec);
+    if (ec) log_.error("cannot delete " + std::string(path) + ": " + ec.message());
+    return !fileExists(path);
+}
+
+bool DesktopDevice::isOpenableAddress(std::string_view a) {
+    for (std::string_view scheme : {"https://", "http://", "mailto:", "market://"})
+        if (a.size() > scheme.size() && a.substr(0, scheme.size()) == scheme) {
+            // No control characters or spaces: the address goes to another program as is.
+            for (unsigned char ch : a)
+                if (std::iscntrl(ch) || ch == ' ') return false;
+            return true;
+        }
+    return false;
+}
+
+bool DesktopDevice::openAddress(std::string_view address) {
+    const std::string url(address);
+    if (!isOpenableAddress(url)) {
+        log_.error("refused to open the address \"" + url + "\": only http, https, mailto and market addresses open");
+        return false;
+    }
+    log_.info("open address: " + url);
+    if (!launch_) return true;
+    // Straight to the desktop's handler, no shell in between, so the address stays one argument.
+    std::string program = "xdg-open";
+    char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
+        log_.error("cannot start xdg-open for " + url);
+        return false;
+    }
+    // Reap it when it ends without making the frame wait.
+    int status = 0;
+    waitpid(pid, &status, WNOHANG);
+    return true;
+}
+
+const std::string& DesktopDevice::deviceIdentifier() const {
+    if (!deviceId_.empty()) return deviceId_;
+    const fs::path file = fs::path(dataFolder_) / "device-id";
+    std::ifstream in(file);
+    std::string id;
+    if (in && std::getline(in, id) && id.size() == 32 &&
+        id.find_first_not_of("0123456789abcdef") == std::string::npos) {
+        deviceId_ = id;
+        return deviceId_;
+    }
+    std::random_device rd;
+    char buf[33];
+    for (int i = 0; i < 4; ++i) std::snprintf(buf + i * 8, 9, "%08x", static_cast<unsigned>(rd()));
+    deviceId_ = buf;
+    std::ofstream out(file, std::ios::trunc);
+    out << deviceId_ << "\n";
+    if (!out) log_.error("cannot store the device identifier in " + file.string());
+    return deviceId_;
+}
+
+}  // namespace spin

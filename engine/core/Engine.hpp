@@ -1,0 +1,148 @@
+#pragma once
+// The runtime behind the platform interfaces.
+//
+// One frame (step()), in this order:
+//   1. time advances by one fixed step of 1/60 s (game time by that times the time scale)
+//   2. input is routed to buttons, tap areas and input fields
+//   3. onFirstFrame for every component that became active and enabled since the last frame
+//   4. onFrame, in tree order, over a snapshot of the frame's live components
+//   5. delayed calls that are due, then routines that are due
+//   6. tweens and animators
+//   7. the physics step; contacts are delivered to both objects after it
+//   8. layout of rectangle transforms
+//   9. end of frame: destructions are carried out, then a pending scene load, then the
+//      preference store commits if the frame wrote
+// Objects created during 3-7 join the loop at the next frame. The tree is never changed
+// under a traversal: destruction waits for 9, re-parenting is safe because every
+// traversal works on a snapshot.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/EngineConfig.hpp"
+#include "engine/core/Scheduler.hpp"
+#include "platform/Runtime.hpp"
+#include "platform/Scene.hpp"
+
+namespace spin {
+
+class AssetStore;
+class AudioOut;
+class Backend;
+class DesktopDevice;
+class PhysicsWorld;
+class SceneLoader;
+class TweenSystem;
+class UiSystem;
+class AnimatorSystem;
+class SqlitePreferences;
+struct InputEvent;
+
+class Engine final : public Runtime {
+public:
+    // The backend may be null (tests): then sound goes to a recording mixer and no
+    // window exists.
+    Engine(EngineConfig config, Backend* backend = nullptr);
+    ~Engine() override;
+
+    static Engine& of(Runtime& rt) { return static_cast<Engine&>(rt); }
+
+    // Builds scene 0. Call once before the first step.
+    void start();
+    // Runs one frame (see the table above) with the given input.
+    void step(const std::vector<InputEvent>& input = {});
+    // Commits the store; objects stay as they are.
+    void shutdown();
+    bool quitRequested() const { return quitRequested_; }
+
+    // Runtime.
+    Time& time() override { return time_; }
+    Scenes& scenes() override;
+    Preferences& prefs() override;
+    Assets& assets() override;
+    Device& device() override;
+    Log& log() override { return log_; }
+    Random& random() override { return random_; }
+    Tweens& tweens() override;
+    SceneObject* create(std::string name, SceneObject* parent = nullptr) override;
+    SceneObject* instantiate(const Template& tmpl, SceneObject* parent = nullptr) override;
+    SceneObject* instantiate(const Template& tmpl, SceneObject* parent, Vec2 worldPosition,
+                             float worldRotation) override;
+    void destroy(SceneObject* object, float delaySeconds = 0.0f) override;
+    void destroy(Component* component) override;
+    void keepAcrossScenes(SceneObject* object) override;
+    std::vector<SceneObject*> findAllWithTag(std::string_view tag) override;
+    SceneObject* find(std::string_view name) override;
+    void updateLayoutNow() override;
+    void setTextLanguage(std::string_view code) override { textLanguage_ = code; }
+    void quit() override { quitRequested_ = true; }
+
+    // Engine-side services.
+    AssetStore& assetStore() { return *assets_; }
+    AudioOut& audio();
+    UiSystem& ui() { return *ui_; }
+    PhysicsWorld& physics() { return *physics_; }
+    AnimatorSystem& animators() { return *animators_; }
+    Scheduler& scheduler() { return scheduler_; }
+    TweenSystem& tweenSystem() { return *tweens_; }
+    Backend* backend() const { return backend_; }
+    const std::string& textLanguage() const { return textLanguage_; }
+    const EngineConfig& config() const { return config_; }
+
+    // Loaded scenes, the active one first, then the set kept across scenes.
+    std::vector<Scene*> loadedScenes() const;
+    Scene* activeScene() const { return active_.get(); }
+    Scene& persistentScene() { return *persistent_; }
+
+    // Lifecycle hooks used by the platform types (Lifecycle.cpp).
+    void attachComponent(SceneObject& object, std::shared_ptr<Component> component);
+    void setObjectActive(SceneObject& object, bool active);
+    void setComponentEnabled(Component& component, bool enabled);
+    void reparent(SceneObject& object, SceneObject* parent, bool keepWorld);
+    void setSiblingIndex(SceneObject& object, int index);
+
+    // Scene changes (SceneLoader).
+    void replaceActiveScene(int buildIndex);
+
+private:
+    friend class SceneLoader;
+    void place(SceneObject& object);
+    void activate(SceneObject& object, bool parentActive);
+    void deactivate(SceneObject& object);
+    void enableComponent(Component& c);
+    void disableComponent(Component& c);
+    void collectLive(Scene& scene, std::vector<Ref<Component>>& out);
+    void flushDestroys();
+    void destroyNow(SceneObject& object);
+    SceneObject* newObject(std::string name, SceneObject* parent);
+    void buildDeferred(const std::function<void()>& build, SceneObject* root);
+
+    EngineConfig config_;
+    Backend* backend_;
+    Log log_;
+    Random random_;
+    Time time_;
+    Scheduler scheduler_;
+    std::unique_ptr<DesktopDevice> device_;
+    std::unique_ptr<SqlitePreferences> prefs_;
+    std::unique_ptr<AssetStore> assets_;
+    std::unique_ptr<AudioOut> ownAudio_;
+    std::unique_ptr<UiSystem> ui_;
+    std::unique_ptr<PhysicsWorld> physics_;
+    std::unique_ptr<TweenSystem> tweens_;
+    std::unique_ptr<AnimatorSystem> animators_;
+    std::unique_ptr<SceneLoader> loader_;
+
+    std::unique_ptr<Scene> active_;
+    std::unique_ptr<Scene> persistent_;
+    std::vector<Ref<Component>> pendingStart_;
+    std::vector<Ref<SceneObject>> pendingDestroy_;
+    std::vector<Ref<Component>> pendingComponentDestroy_;
+    int building_ = 0;  // > 0 while a template or scene builds: activation waits
+    int64_t frame_ = 0;
+    bool inFrame_ = false;
+    bool quitRequested_ = false;
+    std::string textLanguage_ = "en";
+};
+
+}  // namespace spin

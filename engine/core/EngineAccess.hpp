@@ -1,0 +1,58 @@
+#pragma once
+// The engine's key to the private state of the platform types. Only engine/ uses it.
+#include "platform/Component.hpp"
+#include "platform/Ref.hpp"
+#include "platform/Scene.hpp"
+#include "platform/SceneObject.hpp"
+#include "platform/Time.hpp"
+
+namespace spin {
+
+class EngineAccess {
+public:
+    static void markDead(Object& o) { o.alive_ = false; }
+    static void markDestroyPending(Object& o) { o.destroyPending_ = true; }
+
+    static std::shared_ptr<SceneObject> newObject(std::string name, Runtime& rt, Scene& scene) {
+        std::shared_ptr<SceneObject> o(new SceneObject());
+        o->name_ = std::move(name);
+        o->runtime_ = &rt;
+        o->scene_ = &scene;
+        return o;
+    }
+    static std::vector<std::shared_ptr<SceneObject>>& children(SceneObject& o) { return o.children_; }
+    static std::vector<std::shared_ptr<Component>>& components(SceneObject& o) { return o.components_; }
+    static std::vector<std::shared_ptr<SceneObject>>& roots(Scene& s) { return s.roots_; }
+    static void setParentPointer(SceneObject& o, SceneObject* p) { o.parent_ = p; }
+    static void setScene(SceneObject& o, Scene* s) { o.scene_ = s; }
+    static void setActiveInHierarchy(SceneObject& o, bool a) { o.activeInHierarchy_ = a; }
+    static bool placed(const SceneObject& o) { return o.placed_; }
+    static void setPlaced(SceneObject& o, bool p) { o.placed_ = p; }
+
+    static void setOwner(Component& c, SceneObject* o) { c.object_ = o; }
+    static void setEnabledFlag(Component& c, bool e) { c.enabled_ = e; }
+    static void setActiveSelf(SceneObject& o, bool a) { o.activeSelf_ = a; }
+    static bool created(const Component& c) { return c.created_; }
+    static bool started(const Component& c) { return c.started_; }
+    static bool live(const Component& c) { return c.live_; }
+    static void setCreated(Component& c) { c.created_ = true; }
+    static void setStarted(Component& c) { c.started_ = true; }
+    static void setLive(Component& c, bool l) { c.live_ = l; }
+
+    // The lifecycle calls, from their one dispatch point (Lifecycle.cpp).
+    static void callCreate(Component& c) { c.onCreate(); }
+    static void callEnable(Component& c) { c.onEnable(); }
+    static void callFirstFrame(Component& c) { c.onFirstFrame(); }
+    static void callFrame(Component& c) { c.onFrame(); }
+    static void callContact(Component& c, const Contact& k) { c.onContact(k); }
+    static void callDisable(Component& c) { c.onDisable(); }
+    static void callDestroy(Component& c) { c.onDestroy(); }
+
+    static void advance(Time& t, double realStep, int64_t frame) {
+        t.realTime_ += realStep;
+        t.gameTime_ += realStep * t.timeScale_;
+        t.frames_ = frame;
+    }
+};
+
+}  // namespace spin

@@ -1,0 +1,218 @@
+// The one place where lifecycle calls are made: activation, enabling, re-parenting and
+// destruction. See the table in platform/Component.hpp.
+#include <algorithm>
+
+#include "engine/core/Engine.hpp"
+#include "engine/core/EngineAccess.hpp"
+
+namespace spin {
+
+using EA = EngineAccess;
+
+void Engine::attachComponent(SceneObject& object, std::shared_ptr<Component> component) {
+    Component& c = *component;
+    EA::setOwner(c, &object);
+    EA::components(object).push_back(std::move(component));
+    if (building_ == 0 && EA::placed(object) && object.activeInHierarchy()) enableComponent(c);
+}
+
+void Engine::enableComponent(Component& c) {
+    if (!c.alive()) return;
+    if (!EA::created(c)) {
+        EA::setCreated(c);
+        EA::callCreate(c);
+    }
+    if (!c.alive() || !c.enabled() || EA::live(c) || !c.object().activeInHierarchy()) return;
+    EA::setLive(c, true);
+    EA::callEnable(c);
+    if (!EA::started(c)) pendingStart_.emplace_back(&c);
+}
+
+void Engine::disableComponent(Component& c) {
+    if (!EA::live(c)) return;
+    EA::setLive(c, false);
+    EA::callDisable(c);
+}
+
+void Engine::setComponentEnabled(Component& c, bool enabled) {
+    EA::setEnabledFlag(c, enabled);
+    if (!enabled) {
+        disableComponent(c);
+        return;
+    }
+    if (EA::placed(c.object()) && building_ == 0 && c.object().activeInHierarchy()) enableComponent(c);
+}
+
+void Engine::setObjectActive(SceneObject& object, bool active) {
+    if (object.activeSelf() == active) return;
+    EA::setActiveSelf(object, active);
+    if (!EA::placed(object) || building_ > 0) return;
+    const bool parentActive = object.parent() ? object.parent()->activeInHierarchy() : true;
+    if (active) activate(object, parentActive);
+    else deactivate(object);
+}
+
+void Engine::place(SceneObject& object) {
+    const bool parentActive = object.parent() ? object.parent()->activeInHierarchy() : true;
+    activate(object, parentActive);
+}
+
+void Engine::activate(SceneObject& object, bool parentActive) {
+    const bool wasPlaced = EA::placed(object);
+    EA::setPlaced(object, true);
+    const bool active = parentActive && object.activeSelf() && object.alive();
+    if (!active) {
+        // Mark the inactive subtree as placed too, so that later activation runs normally.
+        EA::setActiveInHierarchy(object, false);
+        if (!wasPlaced) {
+            auto kids = object.children();
+            for (auto& ch : kids) activate(*ch, false);
+        }
+        return;
+    }
+    if (object.activeInHierarchy() && wasPlaced) return;
+    EA::setActiveInHierarchy(object, true);
+    auto comps = object.components();
+    for (auto& c : comps) {
+        if (!object.activeInHierarchy()) break;  // a callback deactivated it again
+        enableComponent(*c);
+    }
+    auto kids = object.children();
+    for (auto& ch : kids)
+        if (ch->parent() == &object) activate(*ch, object.activeInHierarchy());
+}
+
+void Engine::deactivate(SceneObject& object) {
+    if (!object.activeInHierarchy()) return;
+    EA::setActiveInHierarchy(object, false);
+    auto comps = object.components();
+    for (auto& c : comps) {
+        scheduler_.stopAll(*c);
+        disableComponent(*c);
+    }
+    auto kids = object.children();
+    for (auto& ch : kids)
+        if (ch->parent() == &object) deactivate(*ch);
+}
+
+void Engine::reparent(SceneObject& object, SceneObject* parent, bool keepWorld) {
+    if (parent == object.parent()) return;
+    if (parent == &object || (parent && parent->isDescendantOf(&object))) {
+        log_.error("setParent: \"" + object.name() + "\" cannot become a child of its own subtree");
+        return;
+    }
+    const Affine world = object.worldMatrix();
+    const float worldRotation = object.rotation();
+    const Vec2 worldScale = object.lossyScale();
+
+    auto& from = object.parent() ? EA::children(*object.parent()) : EA::roots(object.scene());
+    auto it = std::find_if(from.begin(), from.end(), [&](auto& p) { return p.get() == &object; });
+    if (it == from.end()) return;
+    std::shared_ptr<SceneObject> held = *it;
+    from.erase(it);
+
+    Scene* scene = parent ? &parent->scene() : &object.scene();
+    auto& to = parent ? EA::children(*parent) : EA::roots(*scene);
+    to.push_back(held);
+    EA::setParentPointer(object, parent);
+    if (scene != &object.scene()) {
+        std::function<void(SceneObject&)> setScene = [&](SceneObject& o) {
+            EA::setScene(o, scene);
+            for (auto& ch : o.children()) setScene(*ch);
+        };
+        setScene(object);
+    }
+
+    if (keepWorld) {
+        object.setPosition(world.origin());
+        object.setRotation(worldRotation);
+        const Vec2 ps = parent ? parent->lossyScale() : Vec2{1, 1};
+        object.setLocalScale({ps.x != 0 ? worldScale.x / ps.x : 0.0f, ps.y != 0 ? worldScale.y / ps.y : 0.0f});
+    }
+
+    if (EA::placed(object) && building_ == 0) {
+        const bool parentActive = parent ? parent->activeInHierarchy() : true;
+        if (parentActive && object.activeSelf()) activate(object, true);
+        else deactivate(object);
+    }
+}
+
+void Engine::setSiblingIndex(SceneObject& object, int index) {
+    auto& list = object.parent() ? EA::children(*object.parent()) : EA::roots(object.scene());
+    auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &object; });
+    if (it == list.end()) return;
+    std::shared_ptr<SceneObject> held = *it;
+    list.erase(it);
+    const size_t at = std::clamp<size_t>(index < 0 ? 0 : static_cast<size_t>(index), 0, list.size());
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), held);
+}
+
+void Engine::destroy(SceneObject* object, float delaySeconds) {
+    if (!object || !object->alive()) return;
+    if (delaySeconds > 0.0f) {
+        scheduler_.destroyLater(*object, delaySeconds);
+        return;
+    }
+    if (object->destroyPending()) return;
+    EA::markDestroyPending(*object);
+    pendingDestroy_.emplace_back(object);
+}
+
+void Engine::destroy(Component* component) {
+    if (!component || !component->alive() || component->destroyPending()) return;
+    EA::markDestroyPending(*component);
+    pendingComponentDestroy_.emplace_back(component);
+}
+
+void Engine::destroyNow(SceneObject& object) {
+    if (!object.alive()) return;
+    auto& list = object.parent() ? EA::children(*object.parent()) : EA::roots(object.scene());
+    auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &object; });
+    std::shared_ptr<SceneObject> held = it != list.end() ? *it : nullptr;
+
+    deactivate(object);
+    // onDestroy parent first, then the subtree is marked dead and cut loose.
+    std::function<void(SceneObject&)> finish = [&](SceneObject& o) {
+        auto comps = o.components();
+        for (auto& c : comps) {
+            scheduler_.stopAll(*c);
+            scheduler_.cancelCalls(*c);
+            if (EA::created(*c) && c->alive()) EA::callDestroy(*c);
+            EA::markDead(*c);
+        }
+        EA::markDead(o);
+        auto kids = o.children();
+        for (auto& ch : kids) finish(*ch);
+    };
+    finish(object);
+    if (held) {
+        auto& again = object.parent() ? EA::children(*object.parent()) : EA::roots(object.scene());
+        std::erase(again, held);
+    }
+}
+
+void Engine::flushDestroys() {
+    // Handlers of onDestroy may destroy more; a few rounds settle any sane cascade.
+    for (int round = 0; round < 32; ++round) {
+        if (pendingDestroy_.empty() && pendingComponentDestroy_.empty()) return;
+        auto comps = std::move(pendingComponentDestroy_);
+        pendingComponentDestroy_.clear();
+        for (auto& ref : comps) {
+            Component* c = ref.get();
+            if (!c) continue;
+            scheduler_.stopAll(*c);
+            scheduler_.cancelCalls(*c);
+            disableComponent(*c);
+            if (EA::created(*c)) EA::callDestroy(*c);
+            EA::markDead(*c);
+            std::erase_if(EA::components(c->object()), [c](auto& p) { return p.get() == c; });
+        }
+        auto objects = std::move(pendingDestroy_);
+        pendingDestroy_.clear();
+        for (auto& ref : objects)
+            if (SceneObject* o = ref.get()) destroyNow(*o);
+    }
+    log_.error("destruction did not settle after 32 rounds; the rest waits for the next frame");
+}
+
+}  // namespace spin

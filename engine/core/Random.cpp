@@ -1,0 +1,44 @@
+#include "platform/Random.hpp"
+
+namespace spin {
+
+namespace {
+uint64_t splitMix(uint64_t& x) {
+    uint64_t z = (x += 0x9e3779b97f4a7c15ull);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    return z ^ (z >> 31);
+}
+uint64_t rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+}  // namespace
+
+void Random::reseed(uint64_t seed) {
+    for (auto& s : state_) s = splitMix(seed);
+}
+
+// xoshiro256**: fast, well distributed, and the same on every platform.
+uint64_t Random::next() {
+    const uint64_t result = rotl(state_[1] * 5, 7) * 9;
+    const uint64_t t = state_[1] << 17;
+    state_[2] ^= state_[0];
+    state_[3] ^= state_[1];
+    state_[1] ^= state_[2];
+    state_[0] ^= state_[3];
+    state_[2] ^= t;
+    state_[3] = rotl(state_[3], 45);
+    return result;
+}
+
+int Random::range(int min, int maxExclusive) {
+    if (maxExclusive <= min) return min;
+    const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(maxExclusive) - min);
+    // Rejection keeps every value equally likely.
+    const uint64_t limit = UINT64_MAX - UINT64_MAX % span;
+    uint64_t r;
+    do r = next(); while (r >= limit);
+    return static_cast<int>(min + static_cast<int64_t>(r % span));
+}
+
+float Random::value() { return static_cast<float>(next() >> 40) / static_cast<float>(1ull << 24); }
+
+}  // namespace spin

@@ -1,0 +1,66 @@
+#pragma once
+// Packaged assets, found by path under the asset folder (`--assets DIR`, else the folder
+// installed or built beside the binary).
+//
+//   text assets  "Languages/en"      -> <assets>/Languages/en.txt (or the bare name)
+//   templates    "Stages/Stage3"     -> <assets>/Stages/Stage3.json
+//   sprites      by catalogue name   -> the source the catalogue gives, drawn at its size
+//   audio clips  "Sounds/click"      -> <assets>/Sounds/click.wav (or .ogg)
+//
+// Missing or broken assets are logged with their path and read as absent; nothing throws.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/Fields.hpp"
+#include "platform/Math.hpp"
+#include "platform/Template.hpp"
+
+namespace spin {
+
+// Handles into the engine's tables; cheap to copy, compare and store.
+struct Sprite {
+    int id = -1;
+    explicit operator bool() const { return id >= 0; }
+    bool operator==(const Sprite&) const = default;
+};
+struct AudioClip {
+    int id = -1;
+    explicit operator bool() const { return id >= 0; }
+    bool operator==(const AudioClip&) const = default;
+};
+
+// One entry of a sprite catalogue: a name, its source file (relative to the asset folder;
+// SVG or PNG) and the size in pixels it is drawn at.
+struct SpriteInfo {
+    std::string name;
+    std::string source;
+    int width = 0;
+    int height = 0;
+    // Nine-slice borders in pixels (left, bottom, right, top), for panels that stretch.
+    float border[4] = {0, 0, 0, 0};
+};
+
+class Assets {
+public:
+    virtual ~Assets() = default;
+
+    virtual const std::string& folder() const = 0;
+    virtual std::optional<std::string> readText(std::string_view path) = 0;
+    // nullptr when the template is missing or broken (logged).
+    virtual const Template* loadTemplate(std::string_view path) = 0;
+    // Lets template files name a component type ("MazeScript", "Image", ...).
+    virtual void registerComponent(std::string type, ComponentFactory factory) = 0;
+
+    virtual void registerSprite(const SpriteInfo& info) = 0;
+    // The sprite of that name; an invalid handle, logged once, when the name is unknown.
+    virtual Sprite sprite(std::string_view name) = 0;
+    virtual bool hasSprite(std::string_view name) const = 0;
+    virtual const SpriteInfo* spriteInfo(Sprite sprite) const = 0;
+
+    virtual AudioClip clip(std::string_view path) = 0;
+    virtual float clipSeconds(AudioClip clip) const = 0;
+    virtual std::string clipName(AudioClip clip) const = 0;
+};
+
+}  // namespace spin

@@ -1,0 +1,36 @@
+#pragma once
+// The fields of one component in a template file, for the factory that builds it.
+// Every read takes the value to use when the field is absent or of the wrong type; a wrong
+// type is logged with the template's path.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Math.hpp"
+
+namespace spin {
+
+class SceneObject;
+
+class Fields {
+public:
+    virtual ~Fields() = default;
+    virtual bool has(std::string_view key) const = 0;
+    virtual float number(std::string_view key, float fallback) const = 0;
+    virtual int integer(std::string_view key, int fallback) const = 0;
+    virtual bool flag(std::string_view key, bool fallback) const = 0;
+    virtual std::string text(std::string_view key, std::string_view fallback) const = 0;
+    virtual Vec2 vec2(std::string_view key, Vec2 fallback) const = 0;
+    // "#RRGGBB" or "#RRGGBBAA".
+    virtual Color color(std::string_view key, Color fallback) const = 0;
+    virtual std::vector<Vec2> points(std::string_view key) const = 0;
+    virtual std::vector<std::string> texts(std::string_view key) const = 0;
+    // Logs a problem with this component's data, naming the template.
+    virtual void error(std::string_view message) const = 0;
+};
+
+// Adds a component of one type to `object` from its fields.
+using ComponentFactory = std::function<void(SceneObject& object, const Fields& fields)>;
+
+}  // namespace spin

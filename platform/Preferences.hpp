@@ -1,0 +1,39 @@
+#pragma once
+// The preference store: named 32-bit integers and texts that outlive the run.
+//
+// Writes are visible to every later read at once. flush() makes them durable at once; the
+// store also commits by itself at the end of any frame that wrote and on quit, so a normal
+// quit loses nothing and a crash loses at most the last frame's unflushed writes.
+// A key holds one type at a time: writing a text over an integer replaces it.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace spin {
+
+class Preferences {
+public:
+    virtual ~Preferences() = default;
+
+    int32_t readInt(std::string_view key) const { return readInt(key, 0); }
+    virtual int32_t readInt(std::string_view key, int32_t fallback) const = 0;
+    virtual void writeInt(std::string_view key, int32_t value) = 0;
+    std::string readText(std::string_view key) const { return readText(key, ""); }
+    virtual std::string readText(std::string_view key, std::string_view fallback) const = 0;
+    virtual void writeText(std::string_view key, std::string_view value) = 0;
+    virtual bool exists(std::string_view key) const = 0;
+    virtual void remove(std::string_view key) = 0;
+    virtual void flush() = 0;
+
+    // Every key with its value, for tools and diagnostics; texts are marked as texts.
+    struct Entry {
+        std::string key;
+        bool isText = false;
+        int32_t number = 0;
+        std::string text;
+    };
+    virtual void forEach(const std::function<void(const Entry&)>& fn) const = 0;
+};
+
+}  // namespace spin

@@ -1,0 +1,57 @@
+#pragma once
+// Weak references to engine-owned things. The engine owns every scene object and component;
+// game code keeps Ref<T> across frames and raw pointers only within the call it got them in.
+// A destroyed thing reads as absent: get() returns nullptr, and the Ref compares equal to
+// nullptr, from the moment the engine has carried out the destruction (end of frame).
+#include <memory>
+
+namespace spin {
+
+class Object : public std::enable_shared_from_this<Object> {
+public:
+    virtual ~Object() = default;
+    Object() = default;
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    // False once the engine has carried out this object's destruction.
+    bool alive() const { return alive_; }
+    // True from the moment destruction was asked for until it is carried out.
+    bool destroyPending() const { return destroyPending_; }
+
+private:
+    friend class EngineAccess;
+    bool alive_ = true;
+    bool destroyPending_ = false;
+};
+
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* raw) { reset(raw); }
+
+    void reset(T* raw = nullptr) {
+        raw_ = raw;
+        if (raw) owner_ = static_cast<const Object*>(raw)->weak_from_this();
+        else owner_.reset();
+    }
+    T* get() const {
+        if (!raw_) return nullptr;
+        auto held = owner_.lock();
+        return held && held->alive() ? raw_ : nullptr;
+    }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    bool operator==(std::nullptr_t) const { return get() == nullptr; }
+    bool operator==(const T* other) const { return get() == other; }
+    bool operator==(const Ref& other) const { return get() == other.get(); }
+
+private:
+    T* raw_ = nullptr;
+    std::weak_ptr<const Object> owner_;
+};
+
+}  // namespace spin

@@ -1,0 +1,63 @@
+#pragma once
+// What game code sees of the engine: reached from any component as runtime().
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Assets.hpp"
+#include "platform/Device.hpp"
+#include "platform/Log.hpp"
+#include "platform/Math.hpp"
+#include "platform/Preferences.hpp"
+#include "platform/Random.hpp"
+#include "platform/Scenes.hpp"
+#include "platform/Template.hpp"
+#include "platform/Time.hpp"
+#include "platform/Tweens.hpp"
+
+namespace spin {
+
+class SceneObject;
+class Component;
+
+class Runtime {
+public:
+    virtual ~Runtime() = default;
+
+    virtual Time& time() = 0;
+    virtual Scenes& scenes() = 0;
+    virtual Preferences& prefs() = 0;
+    virtual Assets& assets() = 0;
+    virtual Device& device() = 0;
+    virtual Log& log() = 0;
+    virtual Random& random() = 0;
+    virtual Tweens& tweens() = 0;
+
+    // A new empty object under `parent`, or a root of the active scene.
+    virtual SceneObject* create(std::string name, SceneObject* parent = nullptr) = 0;
+    // Builds a copy of the template under `parent` (or as a root of the active scene).
+    virtual SceneObject* instantiate(const Template& tmpl, SceneObject* parent = nullptr) = 0;
+    // As above, placed at a world position and rotation.
+    virtual SceneObject* instantiate(const Template& tmpl, SceneObject* parent, Vec2 worldPosition,
+                                     float worldRotation) = 0;
+    // Destroys the object and its subtree at the end of the frame, or once `delaySeconds`
+    // of game time have passed.
+    virtual void destroy(SceneObject* object, float delaySeconds = 0.0f) = 0;
+    virtual void destroy(Component* component) = 0;
+    // Moves a root object (or the root above it) into the set that survives scene changes.
+    virtual void keepAcrossScenes(SceneObject* object) = 0;
+
+    // Active objects with that tag, in tree order, in every loaded scene.
+    virtual std::vector<SceneObject*> findAllWithTag(std::string_view tag) = 0;
+    // The first active object of that name, in tree order.
+    virtual SceneObject* find(std::string_view name) = 0;
+
+    // Lays out every rectangle transform now instead of at the end of the frame.
+    virtual void updateLayoutNow() = 0;
+    // The interface language, so that text is drawn with the right face ("ja", "zh", ...).
+    virtual void setTextLanguage(std::string_view code) = 0;
+    // Ends the run after this frame.
+    virtual void quit() = 0;
+};
+
+}  // namespace spin

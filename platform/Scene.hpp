@@ -1,0 +1,45 @@
+#pragma once
+// A loaded scene: its root objects and its button dispatcher. Scenes are built in code by
+// the builder registered for their name in the scene list (SceneList.hpp).
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/SceneObject.hpp"
+
+namespace spin {
+
+class Scene {
+public:
+    using Dispatcher = std::function<void(const std::string& command)>;
+
+    Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {}
+
+    const std::string& name() const { return name_; }
+    // -1 for the set of objects that survive scene changes.
+    int buildIndex() const { return buildIndex_; }
+    const std::vector<std::shared_ptr<SceneObject>>& roots() const { return roots_; }
+
+    // Every button of this scene sends its command name here.
+    void setDispatcher(Dispatcher d) { dispatcher_ = std::move(d); }
+    const Dispatcher& dispatcher() const { return dispatcher_; }
+
+private:
+    friend class EngineAccess;
+    std::string name_;
+    int buildIndex_;
+    std::vector<std::shared_ptr<SceneObject>> roots_;
+    Dispatcher dispatcher_;
+};
+
+
+struct SceneEntry {
+    std::string name;
+    std::function<void(Scene& scene, Runtime& runtime)> build;
+};
+
+// The fixed scene list: build index = position in the list.
+using SceneList = std::vector<SceneEntry>;
+
+}  // namespace spin

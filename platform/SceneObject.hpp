@@ -1,0 +1,127 @@
+#pragma once
+// A scene object: a named, tagged node of the scene tree with a 2D placement and components.
+//
+// Ownership: the engine owns every object; its parent (or its scene, for a root) keeps it
+// alive until its destruction is carried out. Keep Ref<SceneObject> across frames.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "platform/Component.hpp"
+#include "platform/Math.hpp"
+
+namespace spin {
+
+class Scene;
+class Runtime;
+
+inline constexpr std::string_view kUntagged = "Untagged";
+
+class SceneObject final : public Object {
+public:
+    ~SceneObject() override;
+
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string tag) { tag_ = std::move(tag); }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void setActive(bool active);
+
+    // Tree.
+    SceneObject* parent() const { return parent_; }
+    int childCount() const { return static_cast<int>(children_.size()); }
+    SceneObject* child(int index) const;  // nullptr when out of range
+    SceneObject* findChild(std::string_view name) const;  // direct child by name
+    int siblingIndex() const;
+    void setSiblingIndex(int index);
+    void setAsLastSibling() { setSiblingIndex(1 << 30); }
+    // Moves this object under `parent` (nullptr: a root of its scene). With keepWorld the
+    // world placement stays as it was, otherwise the local placement does.
+    void setParent(SceneObject* parent, bool keepWorld = true);
+    bool isDescendantOf(const SceneObject* ancestor) const;
+    Scene& scene() const { return *scene_; }
+    Runtime& runtime() const { return *runtime_; }
+
+    // Placement relative to the parent.
+    Vec2 localPosition() const { return position_; }
+    void setLocalPosition(Vec2 p) { position_ = p; }
+    float localRotation() const { return rotation_; }
+    void setLocalRotation(float degrees) { rotation_ = degrees; }
+    Vec2 localScale() const { return scale_; }
+    void setLocalScale(Vec2 s) { scale_ = s; }
+    Affine localMatrix() const { return Affine::compose(position_, rotation_, scale_); }
+
+    // Placement in the canvas.
+    Affine worldMatrix() const;
+    Vec2 position() const { return worldMatrix().origin(); }
+    void setPosition(Vec2 world);
+    float rotation() const;
+    void setRotation(float worldDegrees);
+    Vec2 lossyScale() const;
+
+    // Adds `degrees` to the local rotation.
+    void rotate(float degrees) { rotation_ += degrees; }
+    // Turns the object about a world point, moving and rotating it.
+    void rotateAround(Vec2 worldPoint, float degrees);
+
+    // Components.
+    template <class T, class... Args>
+    T* add(Args&&... args) {
+        static_assert(std::is_base_of_v<Component, T>, "add<T>: T must be a Component");
+        auto c = std::make_shared<T>(std::forward<Args>(args)...);
+        T* raw = c.get();
+        attach(std::move(c));
+        return raw;
+    }
+    template <class T>
+    T* get() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && c->alive()) return t;
+        return nullptr;
+    }
+    // Depth-first, this object first; inactive objects only with includeInactive.
+    template <class T>
+    T* getInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return nullptr;
+        if (auto* t = get<T>()) return t;
+        for (auto& ch : children_)
+            if (auto* t = ch->getInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    void getAllInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && c->alive()) out.push_back(t);
+        for (auto& ch : children_) ch->getAllInChildren<T>(out, includeInactive);
+    }
+    const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
+    const std::vector<std::shared_ptr<SceneObject>>& children() const { return children_; }
+
+private:
+    friend class EngineAccess;
+    SceneObject() = default;
+    void attach(std::shared_ptr<Component> c);
+
+    std::string name_;
+    std::string tag_{kUntagged};
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;  // becomes true when the engine first places it
+    Vec2 position_{};
+    float rotation_ = 0.0f;
+    Vec2 scale_{1.0f, 1.0f};
+    SceneObject* parent_ = nullptr;
+    Scene* scene_ = nullptr;
+    Runtime* runtime_ = nullptr;
+    bool placed_ = false;  // activation has run at least once (false while a template builds)
+    std::vector<std::shared_ptr<SceneObject>> children_;
+    std::vector<std::shared_ptr<Component>> components_;
+};
+
+}  // namespace spin

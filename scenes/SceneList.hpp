@@ -1,0 +1,11 @@
+#pragma once
+// The game's fixed scene list: build index = position.
+#include "platform/Scene.hpp"
+
+namespace spin {
+
+SceneList gameScenes();
+// Registers the game's sprites and template component types with the asset store.
+void registerGameAssets(Runtime& runtime);
+
+}  // namespace spin
