@@ -2,10 +2,12 @@
 
 #include <SDL_image.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "engine/assets/SvgRaster.hpp"
 #include "engine/assets/TemplateFile.hpp"
 #include "engine/audio/WavInfo.hpp"
 #include "platform/Log.hpp"
@@ -100,11 +102,11 @@ std::unique_ptr<Template> AssetStore::parseTemplate(const std::string& json, con
 
 void AssetStore::registerSprite(const SpriteInfo& info) {
     if (auto it = spriteIds_.find(info.name); it != spriteIds_.end()) {
-        sprites_[static_cast<size_t>(it->second)] = {info, std::nullopt, false};
+        sprites_[static_cast<size_t>(it->second)] = {info, nullptr, false};
         return;
     }
     spriteIds_.emplace(info.name, static_cast<int>(sprites_.size()));
-    sprites_.push_back({info, std::nullopt, false});
+    sprites_.push_back({info, nullptr, false});
 }
 
 Sprite AssetStore::sprite(std::string_view name) {
@@ -124,12 +126,13 @@ const SpriteInfo* AssetStore::spriteInfo(Sprite s) const {
 const RgbaImage* AssetStore::spritePixels(Sprite s) {
     if (s.id < 0 || s.id >= static_cast<int>(sprites_.size())) return nullptr;
     SpriteEntry& e = sprites_[static_cast<size_t>(s.id)];
-    if (e.pixels) return &*e.pixels;
+    if (e.pixels) return e.pixels.get();
     if (e.failed) return nullptr;
     const std::string file = folder_ + "/" + e.info.source;
     std::string error;
     if (file.ends_with(".svg")) {
-        e.pixels = rasterizeSvg(file, e.info.width, e.info.height, &error);
+        if (auto img = rasterizeSvg(file, e.info.width, e.info.height, &error))
+            e.pixels = std::make_shared<RgbaImage>(std::move(*img));
     } else if (SDL_Surface* loaded = IMG_Load(file.c_str())) {
         if (SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0)) {
             RgbaImage img;
@@ -139,7 +142,7 @@ const RgbaImage* AssetStore::spritePixels(Sprite s) {
             for (int y = 0; y < rgba->h; ++y)
                 std::memcpy(img.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(rgba->w) * 4,
                             static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch, static_cast<size_t>(rgba->w) * 4);
-            e.pixels = std::move(img);
+            e.pixels = std::make_shared<RgbaImage>(std::move(img));
             SDL_FreeSurface(rgba);
         }
         SDL_FreeSurface(loaded);
@@ -151,7 +154,7 @@ const RgbaImage* AssetStore::spritePixels(Sprite s) {
         log_.error("sprite \"" + e.info.name + "\" cannot be drawn from " + file + ": " + error);
         return nullptr;
     }
-    return &*e.pixels;
+    return e.pixels.get();
 }
 
 AudioClip AssetStore::clip(std::string_view path) {

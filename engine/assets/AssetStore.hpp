@@ -8,13 +8,13 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/assets/SvgRaster.hpp"
 #include "platform/Assets.hpp"
 
 namespace spin {
 
 class Log;
 class Runtime;
+struct RgbaImage;
 struct TemplateNode;
 
 class AssetStore final : public Assets {
@@ -51,7 +51,7 @@ public:
 private:
     struct SpriteEntry {
         SpriteInfo info;
-        std::optional<RgbaImage> pixels;
+        std::shared_ptr<RgbaImage> pixels;
         bool failed = false;
     };
     struct ClipEntry {

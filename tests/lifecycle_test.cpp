@@ -1,0 +1,180 @@
+// Lifecycle order, deferred destruction and weak references.
+#include <gtest/gtest.h>
+
+#include "support/Harness.hpp"
+
+using namespace spin;
+using spin::test::Harness;
+
+namespace {
+
+// Writes every lifecycle call into a shared journal as "name:call".
+struct Journal {
+    std::vector<std::string> lines;
+    std::string joined() const {
+        std::string s;
+        for (auto& l : lines) s += (s.empty() ? "" : " ") + l;
+        return s;
+    }
+};
+
+class Probe : public Component {
+public:
+    Probe(Journal& j, std::string name) : j_(j), name_(std::move(name)) {}
+    std::function<void(Probe&)> onFrameDo;
+    std::function<void(Probe&)> onCreateDo;
+
+protected:
+    void onCreate() override { note("create"); if (onCreateDo) onCreateDo(*this); }
+    void onEnable() override { note("enable"); }
+    void onFirstFrame() override { note("first"); }
+    void onFrame() override { note("frame"); if (onFrameDo) onFrameDo(*this); }
+    void onDisable() override { note("disable"); }
+    void onDestroy() override { note("destroy"); }
+
+private:
+    void note(const char* what) { j_.lines.push_back(name_ + ":" + what); }
+    Journal& j_;
+    std::string name_;
+};
+
+}  // namespace
+
+TEST(Lifecycle, HelloOrderOfCallsForAnObjectAndItsChild) {
+    Harness h;
+    Journal j;
+    SceneObject* parent = h.create("parent");
+    parent->add<Probe>(j, "P");
+    SceneObject* child = h.create("child", parent);
+    child->add<Probe>(j, "C");
+    h.frame();
+    EXPECT_EQ(j.joined(), "P:create P:enable C:create C:enable P:first C:first P:frame C:frame");
+}
+
+TEST(Lifecycle, TemplateBuildsCompletelyBeforeAnyCreateRuns) {
+    Harness h;
+    Journal j;
+    int childrenSeenAtCreate = -1;
+    Template t{"T", [&](SceneObject& root) {
+                   auto* p = root.add<Probe>(j, "root");
+                   p->onCreateDo = [&](Probe& self) { childrenSeenAtCreate = self.object().childCount(); };
+                   root.runtime().create("a", &root);
+                   root.runtime().create("b", &root);
+               }};
+    h.runtime().instantiate(t);
+    EXPECT_EQ(childrenSeenAtCreate, 2);
+}
+
+TEST(Lifecycle, InactiveObjectsWaitForTheirFirstActivation) {
+    Harness h;
+    Journal j;
+    SceneObject* o = h.create("o");
+    o->setActive(false);
+    o->add<Probe>(j, "A");
+    h.frames(2);
+    EXPECT_TRUE(j.lines.empty());
+    o->setActive(true);
+    h.frame();
+    o->setActive(false);
+    o->setActive(true);
+    EXPECT_EQ(j.joined(), "A:create A:enable A:first A:frame A:disable A:enable");
+}
+
+TEST(Lifecycle, DestructionIsDeferredToTheEndOfTheFrameAndRefsGoAbsent) {
+    Harness h;
+    Journal j;
+    SceneObject* victim = h.create("victim");
+    victim->add<Probe>(j, "V");
+    SceneObject* child = h.create("child", victim);
+    Ref<SceneObject> victimRef(victim), childRef(child);
+    SceneObject* killer = h.create("killer");
+    bool stillThereInFrame = false;
+    auto* k = killer->add<Probe>(j, "K");
+    k->onFrameDo = [&](Probe& self) {
+        if (!victimRef) return;
+        self.runtime().destroy(victimRef.get());
+        stillThereInFrame = static_cast<bool>(victimRef);
+    };
+    h.frame();
+    EXPECT_TRUE(stillThereInFrame) << "a destroyed object lives until the end of the frame";
+    EXPECT_FALSE(victimRef) << "and reads as absent afterwards";
+    EXPECT_FALSE(childRef) << "its children go with it";
+    EXPECT_EQ(h.runtime().find("victim"), nullptr);
+    EXPECT_NE(j.joined().find("V:disable V:destroy"), std::string::npos);
+}
+
+TEST(Lifecycle, DelayedDestructionFollowsGameTime) {
+    Harness h;
+    SceneObject* o = h.create("o");
+    Ref<SceneObject> ref(o);
+    h.runtime().destroy(o, 0.5f);
+    h.runtime().time().setTimeScale(0.0f);
+    h.run(2.0);
+    EXPECT_TRUE(ref) << "time scale 0 holds a delayed destruction";
+    h.runtime().time().setTimeScale(1.0f);
+    h.run(0.55);
+    EXPECT_FALSE(ref);
+}
+
+TEST(Lifecycle, DeactivationStopsRoutinesButKeepsDelayedCalls) {
+    Harness h;
+    Journal j;
+    SceneObject* o = h.create("o");
+    auto* p = o->add<Probe>(j, "P");
+    int ticks = 0;
+    bool called = false;
+    auto counter = [&]() -> Routine {
+        for (;;) {
+            ++ticks;
+            co_await NextFrame{};
+        }
+    };
+    p->startRoutine("count", counter());
+    p->callLater("late", 0.1f, [&] { called = true; });
+    h.frames(3);
+    const int before = ticks;
+    o->setActive(false);
+    h.run(0.2);
+    EXPECT_EQ(ticks, before);
+    EXPECT_TRUE(called);
+}
+
+TEST(Lifecycle, ReparentKeepsWorldPlacement) {
+    Harness h;
+    SceneObject* a = h.create("a");
+    a->setLocalPosition({100, 0});
+    a->setLocalRotation(90);
+    a->setLocalScale({2, 2});
+    SceneObject* b = h.create("b");
+    b->setLocalPosition({100, 50});
+    b->setParent(a, true);
+    EXPECT_NEAR(b->position().x, 100, 1e-3);
+    EXPECT_NEAR(b->position().y, 50, 1e-3);
+    EXPECT_NEAR(b->rotation(), 0, 1e-3);
+    EXPECT_NEAR(b->lossyScale().x, 1, 1e-4);
+    EXPECT_EQ(a->child(0), b);
+    // A cycle is refused, not built.
+    a->setParent(b, true);
+    EXPECT_EQ(a->parent(), nullptr);
+}
+
+TEST(Lifecycle, RotateAroundAPoint) {
+    Harness h;
+    SceneObject* o = h.create("o");
+    o->setPosition({100, 0});
+    o->rotateAround({0, 0}, 90);
+    EXPECT_NEAR(o->position().x, 0, 1e-3);
+    EXPECT_NEAR(o->position().y, 100, 1e-3);
+    EXPECT_NEAR(o->localRotation(), 90, 1e-4);
+}
+
+TEST(Lifecycle, FindAllWithTagSeesOnlyActiveObjects) {
+    Harness h;
+    for (int i = 0; i < 3; ++i) h.create("p" + std::to_string(i))->setTag("GreenPoint");
+    h.runtime().find("p1")->setActive(false);
+    auto found = h.runtime().findAllWithTag("GreenPoint");
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0]->name(), "p0");
+    EXPECT_EQ(found[1]->name(), "p2");
+    EXPECT_EQ(h.create("x")->tag(), "Untagged");
+}

@@ -1,0 +1,105 @@
+// The automation script: parsing, and runs of the real binary.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "engine/automation/Script.hpp"
+#include "support/Harness.hpp"
+
+using namespace spin;
+
+TEST(ScriptParse, AGoodScript) {
+    ScriptError err;
+    auto cmds = parseScript("# comment\nwait 0.5\nframes 3 # trailing\nclick Play\ntap\ntype a # b\n"
+                            "press 10 -20\ndump prefs out.json\ndump scene\nscreenshot s.png\nquit\n",
+                            &err);
+    ASSERT_TRUE(cmds) << err.message;
+    ASSERT_EQ(cmds->size(), 10u);
+    EXPECT_EQ((*cmds)[0].frames, 30);
+    EXPECT_EQ((*cmds)[1].frames, 3);
+    EXPECT_EQ((*cmds)[2].text, "Play");
+    EXPECT_EQ((*cmds)[4].text, "a # b");
+    EXPECT_EQ((*cmds)[5].position, (Vec2{10, -20}));
+    EXPECT_EQ((*cmds)[6].text, "out.json");
+}
+
+struct BadLine {
+    const char* script;
+    int line;
+    const char* message;
+};
+
+class ScriptErrors : public ::testing::TestWithParam<BadLine> {};
+
+TEST_P(ScriptErrors, NameTheLine) {
+    ScriptError err;
+    EXPECT_FALSE(parseScript(GetParam().script, &err));
+    EXPECT_EQ(err.line, GetParam().line);
+    EXPECT_NE(err.message.find(GetParam().message), std::string::npos) << err.message;
+}
+
+INSTANTIATE_TEST_SUITE_P(All, ScriptErrors,
+                         ::testing::Values(BadLine{"frames 1\njump 3\n", 2, "unknown command \"jump\""},
+                                           BadLine{"wait -1\n", 1, "wait takes"},
+                                           BadLine{"wait soon\n", 1, "wait takes"},
+                                           BadLine{"\n\nframes 1.5\n", 3, "frames takes"},
+                                           BadLine{"click\n", 1, "click takes"},
+                                           BadLine{"screenshot a.jpg\n", 1, "FILE.png"},
+                                           BadLine{"dump nothing\n", 1, "dump takes"},
+                                           BadLine{"key Space\n", 1, "key takes"}));
+
+namespace {
+
+struct Run {
+    int status = -1;
+    std::string out;
+};
+
+Run runGame(const std::string& script, const std::string& dataDir) {
+    const std::string file = dataDir + "/script.txt";
+    std::ofstream(file) << script;
+    const std::string cmd = std::string(SPIN_BINARY) + " --headless --data-dir " + dataDir + " --script " + file +
+                            " 2>&1";
+    Run r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
+    const int status = pclose(p);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+}  // namespace
+
+TEST(ScriptRun, DumpsPrefsAndScene) {
+    spin::test::TempFolder dir;
+    Run r = runGame("frames 5\ndump prefs " + dir.path() + "/prefs.json\ndump scene " + dir.path() +
+                        "/scene.json\nquit\n",
+                    dir.path());
+    EXPECT_EQ(r.status, 0) << r.out;
+    std::ifstream prefs(dir.path() + "/prefs.json");
+    std::stringstream ps;
+    ps << prefs.rdbuf();
+    EXPECT_EQ(ps.str().front(), '{');
+    std::ifstream scene(dir.path() + "/scene.json");
+    std::stringstream ss;
+    ss << scene.rdbuf();
+    EXPECT_NE(ss.str().find("\"name\""), std::string::npos);
+}
+
+TEST(ScriptRun, AnUnknownCommandStopsWithStatusTwo) {
+    spin::test::TempFolder dir;
+    Run r = runGame("frames 1\nfly away\n", dir.path());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.out.find(":2:"), std::string::npos) << r.out;
+}
+
+TEST(ScriptRun, ClickingAMissingButtonStopsWithStatusTwo) {
+    spin::test::TempFolder dir;
+    Run r = runGame("frames 2\nclick NoSuchButton\nquit\n", dir.path());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.out.find("NoSuchButton"), std::string::npos) << r.out;
+}

@@ -1,0 +1,90 @@
+#pragma once
+// A headless engine for tests: a fresh data folder, the built asset folder, scenes written
+// in the test, frames advanced by hand, and the console log captured.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/audio/RecordingAudioOut.hpp"
+#include "engine/core/Engine.hpp"
+#include "platform/SceneObject.hpp"
+
+namespace spin::test {
+
+// A data folder that exists for one test.
+class TempFolder {
+public:
+    TempFolder() {
+        auto base = std::filesystem::temp_directory_path() / "spinshot-tests";
+        std::filesystem::create_directories(base);
+        std::string tmpl = (base / "XXXXXX").string();
+        path_ = mkdtemp(tmpl.data()) ? tmpl : (base / "fallback").string();
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+struct HarnessOptions {
+    SceneList scenes;                 // empty: one empty scene named "Test"
+    std::string dataFolder;           // empty: a fresh temporary folder
+    uint64_t seed = 1;
+    std::function<void(Runtime&)> onStart;
+};
+
+class Harness {
+public:
+    explicit Harness(HarnessOptions options = {}) {
+        EngineConfig config;
+        config.dataFolder = options.dataFolder.empty() ? temp_.path() : options.dataFolder;
+        config.assetFolder = SPIN_TEST_ASSET_DIR;
+        config.seed = options.seed;
+        config.echoLog = false;
+        config.onStart = std::move(options.onStart);
+        config.scenes = options.scenes.empty() ? SceneList{{"Test", [](Scene&, Runtime&) {}}} : std::move(options.scenes);
+        engine_ = std::make_unique<Engine>(std::move(config));
+        engine_->log().addListener([this](LogLevel level, std::string_view line) {
+            log_.push_back(std::string(level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "") +
+                           std::string(line));
+        });
+        engine_->start();
+    }
+
+    Engine& engine() { return *engine_; }
+    Runtime& runtime() { return *engine_; }
+    RecordingAudioOut& audio() { return static_cast<RecordingAudioOut&>(engine_->audio()); }
+    const std::string& dataFolder() const { return engine_->config().dataFolder; }
+
+    void frame(const std::vector<InputEvent>& input = {}) { engine_->step(input); }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) engine_->step();
+    }
+    // Runs frames for `seconds` of unscaled time.
+    void run(double seconds) { frames(static_cast<int>(seconds * 60.0 + 0.5)); }
+
+    SceneObject* create(const std::string& name, SceneObject* parent = nullptr) { return engine_->create(name, parent); }
+
+    const std::vector<std::string>& log() const { return log_; }
+    bool logContains(std::string_view piece) const {
+        for (auto& l : log_)
+            if (l.find(piece) != std::string::npos) return true;
+        return false;
+    }
+
+private:
+    TempFolder temp_;
+    std::vector<std::string> log_;
+    std::unique_ptr<Engine> engine_;
+};
+
+}  // namespace spin::test
