@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds Spinshot with its tests and runs every test. With --sanitize the build and the run
+# use AddressSanitizer and UndefinedBehaviorSanitizer (folder build-sanitize).
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/deps.sh
+build=build
+flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+if [ "${1:-}" = "--sanitize" ]; then
+  build=build-sanitize
+  flags=(-DCMAKE_BUILD_TYPE=Debug -DSPIN_SANITIZE=ON -DSPIN_BENCH=OFF)
+  export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+fi
+cmake -S . -B "$build" -G Ninja "${flags[@]}" >/dev/null
+cmake --build "$build"
+# The tests run headless; SDL must not look for a display or a sound card.
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
