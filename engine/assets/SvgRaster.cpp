@@ -1,0 +1,93 @@
+#include "engine/assets/SvgRaster.hpp"
+
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+
+#include <algorithm>
+
+namespace spin {
+
+namespace {
+void setError(std::string* error, std::string text) {
+    if (error) *error = std::move(text);
+}
+}  // namespace
+
+std::optional<RgbaImage> rasterizeSvg(const std::string& file, int width, int height, std::string* error) {
+    if (width <= 0 || height <= 0 || width > 8192 || height > 8192) {
+        setError(error, "size " + std::to_string(width) + "x" + std::to_string(height) + " is out of range");
+        return std::nullopt;
+    }
+    GError* gerr = nullptr;
+    RsvgHandle* handle = rsvg_handle_new_from_file(file.c_str(), &gerr);
+    if (!handle) {
+        setError(error, gerr ? gerr->message : "cannot read the file");
+        if (gerr) g_error_free(gerr);
+        return std::nullopt;
+    }
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(surface);
+    const RsvgRectangle viewport{0, 0, static_cast<double>(width), static_cast<double>(height)};
+    const bool ok = rsvg_handle_render_document(handle, cr, &viewport, &gerr);
+    cairo_destroy(cr);
+    g_object_unref(handle);
+    if (!ok) {
+        setError(error, gerr ? gerr->message : "cannot draw the file");
+        if (gerr) g_error_free(gerr);
+        cairo_surface_destroy(surface);
+        return std::nullopt;
+    }
+    cairo_surface_flush(surface);
+    RgbaImage img;
+    img.width = width;
+    img.height = height;
+    img.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + y * stride);
+        uint8_t* out = img.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width) * 4;
+        for (int x = 0; x < width; ++x) {
+            // Cairo keeps premultiplied native-endian ARGB; the engine wants straight RGBA.
+            const uint32_t p = row[x];
+            const uint32_t a = p >> 24;
+            auto un = [a](uint32_t c) { return static_cast<uint8_t>(a ? std::min<uint32_t>(255, (c * 255 + a / 2) / a) : 0); };
+            out[x * 4 + 0] = un((p >> 16) & 0xff);
+            out[x * 4 + 1] = un((p >> 8) & 0xff);
+            out[x * 4 + 2] = un(p & 0xff);
+            out[x * 4 + 3] = static_cast<uint8_t>(a);
+        }
+    }
+    cairo_surface_destroy(surface);
+    return img;
+}
+
+bool writePng(const RgbaImage& image, const std::string& file, std::string* error) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.pixels.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4) {
+        setError(error, "the image is empty or malformed");
+        return false;
+    }
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width, image.height);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < image.height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
+        const uint8_t* in = image.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(image.width) * 4;
+        for (int x = 0; x < image.width; ++x) {
+            const uint32_t a = in[x * 4 + 3];
+            auto pre = [a](uint32_t c) { return (c * a + 127) / 255; };
+            row[x] = (a << 24) | (pre(in[x * 4]) << 16) | (pre(in[x * 4 + 1]) << 8) | pre(in[x * 4 + 2]);
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+    const cairo_status_t status = cairo_surface_write_to_png(surface, file.c_str());
+    cairo_surface_destroy(surface);
+    if (status != CAIRO_STATUS_SUCCESS) {
+        setError(error, std::string("cannot write ") + file + ": " + cairo_status_to_string(status));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace spin

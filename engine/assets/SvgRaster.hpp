@@ -1,0 +1,22 @@
+#pragma once
+// Vector sprite sources drawn to pixels at the size the game needs.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace spin {
+
+// RGBA8 pixels, straight (not premultiplied) alpha, top row first.
+struct RgbaImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;
+};
+
+// Draws the SVG file scaled to fit width x height (aspect kept, centred). nullopt with a
+// reason when the file is missing or broken.
+std::optional<RgbaImage> rasterizeSvg(const std::string& file, int width, int height, std::string* error);
+bool writePng(const RgbaImage& image, const std::string& file, std::string* error);
+
+}  // namespace spin
