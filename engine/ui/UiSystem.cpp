@@ -1,20 +1,337 @@
 #include "engine/ui/UiSystem.hpp"
 
+#include <cmath>
+
 #include "engine/core/Engine.hpp"
+#include "engine/ui/UiLayout.hpp"
+#include "engine/ui/UiWalk.hpp"
+#include "platform/SceneObject.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Dropdown.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/InputField.hpp"
+#include "platform/ui/RectTransform.hpp"
+#include "platform/ui/ScrollView.hpp"
+#include "platform/ui/TapArea.hpp"
+#include "platform/ui/Toggle.hpp"
 
 namespace spin {
 
+namespace {
+
+template <class T>
+T* enabledOn(const SceneObject& o) {
+    T* t = o.get<T>();
+    return t && t->enabled() ? t : nullptr;
+}
+
+bool isWidget(const SceneObject& o) {
+    return enabledOn<Button>(o) || enabledOn<Toggle>(o) || enabledOn<InputField>(o) || enabledOn<Dropdown>(o);
+}
+
+bool catchesPress(const SceneObject& o, const RectTransform* rt) {
+    if (!rt) return enabledOn<TapArea>(o) != nullptr;
+    if (isWidget(o) || enabledOn<ScrollView>(o) || enabledOn<TapArea>(o)) return true;
+    const Image* img = enabledOn<Image>(o);
+    return img && img->blocksTaps;
+}
+
+bool localContains(const Affine& world, const Rect& r, Vec2 p) { return r.contains(world.inverse().apply(p)); }
+
+}  // namespace
+
 UiSystem::UiSystem(Engine& engine) : engine_(engine) {}
 UiSystem::~UiSystem() = default;
-void UiSystem::handleInput(const std::vector<InputEvent>&) {}
-void UiSystem::layout() {}
-bool UiSystem::click(std::string_view, std::string* error) {
-    if (error) *error = "no buttons yet";
-    return false;
+
+void UiSystem::layout() { UiLayout::layoutScenes(engine_.loadedScenes()); }
+
+UiSystem::Hit UiSystem::findHit(Vec2 p) const {
+    Hit hit;
+    walkUi(engine_.loadedScenes(), [&](const UiNode& n) {
+        if (n.clipped && !n.clip.contains(p)) return false;  // the clip holds for the whole subtree
+        if (!n.hittable) return false;
+        if (!catchesPress(*n.object, n.rect)) return true;
+        if (n.rect && !localContains(n.world, n.rect->rect(), p)) return true;
+        hit = {n.object, n.interactable, n.clipped, n.clip};
+        return true;
+    });
+    return hit;
 }
+
+SceneObject* UiSystem::hitTest(Vec2 p) const { return findHit(p).object; }
+
+Dropdown* UiSystem::openDropdown() const {
+    Dropdown* open = nullptr;
+    walkUi(engine_.loadedScenes(), [&](const UiNode& n) {
+        if (auto* d = enabledOn<Dropdown>(*n.object); d && d->isOpen()) open = d;
+        return true;
+    });
+    return open;
+}
+
+bool UiSystem::insideWidget(const SceneObject& o, Vec2 p) const {
+    if (pressClipped_ && !pressClip_.contains(p)) return false;
+    const auto* rt = o.get<RectTransform>();
+    return rt && localContains(o.worldMatrix(), rt->rect(), p);
+}
+
+void UiSystem::press(Vec2 p) {
+    down_ = true;
+    pressAt_ = lastAt_ = p;
+    dragging_ = false;
+    pressed_ = nullptr;
+    button_ = nullptr;
+    toggle_ = nullptr;
+    field_ = nullptr;
+    dropdown_ = nullptr;
+    scroll_ = nullptr;
+
+    if (Dropdown* open = openDropdown()) {
+        const DropdownListGeometry g = dropdownListGeometry(*open);
+        const Vec2 local = g.world.inverse().apply(p);
+        open->hide();
+        for (int i = 0; i < g.count; ++i)
+            if (g.item(i).contains(local)) {
+                open->setValue(i);
+                break;
+            }
+        down_ = false;  // the list took this press
+        return;
+    }
+
+    const Hit hit = findHit(p);
+    InputField* wasFocused = focused_.get();
+    if (!hit.object) {
+        if (wasFocused) wasFocused->endEdit(false);
+        focused_ = nullptr;
+        return;
+    }
+    pressClipped_ = hit.clipped;
+    pressClip_ = hit.clip;
+
+    for (SceneObject* o = hit.object; o; o = o->parent())
+        if (auto* s = enabledOn<ScrollView>(*o)) {
+            scroll_ = s;
+            s->stopMovement();
+            break;
+        }
+
+    SceneObject* widget = nullptr;
+    if (!enabledOn<TapArea>(*hit.object))
+        for (SceneObject* o = hit.object; o; o = o->parent())
+            if (isWidget(*o)) {
+                widget = o;
+                break;
+            }
+
+    if (wasFocused && (!widget || enabledOn<InputField>(*widget) != wasFocused)) {
+        focused_ = nullptr;
+        wasFocused->endEdit(false);
+    }
+
+    if (auto* tap = enabledOn<TapArea>(*hit.object)) {
+        if (hit.interactable) tap->tap();
+        return;
+    }
+    if (!widget || !hit.interactable) return;
+    pressed_ = widget;
+    if (auto* b = enabledOn<Button>(*widget); b && b->interactable) {
+        button_ = b;
+        b->pressed_ = true;
+    } else if (auto* t = enabledOn<Toggle>(*widget); t && t->interactable) {
+        toggle_ = t;
+    } else if (auto* f = enabledOn<InputField>(*widget); f && f->interactable) {
+        field_ = f;
+    } else if (auto* d = enabledOn<Dropdown>(*widget); d && d->interactable) {
+        dropdown_ = d;
+    }
+}
+
+void UiSystem::move(Vec2 p) {
+    if (!down_) return;
+    const Vec2 delta = p - lastAt_;
+    lastAt_ = p;
+    if (!dragging_ && scroll_ && (p - pressAt_).length() > kDragStart) {
+        dragging_ = true;
+        scroll_->dragging_ = true;
+        if (Button* b = button_.get()) b->pressed_ = false;
+        button_ = nullptr;
+        toggle_ = nullptr;
+        field_ = nullptr;
+        dropdown_ = nullptr;
+        pressed_ = nullptr;
+        // The part of the movement before the drag began counts too, so the content keeps
+        // its place under the finger.
+        const Vec2 lead = p - pressAt_ - delta;
+        scroll_->moveContent(lead);
+        dragMoved_ += lead;
+    }
+    if (dragging_) {
+        if (ScrollView* s = scroll_.get()) {
+            s->moveContent(delta);
+            dragMoved_ += delta;
+        }
+        return;
+    }
+    if (Button* b = button_.get()) b->pressed_ = insideWidget(b->object(), p);
+}
+
+void UiSystem::release(Vec2 p) {
+    if (!down_) return;
+    down_ = false;
+    if (dragging_) {
+        dragging_ = false;
+        if (ScrollView* s = scroll_.get()) {
+            s->dragging_ = false;
+            if (s->inertia) gliding_.emplace_back(s);
+            else s->stopMovement();
+        }
+        return;
+    }
+    SceneObject* o = pressed_.get();
+    if (!o || !o->activeInHierarchy() || !insideWidget(*o, p)) {
+        if (Button* b = button_.get()) b->pressed_ = false;
+        return;
+    }
+    if (Button* b = button_.get()) {
+        b->pressed_ = false;
+        if (b->interactable && b->enabled()) b->click();
+    } else if (Toggle* t = toggle_.get()) {
+        if (t->interactable) t->setIsOn(!t->isOn());
+    } else if (InputField* f = field_.get()) {
+        if (f->interactable) {
+            f->focus();
+            focused_ = f;
+        }
+    } else if (Dropdown* d = dropdown_.get()) {
+        if (d->interactable) d->show();
+    }
+}
+
+void UiSystem::wheel(Vec2 p, float amount) {
+    const Hit hit = findHit(p);
+    for (SceneObject* o = hit.object; o; o = o->parent())
+        if (auto* s = enabledOn<ScrollView>(*o)) {
+            s->stopMovement();
+            s->moveContent(s->vertical ? Vec2{0.0f, amount} : Vec2{-amount, 0.0f});
+            return;
+        }
+}
+
+void UiSystem::key(const InputEvent& e) {
+    InputField* f = focused_.get();
+    if (!f || !f->focused_) return;
+    using K = InputEvent::Key;
+    if (e.kind == InputEvent::Kind::Text) {
+        f->type(e.text);
+        return;
+    }
+    switch (e.key) {
+        case K::Backspace: f->erase(false); break;
+        case K::Delete: f->erase(true); break;
+        case K::Left: f->moveCaret(-1); break;
+        case K::Right: f->moveCaret(1); break;
+        case K::Home: f->moveCaret(-(1 << 30)); break;
+        case K::End: f->moveCaret(1 << 30); break;
+        case K::Enter:
+        case K::Escape:
+            focused_ = nullptr;
+            f->endEdit(e.key == K::Escape);
+            break;
+        case K::Tab:
+        case K::None: break;
+    }
+}
+
+void UiSystem::glide(float dt) {
+    // Velocity follows the drag, smoothed, so a flick keeps its speed after release.
+    if (dragging_) {
+        if (ScrollView* s = scroll_.get()) {
+            const Vec2 now = dragMoved_ / dt;
+            s->velocity_ = s->velocity_ * 0.2f + now * 0.8f;
+        }
+    }
+    dragMoved_ = {};
+    for (size_t i = 0; i < gliding_.size();) {
+        ScrollView* s = gliding_[i].get();
+        bool keep = s && !s->dragging_ && s->object().activeInHierarchy() && s->velocity_.length() > 1.0f;
+        if (keep) {
+            const Vec2 before = s->normalizedPosition();
+            s->moveContent(s->velocity_ * dt);
+            s->velocity_ = s->velocity_ * std::pow(s->decelerationRate, dt);
+            if (before == s->normalizedPosition()) keep = false;  // ran into an end
+        }
+        if (!keep) {
+            if (s && !s->dragging_) s->velocity_ = {};
+            gliding_.erase(gliding_.begin() + static_cast<long>(i));
+        } else ++i;
+    }
+}
+
+void UiSystem::handleInput(const std::vector<InputEvent>& events) {
+    for (const InputEvent& e : events) {
+        switch (e.kind) {
+            case InputEvent::Kind::PointerDown:
+                if (down_) release(lastAt_);  // a lost release: end the old press first
+                press(e.position);
+                break;
+            case InputEvent::Kind::PointerMove: move(e.position); break;
+            case InputEvent::Kind::PointerUp:
+                move(e.position);
+                release(e.position);
+                break;
+            case InputEvent::Kind::Wheel: wheel(e.position, e.wheel); break;
+            case InputEvent::Kind::Text:
+            case InputEvent::Kind::Key: key(e); break;
+        }
+    }
+    // UI motion follows real time: menus keep scrolling while the game is paused.
+    glide(engine_.time().unscaledDeltaTime());
+}
+
+bool UiSystem::click(std::string_view command, std::string* error) {
+    Button* byCommand = nullptr;
+    Button* byName = nullptr;
+    bool sawDisabled = false;
+    walkUi(engine_.loadedScenes(), [&](const UiNode& n) {
+        Button* b = enabledOn<Button>(*n.object);
+        if (!b) return true;
+        const bool usable = b->interactable && n.interactable;
+        if (b->command == command) {
+            if (usable && !byCommand) byCommand = b;
+            sawDisabled = sawDisabled || !usable;
+        } else if (n.object->name() == command) {
+            if (usable && !byName) byName = b;
+            sawDisabled = sawDisabled || !usable;
+        }
+        return true;
+    });
+    Button* b = byCommand ? byCommand : byName;
+    if (!b) {
+        if (error)
+            *error = sawDisabled ? "the button \"" + std::string(command) + "\" is not interactable"
+                                 : "no active button sends \"" + std::string(command) + "\"";
+        return false;
+    }
+    b->click();
+    return true;
+}
+
 bool UiSystem::tap(std::string* error) {
-    if (error) *error = "no tap area yet";
-    return false;
+    TapArea* found = nullptr;
+    Scene* active = engine_.activeScene();
+    if (active)
+        walkUi({active}, [&](const UiNode& n) {
+            if (found) return false;
+            if (auto* t = enabledOn<TapArea>(*n.object); t && n.interactable) found = t;
+            return !found;
+        });
+    if (!found) {
+        if (error) *error = "the active scene has no active tap area";
+        return false;
+    }
+    found->tap();
+    return true;
 }
 
 }  // namespace spin

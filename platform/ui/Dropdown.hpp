@@ -1,0 +1,51 @@
+#pragma once
+// A drop-down: shows the chosen option; a click opens the list of options, drawn above
+// everything else, and a click on one picks it (a click anywhere else closes the list).
+// With `styled` the option labels are styled text (see StyledText.hpp).
+//
+// The caption is drawn by the drop-down itself, or, when `label` is set, kept in that text
+// label.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/Component.hpp"
+#include "platform/Math.hpp"
+#include "platform/Ref.hpp"
+
+namespace spin {
+
+class Text;
+
+class Dropdown final : public Component {
+public:
+    std::vector<std::string> options;
+    bool styled = false;
+    bool interactable = true;
+    Ref<Text> label;
+    std::vector<std::function<void(int)>> onValueChanged;
+
+    // Look of the caption and the list.
+    float fontSize = 40.0f;
+    Color textColor{0.0f, 0.0f, 0.0f, 1.0f};
+    float itemHeight = 90.0f;
+    Color listColor{0.96f, 0.96f, 0.96f, 1.0f};
+    Color selectedColor{0.80f, 0.88f, 1.0f, 1.0f};
+
+    int value() const { return value_; }
+    // Picks an option (clamped to the list); calls onValueChanged when it changes.
+    void setValue(int index);
+    void setValueWithoutNotify(int index);
+    // The caption: options[value], or "" when there are none.
+    std::string captionText() const;
+
+    bool isOpen() const { return open_; }
+    void show() { open_ = !options.empty(); }
+    void hide() { open_ = false; }
+
+private:
+    int value_ = 0;
+    bool open_ = false;
+};
+
+}  // namespace spin

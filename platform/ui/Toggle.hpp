@@ -1,0 +1,32 @@
+#pragma once
+// A toggle: a click flips it. `graphic` (a check mark, say) is active exactly while on.
+#include <functional>
+#include <vector>
+
+#include "platform/Component.hpp"
+#include "platform/Ref.hpp"
+
+namespace spin {
+
+class SceneObject;
+
+class Toggle final : public Component {
+public:
+    bool interactable = true;
+    Ref<SceneObject> graphic;
+    std::vector<std::function<void(bool)>> onValueChanged;
+
+    bool isOn() const { return isOn_; }
+    // Calls onValueChanged when the state changes.
+    void setIsOn(bool on);
+    void setIsOnWithoutNotify(bool on);
+
+protected:
+    void onEnable() override { showGraphic(); }
+
+private:
+    void showGraphic();
+    bool isOn_ = false;
+};
+
+}  // namespace spin
