@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/backend/InputEvent.hpp"
 #include "engine/core/EngineConfig.hpp"
 #include "engine/core/Scheduler.hpp"
 #include "platform/Runtime.hpp"
@@ -36,7 +37,6 @@ class TweenSystem;
 class UiSystem;
 class AnimatorSystem;
 class SqlitePreferences;
-struct InputEvent;
 
 class Engine final : public Runtime {
 public:
