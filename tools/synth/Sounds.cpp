@@ -39,8 +39,9 @@ Buffer shoot() {
     Buffer b(1, 0.24);
     addTone(b, {.length = 0.22, .freq = 1250.0, .glideTo = 420.0, .glideTime = 0.16, .attack = 0.003,
                 .release = 0.05, .partials = {{1.0, 1.0, 0.09}, {2.0, 0.18, 0.05}}});
-    addNoise(b, {.length = 0.08, .gain = 0.35, .lowpassHz = 7000.0, .highpassHz = 2500.0, .attack = 0.002,
-                 .decay = 0.02, .seed = 7});
+    // A breath of air on the release; soft-edged so the shot stays a casual "fwip".
+    addNoise(b, {.length = 0.14, .gain = 0.35, .lowpassHz = 4500.0, .highpassHz = 1800.0, .attack = 0.002,
+                 .decay = 0.018, .seed = 7});
     return finish(std::move(b), 0.6f);
 }
 
