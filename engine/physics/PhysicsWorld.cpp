@@ -1,9 +1,468 @@
 #include "engine/physics/PhysicsWorld.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <string>
+
+#include "engine/core/Engine.hpp"
+#include "engine/core/EngineAccess.hpp"
+#include "engine/physics/ColliderGeometry.hpp"
+#include "engine/physics/PhysicsUnits.hpp"
+#include "platform/SceneObject.hpp"
+#include "platform/physics/Body.hpp"
+#include "platform/physics/Collider.hpp"
+#include "platform/physics/Contact.hpp"
+
 namespace spin {
 
-PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine) {}
-PhysicsWorld::~PhysicsWorld() = default;
-void PhysicsWorld::step(float) {}
+using namespace physics;
+using EA = EngineAccess;
+
+namespace {
+
+constexpr int kVelocityIterations = 8;
+constexpr int kPositionIterations = 3;
+constexpr int kMaxSubSteps = 32;
+// A kinematic body whose object jumps further than this in one sub-step is put there
+// instead of driven: Box2D would clamp the travel at b2_maxTranslation (2 m = 200 units)
+// and leave it behind, and no wall moves that fast on purpose.
+constexpr float kTeleportUnitsPerSubStep = 150.0f;
+constexpr float kTeleportDegreesPerSubStep = 60.0f;  // b2_maxRotation is 90
+// Placement differences below these are rounding, not code moving the object.
+constexpr float kSamePositionUnits = 0.01f;
+constexpr float kSameDegrees = 0.01f;
+// Slow balls still bounce (Box2D's default stops restitution below 1 m/s = 100 units/s).
+constexpr float kRestitutionThreshold = 0.05f;
+
+b2BodyType toBox2d(BodyType t) {
+    switch (t) {
+        case BodyType::Static: return b2_staticBody;
+        case BodyType::Kinematic: return b2_kinematicBody;
+        case BodyType::Dynamic: return b2_dynamicBody;
+    }
+    return b2_staticBody;
+}
+
+bool nearlySame(const Affine& x, const Affine& y) {
+    return std::abs(x.a - y.a) < 1e-4f && std::abs(x.b - y.b) < 1e-4f && std::abs(x.c - y.c) < 1e-4f &&
+           std::abs(x.d - y.d) < 1e-4f && std::abs(x.tx - y.tx) < kSamePositionUnits &&
+           std::abs(x.ty - y.ty) < kSamePositionUnits;
+}
+
+Collider* colliderOf(b2Fixture* f) { return reinterpret_cast<Collider*>(f->GetUserData().pointer); }
+
+std::string nameOf(const SceneObject& o) { return "\"" + o.name() + "\""; }
+
+}  // namespace
+
+// Box2D calls this while it is locked, so it only takes notes.
+struct PhysicsWorld::Recorder final : b2ContactListener {
+    explicit Recorder(PhysicsWorld& w) : world(w) {}
+    void BeginContact(b2Contact* contact) override {
+        b2Fixture* fa = contact->GetFixtureA();
+        b2Fixture* fb = contact->GetFixtureB();
+        Collider* ca = colliderOf(fa);
+        Collider* cb = colliderOf(fb);
+        if (!ca || !cb) return;
+        Record r{Ref<Collider>(ca), Ref<Collider>(cb), ca->physicsId_, cb->physicsId_, {}, {}, false};
+        const int count = contact->GetManifold()->pointCount;
+        if (contact->IsTouching() && count > 0 && !fa->IsSensor() && !fb->IsSensor()) {
+            b2WorldManifold wm;
+            contact->GetWorldManifold(&wm);
+            b2Vec2 p(0.0f, 0.0f);
+            for (int i = 0; i < count; ++i) p += wm.points[i];
+            p *= 1.0f / static_cast<float>(count);
+            r.point = toUnits(p);
+            r.normal = {wm.normal.x, wm.normal.y};
+        } else {
+            // Sensors carry no manifold: the middle of the two shapes stands in.
+            const b2Vec2 a = fa->GetAABB(0).GetCenter(), b = fb->GetAABB(0).GetCenter();
+            r.point = toUnits(0.5f * (a + b));
+            r.normal = toUnits(b - a).normalized();
+            r.sensor = fa->IsSensor() || fb->IsSensor();
+        }
+        world.records_.push_back(std::move(r));
+    }
+    PhysicsWorld& world;
+};
+
+PhysicsWorld::PhysicsWorld(Engine& engine)
+    : engine_(engine), world_(std::make_unique<b2World>(b2Vec2(0.0f, 0.0f))),
+      recorder_(std::make_unique<Recorder>(*this)) {
+    world_->SetContactListener(recorder_.get());
+    world_->SetContinuousPhysics(true);
+    // Balls never come to rest in a world without gravity, and a sleeping ball would not
+    // notice a ring that starts to turn against it.
+    world_->SetAllowSleeping(false);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    world_->SetContactListener(nullptr);
+    world_.reset();
+}
+
+// ---- component hooks ------------------------------------------------------------------
+
+void PhysicsWorld::addBody(Body& body) {
+    SceneObject& o = body.object();
+    if (explicitBodies_.count(&o)) {
+        engine_.log().error("physics: " + nameOf(o) + " has a second Body; only the first one counts");
+        return;
+    }
+    const unsigned id = nextId_++;
+    body.physicsId_ = id;
+    BodySlot& slot = bodies_[id];
+    slot.object.reset(&o);
+    slot.raw = &o;
+    slot.component.reset(&body);
+    explicitBodies_[&o] = id;
+}
+
+void PhysicsWorld::removeBody(Body& body) {
+    const unsigned id = body.physicsId_;
+    if (id == 0) return;
+    body.physicsId_ = 0;
+    auto it = bodies_.find(id);
+    if (it == bodies_.end()) return;
+    if (b2Body* b = it->second.body; b && body.type_ == BodyType::Dynamic) {
+        // Kept for when the body is enabled again.
+        body.velocity_ = toUnits(b->GetLinearVelocity());
+        body.angularVelocity_ = b->GetAngularVelocity() * kRadToDeg;
+    }
+    destroyBody(id);
+}
+
+void PhysicsWorld::addCollider(Collider& collider) {
+    const unsigned id = nextId_++;
+    collider.physicsId_ = id;
+    ColliderSlot& slot = colliders_[id];
+    slot.ref.reset(&collider);
+    slot.raw = &collider;
+}
+
+void PhysicsWorld::removeCollider(Collider& collider) {
+    const unsigned id = collider.physicsId_;
+    if (id == 0) return;
+    collider.physicsId_ = 0;
+    auto it = colliders_.find(id);
+    if (it == colliders_.end()) return;
+    detach(it->second);
+    colliders_.erase(it);
+}
+
+void PhysicsWorld::bodyChanged(Body& body) {
+    auto it = bodies_.find(body.physicsId_);
+    if (it != bodies_.end() && it->second.body) applySettings(it->second);
+}
+
+Vec2 PhysicsWorld::velocityOf(const Body& body) const {
+    auto it = bodies_.find(body.physicsId_);
+    if (it == bodies_.end() || !it->second.body) return body.type_ == BodyType::Dynamic ? body.velocity_ : Vec2{};
+    return toUnits(it->second.body->GetLinearVelocity());
+}
+
+float PhysicsWorld::angularVelocityOf(const Body& body) const {
+    auto it = bodies_.find(body.physicsId_);
+    if (it == bodies_.end() || !it->second.body)
+        return body.type_ == BodyType::Dynamic ? body.angularVelocity_ : 0.0f;
+    return it->second.body->GetAngularVelocity() * kRadToDeg;
+}
+
+void PhysicsWorld::setVelocity(Body& body, Vec2 v) {
+    auto it = bodies_.find(body.physicsId_);
+    if (it != bodies_.end() && it->second.body) it->second.body->SetLinearVelocity(toMetres(v));
+}
+
+void PhysicsWorld::setAngularVelocity(Body& body, float degreesPerSecond) {
+    auto it = bodies_.find(body.physicsId_);
+    if (it != bodies_.end() && it->second.body) it->second.body->SetAngularVelocity(degreesPerSecond * kDegToRad);
+}
+
+size_t PhysicsWorld::fixtureCount(const Collider& collider) const {
+    auto it = colliders_.find(collider.physicsId_);
+    return it == colliders_.end() ? 0 : it->second.fixtures.size();
+}
+
+b2Body* PhysicsWorld::bodyOf(const Collider& collider) const {
+    auto it = colliders_.find(collider.physicsId_);
+    if (it == colliders_.end() || it->second.body == 0) return nullptr;
+    auto b = bodies_.find(it->second.body);
+    return b == bodies_.end() ? nullptr : b->second.body;
+}
+
+// ---- bookkeeping ----------------------------------------------------------------------
+
+void PhysicsWorld::refreshPose(BodySlot& slot) {
+    if (slot.poseStamp == stamp_) return;
+    slot.poseStamp = stamp_;
+    SceneObject* o = slot.object.get();
+    if (!o) return;
+    slot.targetPosition = o->position();
+    slot.targetDegrees = o->rotation();
+    slot.inverseFrame = Affine::compose(slot.targetPosition, slot.targetDegrees, {1.0f, 1.0f}).inverse();
+}
+
+void PhysicsWorld::applySettings(BodySlot& slot) {
+    b2Body* b = slot.body;
+    if (Body* c = slot.component.get()) {
+        if (b->GetType() != toBox2d(c->type_)) b->SetType(toBox2d(c->type_));
+        b->SetBullet(c->bullet_);
+        b->SetFixedRotation(c->fixedRotation_);
+        b->SetLinearDamping(std::max(0.0f, c->linearDamping_));
+    } else if (b->GetType() != b2_kinematicBody) {
+        b->SetType(b2_kinematicBody);
+    }
+}
+
+void PhysicsWorld::makeBody(BodySlot& slot) {
+    refreshPose(slot);
+    b2BodyDef def;
+    Body* c = slot.component.get();
+    def.type = c ? toBox2d(c->type_) : b2_kinematicBody;
+    def.position = toMetres(slot.targetPosition);
+    def.angle = slot.targetDegrees * kDegToRad;
+    if (c && c->type_ == BodyType::Dynamic) {
+        def.linearVelocity = toMetres(c->velocity_);
+        def.angularVelocity = c->angularVelocity_ * kDegToRad;
+    }
+    slot.body = world_->CreateBody(&def);
+    slot.lastPosition = slot.targetPosition;
+    slot.lastDegrees = slot.targetDegrees;
+    applySettings(slot);
+}
+
+unsigned PhysicsWorld::implicitBodyFor(SceneObject& object) {
+    if (auto it = implicitBodies_.find(&object); it != implicitBodies_.end()) return it->second;
+    const unsigned id = nextId_++;
+    BodySlot& slot = bodies_[id];
+    slot.object.reset(&object);
+    slot.raw = &object;
+    implicitBodies_[&object] = id;
+    makeBody(slot);
+    return id;
+}
+
+unsigned PhysicsWorld::ownerOf(SceneObject& object) {
+    for (SceneObject* p = &object; p; p = p->parent())
+        if (auto it = explicitBodies_.find(p); it != explicitBodies_.end()) return it->second;
+    return implicitBodyFor(object);
+}
+
+void PhysicsWorld::destroyBody(unsigned id) {
+    auto it = bodies_.find(id);
+    if (it == bodies_.end()) return;
+    BodySlot& slot = it->second;
+    // Box2D takes the fixtures with the body; the colliders find a new body at the next sync.
+    for (unsigned cid : slot.colliders)
+        if (auto c = colliders_.find(cid); c != colliders_.end()) {
+            c->second.fixtures.clear();
+            c->second.body = 0;
+            c->second.builtRevision = 0;
+        }
+    if (slot.body) {
+        if (world_->IsLocked()) lockedBodyRemovals_.push_back(slot.body);
+        else world_->DestroyBody(slot.body);
+    }
+    if (auto k = implicitBodies_.find(slot.raw); k != implicitBodies_.end() && k->second == id) implicitBodies_.erase(k);
+    if (auto k = explicitBodies_.find(slot.raw); k != explicitBodies_.end() && k->second == id) explicitBodies_.erase(k);
+    bodies_.erase(it);
+}
+
+void PhysicsWorld::detach(ColliderSlot& slot) {
+    for (b2Fixture* f : slot.fixtures) {
+        if (world_->IsLocked()) lockedFixtureRemovals_.push_back(f);
+        else f->GetBody()->DestroyFixture(f);
+    }
+    slot.fixtures.clear();
+    const unsigned bodyId = slot.body;
+    slot.body = 0;
+    slot.builtRevision = 0;
+    auto it = bodies_.find(bodyId);
+    if (it == bodies_.end()) return;
+    const unsigned me = slot.raw ? slot.raw->physicsId_ : 0;
+    std::erase(it->second.colliders, me);
+    if (!it->second.component.get() && it->second.colliders.empty()) destroyBody(bodyId);
+}
+
+void PhysicsWorld::flushLockedRemovals() {
+    for (b2Fixture* f : lockedFixtureRemovals_) f->GetBody()->DestroyFixture(f);
+    lockedFixtureRemovals_.clear();
+    for (b2Body* b : lockedBodyRemovals_) world_->DestroyBody(b);
+    lockedBodyRemovals_.clear();
+}
+
+void PhysicsWorld::build(ColliderSlot& slot, BodySlot& body, const Affine& toBody) {
+    for (b2Fixture* f : slot.fixtures) f->GetBody()->DestroyFixture(f);
+    slot.fixtures.clear();
+    Collider& c = *slot.raw;
+    slot.toBody = toBody;
+    slot.builtRevision = c.revision();
+    Geometry g = buildGeometry(c, toBody);
+    if (!g.error.empty()) {
+        if (slot.loggedRevision != c.revision()) {
+            slot.loggedRevision = c.revision();
+            engine_.log().error("physics: the collider of " + nameOf(c.object()) + " has no shape: " + g.error);
+        }
+        return;
+    }
+    b2FixtureDef def;
+    def.friction = std::isfinite(c.friction()) ? std::max(0.0f, c.friction()) : 0.0f;
+    def.restitution = std::isfinite(c.restitution()) ? std::max(0.0f, c.restitution()) : 0.0f;
+    def.restitutionThreshold = kRestitutionThreshold;
+    def.density = std::isfinite(c.density()) ? std::max(0.0f, c.density()) : 0.0f;
+    def.isSensor = c.isSensor();
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
+    slot.fixtures.reserve(g.pieces.size());
+    for (const ShapePiece& piece : g.pieces) {
+        if (piece.circle) {
+            b2CircleShape shape;
+            shape.m_p.Set(piece.centre.x, piece.centre.y);
+            shape.m_radius = piece.radius;
+            def.shape = &shape;
+            slot.fixtures.push_back(body.body->CreateFixture(&def));
+        } else {
+            b2Vec2 pts[b2_maxPolygonVertices];
+            const int n = static_cast<int>(piece.points.size());
+            for (int i = 0; i < n; ++i) pts[i].Set(piece.points[static_cast<size_t>(i)].x, piece.points[static_cast<size_t>(i)].y);
+            b2PolygonShape shape;
+            shape.Set(pts, n);
+            def.shape = &shape;
+            slot.fixtures.push_back(body.body->CreateFixture(&def));
+        }
+    }
+}
+
+// ---- the step -------------------------------------------------------------------------
+
+void PhysicsWorld::sync() {
+    ++stamp_;
+    for (auto& [id, slot] : bodies_)
+        if (!slot.body) makeBody(slot);
+    for (auto& [id, slot] : colliders_) {
+        Collider* c = slot.ref.get();
+        if (!c) continue;
+        SceneObject& o = c->object();
+        const unsigned owner = ownerOf(o);
+        if (owner != slot.body) {
+            detach(slot);
+            slot.body = owner;
+            bodies_.at(owner).colliders.push_back(id);
+        }
+        BodySlot& body = bodies_.at(owner);
+        if (!body.body) makeBody(body);
+        refreshPose(body);
+        const Affine toBody = body.inverseFrame * o.worldMatrix();
+        if (slot.builtRevision != c->revision() || !nearlySame(toBody, slot.toBody)) build(slot, body, toBody);
+    }
+}
+
+void PhysicsWorld::prepare(float dt, int subSteps) {
+    for (auto& [id, slot] : bodies_) {
+        b2Body* b = slot.body;
+        if (!b || !slot.object) continue;
+        refreshPose(slot);
+        const Body* c = slot.component.get();
+        const BodyType type = c ? c->type_ : BodyType::Kinematic;
+        if (type == BodyType::Kinematic) {
+            const Vec2 now = toUnits(b->GetPosition());
+            const float nowDegrees = b->GetAngle() * kRadToDeg;
+            const Vec2 move = slot.targetPosition - now;
+            const float turn = wrapDegrees(slot.targetDegrees - nowDegrees);
+            const float n = static_cast<float>(subSteps);
+            if (move.length() / n > kTeleportUnitsPerSubStep || std::abs(turn) / n > kTeleportDegreesPerSubStep) {
+                b->SetTransform(toMetres(slot.targetPosition), slot.targetDegrees * kDegToRad);
+                b->SetLinearVelocity({0.0f, 0.0f});
+                b->SetAngularVelocity(0.0f);
+            } else {
+                b->SetLinearVelocity(toMetres(move / dt));
+                b->SetAngularVelocity(turn * kDegToRad / dt);
+            }
+            slot.lastPosition = slot.targetPosition;
+            slot.lastDegrees = slot.targetDegrees;
+            continue;
+        }
+        const bool moved = (slot.targetPosition - slot.lastPosition).length() > kSamePositionUnits ||
+                           std::abs(wrapDegrees(slot.targetDegrees - slot.lastDegrees)) > kSameDegrees;
+        if (moved) {
+            b->SetTransform(toMetres(slot.targetPosition), slot.targetDegrees * kDegToRad);
+            slot.lastPosition = slot.targetPosition;
+            slot.lastDegrees = slot.targetDegrees;
+        }
+    }
+}
+
+void PhysicsWorld::writeBack() {
+    for (auto& [id, slot] : bodies_) {
+        const Body* c = slot.component.get();
+        SceneObject* o = slot.object.get();
+        if (!c || c->type_ != BodyType::Dynamic || !slot.body || !o) continue;
+        const Vec2 p = toUnits(slot.body->GetPosition());
+        const float degrees = slot.body->GetAngle() * kRadToDeg;
+        o->setPosition(p);
+        o->setRotation(wrapDegrees(degrees));
+        // Read back what the object now says, so rounding in its parent's frame is not
+        // mistaken for a move by code at the next step.
+        slot.lastPosition = o->position();
+        slot.lastDegrees = o->rotation();
+    }
+}
+
+void PhysicsWorld::deliverTo(Collider& own, Collider& other, const Record& r, Vec2 normal) {
+    if (!own.activeAndEnabled()) return;
+    Contact contact;
+    contact.other = &other.object();
+    contact.collider = &own;
+    contact.otherCollider = &other;
+    contact.point = r.point;
+    contact.normal = normal;
+    contact.sensor = r.sensor;
+
+    SceneObject* receivers[2] = {&own.object(), nullptr};
+    if (auto cs = colliders_.find(own.physicsId_); cs != colliders_.end())
+        if (auto bs = bodies_.find(cs->second.body); bs != bodies_.end())
+            if (bs->second.component.get() && bs->second.raw != &own.object()) receivers[1] = bs->second.object.get();
+    for (SceneObject* target : receivers) {
+        if (!target || !target->alive() || !target->activeInHierarchy()) continue;
+        auto components = target->components();
+        for (auto& comp : components) {
+            if (!comp->alive() || !EA::live(*comp)) continue;
+            try {
+                EA::callContact(*comp, contact);
+            } catch (const std::exception& e) {
+                engine_.log().error("contact handler on " + nameOf(*target) + " failed: " + e.what());
+            }
+        }
+    }
+}
+
+void PhysicsWorld::deliver() {
+    auto records = std::move(records_);
+    records_.clear();
+    for (const Record& r : records) {
+        Collider* a = r.a.get();
+        Collider* b = r.b.get();
+        if (!a || !b) continue;
+        if (r.idA <= r.idB) {
+            deliverTo(*a, *b, r, r.normal);
+            deliverTo(*b, *a, r, -r.normal);
+        } else {
+            deliverTo(*b, *a, r, -r.normal);
+            deliverTo(*a, *b, r, r.normal);
+        }
+    }
+}
+
+void PhysicsWorld::step(float dt) {
+    sync();
+    if (!(dt > 0.0f) || !std::isfinite(dt)) return;  // paused: nothing moves, nothing touches
+    const int subSteps = std::clamp(static_cast<int>(std::ceil(dt / kMaxSubStep - 1e-3f)), 1, kMaxSubSteps);
+    const float h = dt / static_cast<float>(subSteps);
+    prepare(dt, subSteps);
+    for (int i = 0; i < subSteps; ++i) world_->Step(h, kVelocityIterations, kPositionIterations);
+    flushLockedRemovals();
+    writeBack();
+    deliver();
+}
 
 }  // namespace spin

@@ -1,19 +1,131 @@
 #pragma once
-// The physics world behind bodies and colliders.
+// The Box2D world behind Body and Collider (see platform/physics/Body.hpp).
+//
+// One step (frame step 7), in this order:
+//   1. sync: bodies and shapes that were enabled since the last step are made; shapes whose
+//      object moved relative to its body, was re-parented or was re-scaled, or whose
+//      properties changed, are rebuilt; shapes move to the right body
+//   2. with dt > 0: kinematic bodies get the velocity that takes them to their object's
+//      placement over dt; static and dynamic bodies whose object was moved by code are put
+//      there
+//   3. Box2D steps (sub-stepped so that no step is longer than 1/60 s); BeginContact only
+//      records
+//   4. dynamic bodies write their placement back to their objects
+//   5. recorded contacts are delivered, in the order Box2D found them; each to the lower-id
+//      collider's side first (ids follow enabling order), then to the other
+//
+// Box2D is locked during 3 only, and no game code runs then. Bodies and shapes are made in
+// 1; removal happens at once when a component is disabled, or right after 3 should it ever
+// be asked for while locked.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Math.hpp"
+#include "platform/Ref.hpp"
+
+class b2Body;
+class b2Fixture;
+class b2World;
+
 namespace spin {
 
+class Body;
+class Collider;
 class Engine;
+class SceneObject;
 
 class PhysicsWorld {
 public:
     explicit PhysicsWorld(Engine& engine);
     ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-    // Frame step 7: one step of `dt` game seconds (nothing at 0), then contact delivery.
+    // Frame step 7: one step of `dt` game seconds (nothing moves at 0), then contact delivery.
     void step(float dt);
 
+    // Component hooks (engine/physics/Body.cpp, Collider.cpp).
+    void addBody(Body& body);
+    void removeBody(Body& body);
+    void addCollider(Collider& collider);
+    void removeCollider(Collider& collider);
+    void bodyChanged(Body& body);
+    Vec2 velocityOf(const Body& body) const;
+    float angularVelocityOf(const Body& body) const;
+    void setVelocity(Body& body, Vec2 unitsPerSecond);
+    void setAngularVelocity(Body& body, float degreesPerSecond);
+
+    // For tests and tools.
+    b2World& box2d() { return *world_; }
+    size_t bodyCount() const { return bodies_.size(); }
+    // Box2D fixtures built for the collider (0 while it has none).
+    size_t fixtureCount(const Collider& collider) const;
+    // The b2Body a collider is part of, nullptr while it has none.
+    b2Body* bodyOf(const Collider& collider) const;
+
 private:
+    struct Recorder;
+    struct BodySlot {
+        Ref<SceneObject> object;
+        SceneObject* raw = nullptr;
+        Ref<Body> component;   // empty for a collider's own kinematic body
+        b2Body* body = nullptr;
+        std::vector<unsigned> colliders;
+        // The object's placement as of this step's sync.
+        Vec2 targetPosition{};
+        float targetDegrees = 0.0f;
+        Affine inverseFrame{};  // world -> body frame (unscaled)
+        int64_t poseStamp = -1;
+        // Where the body was put or written back last; a difference means code moved it.
+        Vec2 lastPosition{};
+        float lastDegrees = 0.0f;
+    };
+    struct ColliderSlot {
+        Ref<Collider> ref;
+        Collider* raw = nullptr;
+        unsigned body = 0;
+        std::vector<b2Fixture*> fixtures;
+        Affine toBody{};
+        unsigned builtRevision = 0;
+        unsigned loggedRevision = 0;  // the revision whose error was logged
+    };
+    struct Record {
+        Ref<Collider> a, b;
+        unsigned idA, idB;
+        Vec2 point, normal;  // normal from a to b
+        bool sensor;
+    };
+
+    void sync();
+    void prepare(float dt, int subSteps);
+    void writeBack();
+    void deliver();
+    void deliverTo(Collider& own, Collider& other, const Record& r, Vec2 normal);
+    void refreshPose(BodySlot& slot);
+    unsigned ownerOf(SceneObject& object);
+    unsigned implicitBodyFor(SceneObject& object);
+    void makeBody(BodySlot& slot);
+    void destroyBody(unsigned id);
+    void detach(ColliderSlot& slot);
+    void build(ColliderSlot& slot, BodySlot& body, const Affine& toBody);
+    void applySettings(BodySlot& slot);
+    void flushLockedRemovals();
+
     Engine& engine_;
+    std::unique_ptr<b2World> world_;
+    std::unique_ptr<Recorder> recorder_;
+    unsigned nextId_ = 1;
+    int64_t stamp_ = 0;
+    std::map<unsigned, BodySlot> bodies_;
+    std::map<unsigned, ColliderSlot> colliders_;
+    std::unordered_map<const SceneObject*, unsigned> explicitBodies_;
+    std::unordered_map<const SceneObject*, unsigned> implicitBodies_;
+    std::vector<Record> records_;
+    std::vector<b2Body*> lockedBodyRemovals_;
+    std::vector<b2Fixture*> lockedFixtureRemovals_;
 };
 
 }  // namespace spin
