@@ -31,7 +31,9 @@ public:
     AudioClip FailedSound;
     AudioClip orgMusic;
 
-    // Plays any effect once, on top of whatever the effects source already plays.
+    // Plays any effect once, on top of whatever the effects source already plays. Every
+    // effect goes through here, the gem and point sounds too: the effects source itself
+    // stays private so that nothing else can stop or replace what it plays.
     void PlayBtnSound(AudioClip clip);
     // The failure jingle on the music source, then the music again from its start.
     void SoundLevelFailed();
