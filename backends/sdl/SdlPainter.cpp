@@ -1,0 +1,242 @@
+#include "backends/sdl/SdlPainter.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "backends/sdl/SdlText.hpp"
+#include "engine/assets/AssetStore.hpp"
+#include "engine/assets/SvgRaster.hpp"
+#include "platform/ui/RectTransform.hpp"
+#include "platform/Log.hpp"
+
+namespace spin {
+
+namespace {
+
+SDL_Color toSdl(Color c) {
+    auto ch = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    return {ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
+}
+
+}  // namespace
+
+SdlPainter::SdlPainter(SDL_Renderer* renderer, AssetStore& assets, Log& log)
+    : renderer_(renderer), assets_(assets), log_(log), text_(std::make_unique<SdlText>(renderer, log)) {}
+
+SdlPainter::~SdlPainter() {
+    text_.reset();
+    for (auto& [id, t] : textures_)
+        if (t.texture) SDL_DestroyTexture(t.texture);
+}
+
+SdlPainter::View SdlPainter::viewFor(int w, int h) {
+    View v;
+    v.outputW = w;
+    v.outputH = h;
+    v.scale = std::min(static_cast<float>(w) / kCanvasWidth, static_cast<float>(h) / kCanvasHeight);
+    if (v.scale <= 0.0f) v.scale = 1.0f;
+    v.x = (static_cast<float>(w) - kCanvasWidth * v.scale) * 0.5f;
+    v.y = (static_cast<float>(h) - kCanvasHeight * v.scale) * 0.5f;
+    return v;
+}
+
+SdlPainter::View SdlPainter::view() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return viewFor(w, h);
+}
+
+SDL_Texture* SdlPainter::texture(Sprite sprite, int& w, int& h) {
+    auto it = textures_.find(sprite.id);
+    if (it == textures_.end()) {
+        Tex t;
+        if (const RgbaImage* px = assets_.spritePixels(sprite); px && px->width > 0 && px->height > 0) {
+            t.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, px->width,
+                                          px->height);
+            if (t.texture) {
+                SDL_UpdateTexture(t.texture, nullptr, px->pixels.data(), px->width * 4);
+                SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+                SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+                t.w = px->width;
+                t.h = px->height;
+            } else {
+                log_.error(std::string("painter: cannot make a texture: ") + SDL_GetError());
+            }
+        }
+        it = textures_.emplace(sprite.id, t).first;
+    }
+    w = it->second.w;
+    h = it->second.h;
+    return it->second.texture;
+}
+
+void SdlPainter::flush() {
+    if (indices_.empty()) return;
+    SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+                       static_cast<int>(indices_.size()));
+    ++batches_;
+    vertices_.clear();
+    indices_.clear();
+}
+
+void SdlPainter::setClip(bool clipped, const Rect& clip, const View& v) {
+    // Everything is kept inside the canvas, so nothing spills into the letterbox bars.
+    Rect area{-540.0f, -960.0f, 1080.0f, 1920.0f};
+    if (clipped) {
+        const float x0 = std::max(area.x, clip.x), y0 = std::max(area.y, clip.y);
+        const float x1 = std::min(area.x + area.w, clip.x + clip.w), y1 = std::min(area.y + area.h, clip.y + clip.h);
+        area = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+    }
+    const SDL_FPoint tl = v.toPixels({area.x, area.y + area.h});
+    const SDL_FPoint br = v.toPixels({area.x + area.w, area.y});
+    SDL_Rect r{static_cast<int>(std::floor(tl.x)), static_cast<int>(std::floor(tl.y)), 0, 0};
+    r.w = std::max(0, static_cast<int>(std::ceil(br.x)) - r.x);
+    r.h = std::max(0, static_cast<int>(std::ceil(br.y)) - r.y);
+    if (clipSet_ && r.x == clip_.x && r.y == clip_.y && r.w == clip_.w && r.h == clip_.h) return;
+    flush();
+    clip_ = r;
+    clipSet_ = true;
+    SDL_RenderSetClipRect(renderer_, &clip_);
+}
+
+void SdlPainter::quad(const Affine& m, const View& v, const Rect& r, float u0, float v0, float u1, float v1,
+                      SDL_Color col) {
+    if (r.w <= 0.0f || r.h <= 0.0f) return;
+    const int base = static_cast<int>(vertices_.size());
+    // Local y is up and texture v runs down: the rectangle's top edge takes v0.
+    const Vec2 corners[4] = {{r.x, r.y + r.h}, {r.x + r.w, r.y + r.h}, {r.x + r.w, r.y}, {r.x, r.y}};
+    const SDL_FPoint uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+    for (int i = 0; i < 4; ++i) vertices_.push_back({v.toPixels(m.apply(corners[i])), col, uv[i]});
+    for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
+}
+
+void SdlPainter::image(const DrawCommand& c, const View& v) {
+    int tw = 0, th = 0;
+    SDL_Texture* tex = nullptr;
+    if (c.sprite) {
+        tex = texture(c.sprite, tw, th);
+        if (!tex) return;  // the asset store has logged why
+    }
+    if (tex != batchTexture_) {
+        flush();
+        batchTexture_ = tex;
+    }
+    const SDL_Color col = toSdl(c.color);
+    const Rect& r = c.rect;
+    const float f = c.fillAmount;
+    switch (c.fill) {
+        case FillMethod::None: {
+            if (!c.nineSlice || !tex) {
+                quad(c.transform, v, r, 0, 0, 1, 1, col);
+                return;
+            }
+            // Borders keep their size; when the rectangle is smaller than both borders
+            // together they shrink in proportion.
+            float l = c.border[0], b = c.border[1], rt = c.border[2], t = c.border[3];
+            const float sx = l + rt > r.w ? r.w / (l + rt) : 1.0f, sy = b + t > r.h ? r.h / (b + t) : 1.0f;
+            const float xs[4] = {r.x, r.x + l * sx, r.x + r.w - rt * sx, r.x + r.w};
+            const float ys[4] = {r.y + r.h, r.y + r.h - t * sy, r.y + b * sy, r.y};  // top to bottom
+            const float us[4] = {0, l / tw, 1 - rt / tw, 1};
+            const float vs[4] = {0, t / th, 1 - b / th, 1};
+            for (int yi = 0; yi < 3; ++yi)
+                for (int xi = 0; xi < 3; ++xi)
+                    quad(c.transform, v, {xs[xi], ys[yi + 1], xs[xi + 1] - xs[xi], ys[yi] - ys[yi + 1]}, us[xi], vs[yi],
+                         us[xi + 1], vs[yi + 1], col);
+            return;
+        }
+        case FillMethod::Horizontal:
+            if (c.fillOrigin == 1) quad(c.transform, v, {r.x + r.w * (1 - f), r.y, r.w * f, r.h}, 1 - f, 0, 1, 1, col);
+            else quad(c.transform, v, {r.x, r.y, r.w * f, r.h}, 0, 0, f, 1, col);
+            return;
+        case FillMethod::Vertical:
+            if (c.fillOrigin == 1) quad(c.transform, v, {r.x, r.y + r.h * (1 - f), r.w, r.h * f}, 0, 0, 1, f, col);
+            else quad(c.transform, v, {r.x, r.y, r.w, r.h * f}, 0, 1 - f, 1, 1, col);
+            return;
+        case FillMethod::Radial360: {
+            // A fan from the centre: the sweep's two ends and every corner inside it, each
+            // pushed out to the rectangle's edge, so the outline is exact.
+            const Vec2 ctr = r.center();
+            const float hw = r.w * 0.5f, hh = r.h * 0.5f;
+            if (hw <= 0 || hh <= 0) return;
+            const float startDeg[4] = {-90.0f, 0.0f, 90.0f, 180.0f};
+            const float start = startDeg[std::clamp(c.fillOrigin, 0, 3)];
+            const float sweep = 360.0f * f * (c.fillClockwise ? -1.0f : 1.0f);
+            std::vector<float> angles{start};
+            const float cornerDeg = std::atan2(hh, hw) * kRadToDeg;
+            for (float k : {cornerDeg, 180.0f - cornerDeg, 180.0f + cornerDeg, 360.0f - cornerDeg})
+                for (float turn : {-720.0f, -360.0f, 0.0f, 360.0f}) {
+                    const float a = k + turn;
+                    const float t = (a - start) / sweep;
+                    if (t > 0.0f && t < 1.0f) angles.push_back(a);
+                }
+            angles.push_back(start + sweep);
+            std::sort(angles.begin() + 1, angles.end() - 1,
+                      [&](float a, float b) { return (a - start) / sweep < (b - start) / sweep; });
+            auto edge = [&](float deg) {
+                const float dx = std::cos(deg * kDegToRad), dy = std::sin(deg * kDegToRad);
+                const float tx = std::abs(dx) > 1e-6f ? hw / std::abs(dx) : 1e9f;
+                const float ty = std::abs(dy) > 1e-6f ? hh / std::abs(dy) : 1e9f;
+                const float t = std::min(tx, ty);
+                return Vec2{ctr.x + dx * t, ctr.y + dy * t};
+            };
+            auto vert = [&](Vec2 p) {
+                return SDL_Vertex{v.toPixels(c.transform.apply(p)), col,
+                                  {(p.x - r.x) / r.w, 1.0f - (p.y - r.y) / r.h}};
+            };
+            const int centre = static_cast<int>(vertices_.size());
+            vertices_.push_back(vert(ctr));
+            for (size_t i = 0; i < angles.size(); ++i) vertices_.push_back(vert(edge(angles[i])));
+            for (size_t i = 0; i + 1 < angles.size(); ++i) {
+                indices_.push_back(centre);
+                indices_.push_back(centre + 1 + static_cast<int>(i));
+                indices_.push_back(centre + 2 + static_cast<int>(i));
+            }
+            return;
+        }
+    }
+}
+
+void SdlPainter::text(const DrawCommand& c, const DrawList& list, const View& v) {
+    if (c.text < 0 || c.text >= static_cast<int>(list.texts.size())) return;
+    // Text is rasterised at the size it appears on screen, so it stays sharp in any window.
+    const Vec2 s = c.transform.scale();
+    const float objectScale = std::sqrt(std::abs(s.x * s.y));
+    if (objectScale <= 0.0f) return;
+    const float ppu = v.scale * objectScale;
+    const std::vector<TextPiece>& pieces =
+        text_->layout(list.texts[static_cast<size_t>(c.text)], c.rect.w * ppu, c.rect.h * ppu, ppu, list.language);
+    for (const TextPiece& p : pieces) {
+        if (p.texture != batchTexture_) {
+            flush();
+            batchTexture_ = p.texture;
+        }
+        // Back from the block's pixels (top-left origin, y down) to the command's units.
+        const Rect local{c.rect.x + p.x / ppu, c.rect.y + c.rect.h - (p.y + p.h) / ppu, p.w / ppu, p.h / ppu};
+        quad(c.transform, v, local, 0, 0, 1, 1, toSdl(p.color));
+    }
+}
+
+void SdlPainter::paint(const DrawList& list) {
+    batches_ = 0;
+    const View v = view();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    clipSet_ = false;
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    const SDL_Color bg = toSdl(list.background);
+    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+    const SDL_FRect canvas{v.x, v.y, kCanvasWidth * v.scale, kCanvasHeight * v.scale};
+    SDL_RenderFillRectF(renderer_, &canvas);
+    batchTexture_ = nullptr;
+    for (const DrawCommand& c : list.commands) {
+        setClip(c.clipped, c.clip, v);
+        if (c.kind == DrawCommand::Kind::Image) image(c, v);
+        else text(c, list, v);
+    }
+    flush();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    clipSet_ = false;
+    text_->endFrame();
+}
+
+}  // namespace spin

@@ -1,0 +1,43 @@
+#pragma once
+// The canvas drawn in software into a memory surface, 1080 x 1920 unless told otherwise:
+// screenshots of both back ends and the render benchmark. Needs no display: the renderer
+// is made on the surface and the video subsystem is never started.
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/render/DrawList.hpp"
+
+namespace spin {
+
+class AssetStore;
+class Engine;
+class Log;
+class SdlPainter;
+
+class SoftwareCanvas {
+public:
+    SoftwareCanvas(AssetStore& assets, Log& log, int width = 1080, int height = 1920);
+    ~SoftwareCanvas();
+    SoftwareCanvas(const SoftwareCanvas&) = delete;
+    SoftwareCanvas& operator=(const SoftwareCanvas&) = delete;
+
+    bool ok() const { return renderer_ != nullptr; }
+    // Builds the frame's draw list from the engine and paints it.
+    void draw(Engine& engine);
+    void paint(const DrawList& list);
+    // ARGB8888 pixels of the last paint.
+    SDL_Surface* surface() const { return surface_; }
+    bool savePng(const std::string& file, std::string* error) const;
+    // draw + savePng.
+    bool screenshot(Engine& engine, const std::string& file, std::string* error);
+
+private:
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<SdlPainter> painter_;
+    DrawList list_;
+};
+
+}  // namespace spin

@@ -1,0 +1,63 @@
+#pragma once
+// One frame as a flat list of drawing commands, in the order they are painted. Built from
+// the loaded scenes by buildDrawList, executed by a painter (backends/sdl/SdlPainter).
+// Everything is in canvas units (1080 x 1920, origin at the centre, y up).
+#include <string>
+#include <vector>
+
+#include "platform/Assets.hpp"
+#include "platform/Math.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/StyledText.hpp"
+#include "platform/ui/Text.hpp"
+
+namespace spin {
+
+class Engine;
+
+// A block of text laid out by the painter (it alone knows the faces' measures).
+struct DrawText {
+    std::vector<StyledRun> runs;
+    HorizontalAlign horizontalAlign = HorizontalAlign::Center;
+    VerticalAlign verticalAlign = VerticalAlign::Middle;
+    bool wrap = true;
+    bool shrinkToFit = false;
+};
+
+struct DrawCommand {
+    enum class Kind : uint8_t { Image, Text };
+    Kind kind = Kind::Image;
+    Affine transform;        // the command's units -> canvas units
+    Rect rect;               // where it goes, in the command's units
+    Color color;             // group alpha already multiplied in
+    bool clipped = false;
+    Rect clip;               // canvas units, axis-aligned
+    // Image: the sprite (none: a plain rectangle of `color`), its fill and nine-slice.
+    Sprite sprite;
+    FillMethod fill = FillMethod::None;
+    float fillAmount = 1.0f;
+    int fillOrigin = 0;
+    bool fillClockwise = true;
+    bool nineSlice = false;
+    float border[4] = {0, 0, 0, 0};  // left, bottom, right, top in command units
+    // Text: index into DrawList::texts.
+    int text = -1;
+};
+
+struct DrawList {
+    std::vector<DrawCommand> commands;
+    std::vector<DrawText> texts;
+    Color background{0.0f, 0.0f, 0.0f, 1.0f};
+    std::string language = "en";  // picks the Han face
+
+    void clear() {
+        commands.clear();
+        texts.clear();
+    }
+};
+
+// Walks the loaded scenes in draw order (see engine/ui/UiWalk.hpp) and appends their images,
+// labels and widgets; open drop-down lists come last, above everything.
+void buildDrawList(Engine& engine, DrawList& out);
+
+}  // namespace spin
