@@ -52,17 +52,17 @@ INSTANTIATE_TEST_SUITE_P(All, ScriptErrors,
 
 namespace {
 
-struct Run {
+struct GameRun {
     int status = -1;
     std::string out;
 };
 
-Run runGame(const std::string& script, const std::string& dataDir) {
+GameRun runGame(const std::string& script, const std::string& dataDir) {
     const std::string file = dataDir + "/script.txt";
     std::ofstream(file) << script;
     const std::string cmd = std::string(SPIN_BINARY) + " --headless --data-dir " + dataDir + " --script " + file +
                             " 2>&1";
-    Run r;
+    GameRun r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
     char buf[4096];
@@ -76,7 +76,7 @@ Run runGame(const std::string& script, const std::string& dataDir) {
 
 TEST(ScriptRun, DumpsPrefsAndScene) {
     spin::test::TempFolder dir;
-    Run r = runGame("frames 5\ndump prefs " + dir.path() + "/prefs.json\ndump scene " + dir.path() +
+    GameRun r = runGame("frames 5\ndump prefs " + dir.path() + "/prefs.json\ndump scene " + dir.path() +
                         "/scene.json\nquit\n",
                     dir.path());
     EXPECT_EQ(r.status, 0) << r.out;
@@ -92,14 +92,14 @@ TEST(ScriptRun, DumpsPrefsAndScene) {
 
 TEST(ScriptRun, AnUnknownCommandStopsWithStatusTwo) {
     spin::test::TempFolder dir;
-    Run r = runGame("frames 1\nfly away\n", dir.path());
+    GameRun r = runGame("frames 1\nfly away\n", dir.path());
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.out.find(":2:"), std::string::npos) << r.out;
 }
 
 TEST(ScriptRun, ClickingAMissingButtonStopsWithStatusTwo) {
     spin::test::TempFolder dir;
-    Run r = runGame("frames 2\nclick NoSuchButton\nquit\n", dir.path());
+    GameRun r = runGame("frames 2\nclick NoSuchButton\nquit\n", dir.path());
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.out.find("NoSuchButton"), std::string::npos) << r.out;
 }
