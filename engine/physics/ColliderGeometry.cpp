@@ -122,12 +122,6 @@ std::vector<std::vector<Vec2>> convexPieces(const std::vector<Vec2>& outline, st
         error = "polygon needs at least 3 distinct corners";
         return {};
     }
-    const float area = signedArea(p);
-    if (std::abs(area) < 1e-3f) {
-        error = "polygon has no area";
-        return {};
-    }
-    if (area < 0) std::reverse(p.begin(), p.end());
     const size_t n = p.size();
     for (size_t i = 0; i < n; ++i)
         for (size_t j = i + 1; j < n; ++j) {
@@ -137,6 +131,12 @@ std::vector<std::vector<Vec2>> convexPieces(const std::vector<Vec2>& outline, st
                 return {};
             }
         }
+    const float area = signedArea(p);
+    if (std::abs(area) < 1e-3f) {
+        error = "polygon has no area";
+        return {};
+    }
+    if (area < 0) std::reverse(p.begin(), p.end());
 
     std::vector<std::vector<Vec2>> out;
     bool convex = true;

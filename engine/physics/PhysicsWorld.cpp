@@ -50,21 +50,65 @@ bool nearlySame(const Affine& x, const Affine& y) {
            std::abs(x.ty - y.ty) < kSamePositionUnits;
 }
 
-Collider* colliderOf(b2Fixture* f) { return reinterpret_cast<Collider*>(f->GetUserData().pointer); }
 
 std::string nameOf(const SceneObject& o) { return "\"" + o.name() + "\""; }
 
 }  // namespace
 
-// Box2D calls this while it is locked, so it only takes notes.
+// Box2D calls this while it is locked, so it only takes notes, and straightens the normals
+// of balls against arcs.
 struct PhysicsWorld::Recorder final : b2ContactListener {
     explicit Recorder(PhysicsWorld& w) : world(w) {}
-    void BeginContact(b2Contact* contact) override {
+
+    static ColliderSlot* slotOf(b2Fixture* f) { return reinterpret_cast<ColliderSlot*>(f->GetUserData().pointer); }
+
+    // Box2D puts the polygon first in a polygon-circle contact and gives the normal of the
+    // face (or corner) the circle touches. On an arc that is up to half a piece's turn off
+    // the circle's normal, and where two pieces meet the solver may favour either; the true
+    // radial normal, with the contact plane on the true circle, makes an arc a ring.
+    static void roundArc(b2Contact* contact) {
         b2Fixture* fa = contact->GetFixtureA();
         b2Fixture* fb = contact->GetFixtureB();
-        Collider* ca = colliderOf(fa);
-        Collider* cb = colliderOf(fb);
-        if (!ca || !cb) return;
+        if (fa->GetType() != b2Shape::e_polygon || fb->GetType() != b2Shape::e_circle) return;
+        const ColliderSlot* slot = slotOf(fa);
+        if (!slot || !slot->arc.valid) return;
+        b2Manifold* m = contact->GetManifold();
+        if (m->pointCount != 1 || m->type != b2Manifold::e_faceA) return;
+        const ArcSurface& arc = slot->arc;
+        const b2Vec2 ball = b2Mul(fb->GetBody()->GetTransform(), static_cast<b2CircleShape*>(fb->GetShape())->m_p);
+        const b2Vec2 local = b2MulT(fa->GetBody()->GetTransform(), ball);
+        b2Vec2 radial(local.x - arc.centre.x, local.y - arc.centre.y);
+        if (radial.Normalize() < b2_epsilon) return;
+        if (arc.sweepDegrees < 360.0f) {
+            // Past the ends the ball meets a cap or a corner, which Box2D has right.
+            float at = std::atan2(radial.y, radial.x) * kRadToDeg - arc.startDegrees;
+            at = std::fmod(at, 360.0f);
+            if (at < 0.0f) at += 360.0f;
+            if (at > arc.sweepDegrees) return;
+        }
+        constexpr float kSameSide = 0.866f;  // within 30 degrees of radial: a face, not a cap
+        const float along = b2Dot(m->localNormal, radial);
+        const b2Vec2 centre(arc.centre.x, arc.centre.y);
+        if (along > kSameSide) {
+            m->localNormal = radial;
+            m->localPoint = centre + arc.outer * radial;
+        } else if (along < -kSameSide) {
+            m->localNormal = -radial;
+            m->localPoint = centre + arc.inner * radial;
+        }
+    }
+
+    void PreSolve(b2Contact* contact, const b2Manifold*) override { roundArc(contact); }
+
+    void BeginContact(b2Contact* contact) override {
+        roundArc(contact);
+        b2Fixture* fa = contact->GetFixtureA();
+        b2Fixture* fb = contact->GetFixtureB();
+        ColliderSlot* sa = slotOf(fa);
+        ColliderSlot* sb = slotOf(fb);
+        if (!sa || !sb || !sa->raw || !sb->raw) return;
+        Collider* ca = sa->raw;
+        Collider* cb = sb->raw;
         Record r{Ref<Collider>(ca), Ref<Collider>(cb), ca->physicsId_, cb->physicsId_, {}, {}, false};
         const int count = contact->GetManifold()->pointCount;
         if (contact->IsTouching() && count > 0 && !fa->IsSensor() && !fb->IsSensor()) {
@@ -312,7 +356,29 @@ void PhysicsWorld::build(ColliderSlot& slot, BodySlot& body, const Affine& toBod
     def.restitutionThreshold = kRestitutionThreshold;
     def.density = std::isfinite(c.density()) ? std::max(0.0f, c.density()) : 0.0f;
     def.isSensor = c.isSensor();
-    def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&slot);
+    slot.arc = {};
+    if (c.kind() == ColliderKind::Arc) {
+        // Only a turned and evenly scaled arc is still a circle in the body's frame.
+        const Vec2 s = toBody.scale();
+        const bool similar = std::abs(toBody.a - toBody.d) < 1e-4f * std::abs(s.x) &&
+                             std::abs(toBody.b + toBody.c) < 1e-4f * std::abs(s.x) && s.y > 0;
+        if (similar) {
+            const auto& arc = static_cast<const ArcCollider&>(c);
+            const float k = s.x * kMetresPerUnit;
+            float start = arc.startAngle() + toBody.rotationDegrees(), sweep = arc.sweep();
+            if (sweep < 0) {
+                start += sweep;
+                sweep = -sweep;
+            }
+            slot.arc.valid = true;
+            slot.arc.centre = toBody.apply(arc.offset()) * kMetresPerUnit;
+            slot.arc.inner = std::max(0.0f, arc.radius() - 0.5f * arc.thickness()) * k;
+            slot.arc.outer = (arc.radius() + 0.5f * arc.thickness()) * k;
+            slot.arc.startDegrees = start;
+            slot.arc.sweepDegrees = std::min(sweep, 360.0f);
+        }
+    }
     slot.fixtures.reserve(g.pieces.size());
     for (const ShapePiece& piece : g.pieces) {
         if (piece.circle) {

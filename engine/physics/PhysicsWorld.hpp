@@ -83,6 +83,14 @@ private:
         Vec2 lastPosition{};
         float lastDegrees = 0.0f;
     };
+    // An arc in its body's frame, metres: lets a ball bounce off the true circle rather
+    // than off the straight piece it happens to touch.
+    struct ArcSurface {
+        bool valid = false;
+        Vec2 centre{};
+        float inner = 0.0f, outer = 0.0f;
+        float startDegrees = 0.0f, sweepDegrees = 0.0f;  // sweep >= 0
+    };
     struct ColliderSlot {
         Ref<Collider> ref;
         Collider* raw = nullptr;
@@ -91,6 +99,7 @@ private:
         Affine toBody{};
         unsigned builtRevision = 0;
         unsigned loggedRevision = 0;  // the revision whose error was logged
+        ArcSurface arc;
     };
     struct Record {
         Ref<Collider> a, b;
