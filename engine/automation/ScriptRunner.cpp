@@ -77,7 +77,6 @@ ScriptRunner::Status ScriptRunner::beforeFrame(std::vector<InputEvent>& input) {
                 InputEvent e;
                 e.kind = InputEvent::Kind::Key;
                 e.key = keyFromName(c.text);
-                e.text = c.text;
                 queued_.push_back(e);
                 break;
             }

@@ -12,7 +12,7 @@ struct InputEvent {
     enum class Kind { PointerDown, PointerMove, PointerUp, Wheel, Text, Key } kind = Kind::PointerDown;
     Vec2 position;        // pointer kinds: canvas position
     float wheel = 0.0f;   // Wheel: canvas units, positive scrolls content up
-    std::string text;     // Text: UTF-8 typed text; Key: the key's name
+    std::string text;     // Text: UTF-8 typed text
     enum class Key { None, Backspace, Delete, Enter, Escape, Left, Right, Home, End, Tab } key = Key::None;
 };
 

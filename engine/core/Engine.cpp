@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "engine/assets/AssetStore.hpp"
+#include "engine/assets/BuiltinComponents.hpp"
 #include "engine/audio/AudioOut.hpp"
 #include "engine/audio/RecordingAudioOut.hpp"
 #include "engine/backend/Backend.hpp"
@@ -27,6 +28,7 @@ Engine::Engine(EngineConfig config, Backend* backend)
                                               backend_ && backend_->paced());
     prefs_ = std::make_unique<SqlitePreferences>(device_->dataFolder() + "/preferences.sqlite3", log_);
     assets_ = std::make_unique<AssetStore>(config_.assetFolder, log_);
+    registerBuiltinComponents(*assets_);
     if (!backend_) ownAudio_ = std::make_unique<RecordingAudioOut>(
             log_, [this] { return time_.unscaledTime(); }, [this] { return time_.frameCount(); });
     ui_ = std::make_unique<UiSystem>(*this);

@@ -1,0 +1,90 @@
+#include "engine/assets/BuiltinComponents.hpp"
+
+#include "platform/Assets.hpp"
+#include "platform/SceneObject.hpp"
+#include "platform/physics/Body.hpp"
+#include "platform/physics/Collider.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/RectTransform.hpp"
+#include "platform/ui/Text.hpp"
+
+namespace spin {
+
+namespace {
+
+// Fields every collider shares.
+void colliderFields(Collider& c, const Fields& f) {
+    c.setSensor(f.flag("sensor", c.isSensor()));
+    c.setFriction(f.number("friction", c.friction()));
+    c.setRestitution(f.number("restitution", c.restitution()));
+    c.setOffset(f.vec2("offset", c.offset()));
+}
+
+}  // namespace
+
+void registerBuiltinComponents(Assets& assets) {
+    Assets* store = &assets;
+    assets.registerComponent("Image", [store](SceneObject& o, const Fields& f) {
+        auto* img = o.add<Image>();
+        if (f.has("sprite")) img->sprite = store->sprite(f.text("sprite", ""));
+        img->color = f.color("color", img->color);
+        img->fillAmount = f.number("fillAmount", img->fillAmount);
+        const std::string fill = f.text("fillMethod", "None");
+        if (fill == "Horizontal") img->fillMethod = FillMethod::Horizontal;
+        else if (fill == "Vertical") img->fillMethod = FillMethod::Vertical;
+        else if (fill == "Radial360") img->fillMethod = FillMethod::Radial360;
+        else if (fill != "None") f.error("fillMethod must be None, Horizontal, Vertical or Radial360");
+        img->preserveAspect = f.flag("preserveAspect", img->preserveAspect);
+        img->blocksTaps = f.flag("blocksTaps", img->blocksTaps);
+    });
+    assets.registerComponent("Text", [](SceneObject& o, const Fields& f) {
+        auto* t = o.add<Text>();
+        t->fontSize = f.number("fontSize", t->fontSize);
+        t->color = f.color("color", t->color);
+        t->bold = f.flag("bold", t->bold);
+        t->setText(f.text("text", ""));
+    });
+    assets.registerComponent("RectTransform", [](SceneObject& o, const Fields& f) {
+        auto* r = o.add<RectTransform>();
+        r->anchorMin = f.vec2("anchorMin", r->anchorMin);
+        r->anchorMax = f.vec2("anchorMax", r->anchorMax);
+        r->pivot = f.vec2("pivot", r->pivot);
+        r->anchoredPosition = f.vec2("anchoredPosition", r->anchoredPosition);
+        r->sizeDelta = f.vec2("sizeDelta", r->sizeDelta);
+    });
+    assets.registerComponent("Body", [](SceneObject& o, const Fields& f) {
+        const std::string type = f.text("bodyType", "Dynamic");
+        BodyType t = BodyType::Dynamic;
+        if (type == "Static") t = BodyType::Static;
+        else if (type == "Kinematic") t = BodyType::Kinematic;
+        else if (type != "Dynamic") f.error("bodyType must be Static, Kinematic or Dynamic");
+        auto* b = o.add<Body>(t);
+        b->setBullet(f.flag("bullet", false));
+        b->setFixedRotation(f.flag("fixedRotation", false));
+    });
+    assets.registerComponent("CircleCollider", [](SceneObject& o, const Fields& f) {
+        auto* c = o.add<CircleCollider>(f.number("radius", 50.0f));
+        colliderFields(*c, f);
+    });
+    assets.registerComponent("BoxCollider", [](SceneObject& o, const Fields& f) {
+        auto* c = o.add<BoxCollider>(f.vec2("size", {100.0f, 100.0f}), f.number("angle", 0.0f));
+        colliderFields(*c, f);
+    });
+    assets.registerComponent("PolygonCollider", [](SceneObject& o, const Fields& f) {
+        auto points = f.points("points");
+        if (points.size() < 3) {
+            f.error("a polygon needs at least three points; no collider made");
+            return;
+        }
+        auto* c = o.add<PolygonCollider>(std::move(points));
+        colliderFields(*c, f);
+    });
+    assets.registerComponent("ArcCollider", [](SceneObject& o, const Fields& f) {
+        auto* c = o.add<ArcCollider>(f.number("radius", 300.0f), f.number("thickness", 20.0f),
+                                     f.number("startAngle", 0.0f), f.number("sweep", 360.0f));
+        if (f.has("segments")) c->setSegments(f.integer("segments", 0));
+        colliderFields(*c, f);
+    });
+}
+
+}  // namespace spin

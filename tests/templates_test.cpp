@@ -1,0 +1,119 @@
+// Templates from data files: decoding, building, and what broken files do.
+#include <gtest/gtest.h>
+
+#include "engine/assets/AssetStore.hpp"
+#include "platform/physics/Collider.hpp"
+#include "platform/ui/Image.hpp"
+#include "support/Harness.hpp"
+
+using namespace spin;
+using spin::test::Harness;
+
+namespace {
+
+class Settings final : public Component {
+public:
+    int moves = 0;
+    float speed = 0.0f;
+    bool clockwise = true;
+};
+
+void registerSettings(Assets& assets) {
+    assets.registerComponent("Settings", [](SceneObject& o, const Fields& f) {
+        auto* s = o.add<Settings>();
+        s->moves = f.integer("moves", s->moves);
+        s->speed = f.number("speed", s->speed);
+        s->clockwise = f.flag("clockwise", s->clockwise);
+    });
+}
+
+const char* kStage = R"({
+  "name": "Stage", "tag": "Maze", "rotation": 15, "scale": [2, 2],
+  "components": [ { "type": "Settings", "moves": 7, "speed": 42.5, "clockwise": false } ],
+  "children": [
+    { "name": "Point", "tag": "GreenPoint", "position": [100, 0],
+      "components": [ { "type": "CircleCollider", "radius": 30, "sensor": true } ] },
+    { "name": "Hidden", "active": false }
+  ] })";
+
+}  // namespace
+
+TEST(Templates, HelloABuiltTemplateCarriesItsTreeAndFields) {
+    Harness h;
+    registerSettings(h.runtime().assets());
+    auto tmpl = h.engine().assetStore().parseTemplate(kStage, "test stage");
+    ASSERT_TRUE(tmpl);
+    SceneObject* a = h.runtime().instantiate(*tmpl);
+    SceneObject* b = h.runtime().instantiate(*tmpl);
+    ASSERT_NE(a, b);
+    EXPECT_EQ(a->tag(), "Maze");
+    EXPECT_FLOAT_EQ(a->localRotation(), 15.0f);
+    ASSERT_NE(a->get<Settings>(), nullptr);
+    EXPECT_EQ(a->get<Settings>()->moves, 7);
+    EXPECT_FLOAT_EQ(a->get<Settings>()->speed, 42.5f);
+    EXPECT_FALSE(a->get<Settings>()->clockwise);
+    ASSERT_EQ(a->childCount(), 2);
+    EXPECT_EQ(a->child(0)->tag(), "GreenPoint");
+    ASSERT_NE(a->child(0)->get<CircleCollider>(), nullptr);
+    EXPECT_TRUE(a->child(0)->get<CircleCollider>()->isSensor());
+    EXPECT_FALSE(a->child(1)->activeSelf());
+    EXPECT_EQ(h.runtime().findAllWithTag("GreenPoint").size(), 2u) << "two copies, two points";
+    EXPECT_FALSE(h.logContains("error")) << h.log().back();
+}
+
+struct BrokenCase {
+    const char* name;
+    const char* json;
+    bool builds;
+    const char* logged;
+};
+
+class BrokenTemplates : public ::testing::TestWithParam<BrokenCase> {};
+
+TEST_P(BrokenTemplates, AreLoggedAndFallBackSafely) {
+    const BrokenCase& c = GetParam();
+    Harness h;
+    registerSettings(h.runtime().assets());
+    auto tmpl = h.engine().assetStore().parseTemplate(c.json, "Stages/StageX");
+    EXPECT_EQ(static_cast<bool>(tmpl), c.builds);
+    if (tmpl) h.runtime().instantiate(*tmpl);
+    EXPECT_TRUE(h.logContains(c.logged)) << (h.log().empty() ? "nothing logged" : h.log().front());
+    EXPECT_TRUE(h.logContains("Stages/StageX"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, BrokenTemplates,
+    ::testing::Values(BrokenCase{"not_json", "{ name: ", false, "not valid JSON"},
+                      BrokenCase{"no_name", R"({"tag": "Maze"})", false, "has no \"name\""},
+                      BrokenCase{"bad_position", R"({"name": "S", "position": [1]})", false, "\"position\""},
+                      BrokenCase{"component_without_type", R"({"name": "S", "components": [{}]})", false,
+                                 "needs a \"type\""},
+                      BrokenCase{"unknown_type", R"({"name": "S", "components": [{"type": "Nope"}]})", true,
+                                 "unknown component type \"Nope\""},
+                      BrokenCase{"wrong_field_type",
+                                 R"({"name": "S", "components": [{"type": "Settings", "moves": "ten"}]})", true,
+                                 "field \"moves\" must be a whole number"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(Templates, MissingAndEscapingPathsReadAsAbsent) {
+    Harness h;
+    EXPECT_EQ(h.runtime().assets().loadTemplate("Stages/Stage99999"), nullptr);
+    EXPECT_TRUE(h.logContains("Stages/Stage99999"));
+    EXPECT_EQ(h.runtime().assets().loadTemplate("../../etc/passwd"), nullptr);
+    EXPECT_FALSE(h.runtime().assets().readText("../CMakeCache"));
+    EXPECT_FALSE(h.runtime().assets().readText("Languages/none"));
+}
+
+TEST(Templates, BuiltinImageResolvesItsSpriteByName) {
+    Harness h;
+    h.runtime().assets().registerSprite({"Dot", "Dot.svg", 8, 8});
+    auto tmpl = h.engine().assetStore().parseTemplate(
+        R"({"name": "D", "components": [{"type": "Image", "sprite": "Dot", "color": "#ff000080"}]})", "dot");
+    ASSERT_TRUE(tmpl);
+    SceneObject* d = h.runtime().instantiate(*tmpl);
+    auto* img = d->get<Image>();
+    ASSERT_NE(img, nullptr);
+    EXPECT_EQ(img->sprite, h.runtime().assets().sprite("Dot"));
+    EXPECT_FLOAT_EQ(img->color.r, 1.0f);
+    EXPECT_NEAR(img->color.a, 0.5f, 0.01f);
+}
