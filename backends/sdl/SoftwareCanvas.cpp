@@ -1,6 +1,9 @@
 #include "backends/sdl/SoftwareCanvas.hpp"
 
+#include <SDL.h>
 #include <SDL_image.h>
+
+#include <cstring>
 
 #include "backends/sdl/SdlPainter.hpp"
 #include "engine/core/Engine.hpp"
@@ -45,6 +48,38 @@ bool SoftwareCanvas::savePng(const std::string& file, std::string* error) const 
         return false;
     }
     return true;
+}
+
+Color SoftwareCanvas::pixel(int x, int y) const {
+    if (!surface_ || x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return {0, 0, 0, 0};
+    Uint32 v = 0;
+    std::memcpy(&v, static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch + x * 4, 4);
+    Uint8 r, g, b, a;
+    SDL_GetRGBA(v, surface_->format, &r, &g, &b, &a);
+    return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+}
+
+std::optional<RgbaImage> SoftwareCanvas::readPng(const std::string& file, std::string* error) {
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    if (!loaded) {
+        if (error) *error = IMG_GetError();
+        return std::nullopt;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) {
+        if (error) *error = SDL_GetError();
+        return std::nullopt;
+    }
+    RgbaImage img;
+    img.width = rgba->w;
+    img.height = rgba->h;
+    img.pixels.resize(static_cast<size_t>(rgba->w) * static_cast<size_t>(rgba->h) * 4);
+    for (int y = 0; y < rgba->h; ++y)
+        std::memcpy(img.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(rgba->w) * 4,
+                    static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch, static_cast<size_t>(rgba->w) * 4);
+    SDL_FreeSurface(rgba);
+    return img;
 }
 
 bool SoftwareCanvas::screenshot(Engine& engine, const std::string& file, std::string* error) {

@@ -2,12 +2,15 @@
 // The canvas drawn in software into a memory surface, 1080 x 1920 unless told otherwise:
 // screenshots of both back ends and the render benchmark. Needs no display: the renderer
 // is made on the surface and the video subsystem is never started.
-#include <SDL.h>
-
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "engine/assets/SvgRaster.hpp"
 #include "engine/render/DrawList.hpp"
+
+struct SDL_Surface;
+struct SDL_Renderer;
 
 namespace spin {
 
@@ -29,7 +32,11 @@ public:
     void paint(const DrawList& list);
     // ARGB8888 pixels of the last paint.
     SDL_Surface* surface() const { return surface_; }
+    // One pixel of the last paint (straight alpha); transparent black outside the surface.
+    Color pixel(int x, int y) const;
     bool savePng(const std::string& file, std::string* error) const;
+    // Reads a PNG back (what a screenshot wrote), top row first.
+    static std::optional<RgbaImage> readPng(const std::string& file, std::string* error);
     // draw + savePng.
     bool screenshot(Engine& engine, const std::string& file, std::string* error);
 

@@ -22,7 +22,10 @@ public:
     void setIsOnWithoutNotify(bool on);
 
 protected:
+    // The graphic is often assigned after the toggle is added: settle it again before the
+    // first frame.
     void onEnable() override { showGraphic(); }
+    void onFirstFrame() override { showGraphic(); }
 
 private:
     void showGraphic();

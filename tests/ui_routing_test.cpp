@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include "engine/ui/UiSystem.hpp"
+#include "platform/Scene.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Group.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/ScrollView.hpp"
+#include "platform/ui/TapArea.hpp"
+#include "tests/support/Harness.hpp"
+#include "tests/support/UiHelpers.hpp"
+
+namespace spin::test {
+namespace {
+
+// A canvas with a full-screen tap area at the back, a button in the middle, and a log of
+// what was hit.
+class Routing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = uiRoot(h);
+        h.engine().activeScene()->setDispatcher([this](const std::string& c) { hits.push_back("cmd:" + c); });
+        SceneObject* back = h.create("Back", root);
+        back->add<RectTransform>()->stretchToParent();
+        back->add<TapArea>()->onTap.push_back([this] { hits.push_back("tap"); });
+        buttonObject = button("Play", {0, 0}, {300, 120});
+        h.frame();
+    }
+    SceneObject* button(const std::string& name, Vec2 at, Vec2 size, SceneObject* parent = nullptr) {
+        SceneObject* o = uiBox(h, name, parent ? parent : root, at, size);
+        o->add<Image>();
+        auto* b = o->add<Button>();
+        b->command = name;
+        b->onClick.push_back([this, name] { hits.push_back("click:" + name); });
+        return o;
+    }
+
+    Harness h;
+    SceneObject* root = nullptr;
+    SceneObject* buttonObject = nullptr;
+    std::vector<std::string> hits;
+};
+
+TEST_F(Routing, ClickSendsCommandThenCallbacks) {
+    clickAt(h, {10, 10});
+    EXPECT_EQ(hits, (std::vector<std::string>{"cmd:Play", "click:Play"}));
+}
+
+TEST_F(Routing, TopMostInDrawOrderWins) {
+    button("Over", {100, 0}, {300, 120});  // later sibling: drawn above the left one
+    h.frame();
+    clickAt(h, {50, 0});   // under both
+    clickAt(h, {-120, 0}); // only under Play
+    EXPECT_EQ(hits, (std::vector<std::string>{"cmd:Over", "click:Over", "cmd:Play", "click:Play"}));
+}
+
+TEST_F(Routing, PressOutsideEverythingReachesTheTapAreaOnPress) {
+    h.frame({down({0, 500})});
+    EXPECT_EQ(hits, (std::vector<std::string>{"tap"}));
+    h.frame({up({0, 500})});
+    EXPECT_EQ(hits.size(), 1u);
+}
+
+TEST_F(Routing, BlockingPanelStopsPressesToButtonAndTapArea) {
+    SceneObject* panel = uiBox(h, "Panel", root, {0, 0}, {800, 800});
+    Image* img = panel->add<Image>();
+    h.frame();
+    clickAt(h, {0, 0});    // over the button
+    clickAt(h, {0, 300});  // over the tap area
+    EXPECT_TRUE(hits.empty());
+    EXPECT_EQ(h.engine().ui().hitTest({0, 0}), panel);
+
+    img->blocksTaps = false;  // now only decoration
+    clickAt(h, {0, 0});
+    EXPECT_EQ(hits, (std::vector<std::string>{"cmd:Play", "click:Play"}));
+}
+
+TEST_F(Routing, GroupThatLetsPressesThroughHidesItsWholeSubtree) {
+    SceneObject* panel = uiBox(h, "Panel", root, {0, 0}, {800, 800});
+    panel->add<Image>();
+    auto* group = panel->add<Group>();
+    button("Inner", {0, 0}, {100, 100}, panel);
+    group->blocksTaps = false;
+    h.frame();
+    clickAt(h, {0, 0});
+    EXPECT_EQ(hits, (std::vector<std::string>{"cmd:Play", "click:Play"}));
+}
+
+struct DisabledCase {
+    const char* name;
+    bool buttonInteractable;
+    bool groupInteractable;
+    bool componentEnabled;
+    bool clicks;
+};
+
+class DisabledButtons : public Routing, public ::testing::WithParamInterface<DisabledCase> {};
+
+TEST_P(DisabledButtons, OnlyAFullyEnabledButtonClicks) {
+    const DisabledCase& c = GetParam();
+    // The button sits in a group over the tap area: a disabled button must still swallow
+    // the press rather than let it reach the tap area.
+    auto* group = root->add<Group>();
+    group->interactable = c.groupInteractable;
+    auto* b = buttonObject->get<Button>();
+    b->interactable = c.buttonInteractable;
+    b->setEnabled(c.componentEnabled);
+    h.frame();
+    clickAt(h, {0, 0});
+    if (c.clicks) EXPECT_EQ(hits, (std::vector<std::string>{"cmd:Play", "click:Play"}));
+    else EXPECT_TRUE(hits.empty()) << hits.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DisabledButtons,
+                         ::testing::Values(DisabledCase{"enabled", true, true, true, true},
+                                           DisabledCase{"notInteractable", false, true, true, false},
+                                           DisabledCase{"groupNotInteractable", true, false, true, false},
+                                           // The image still blocks when the button component is off.
+                                           DisabledCase{"componentDisabled", true, true, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct GestureCase {
+    const char* name;
+    Vec2 pressAt;
+    std::vector<Vec2> movesThenRelease;
+    bool clicks;
+};
+
+class Gestures : public Routing, public ::testing::WithParamInterface<GestureCase> {};
+
+TEST_P(Gestures, ClickNeedsPressAndReleaseOnTheButton) {
+    const GestureCase& c = GetParam();
+    hits.clear();
+    h.frame({down(c.pressAt)});
+    for (size_t i = 0; i + 1 < c.movesThenRelease.size(); ++i) h.frame({moveTo(c.movesThenRelease[i])});
+    h.frame({up(c.movesThenRelease.back())});
+    const bool clicked = std::find(hits.begin(), hits.end(), "click:Play") != hits.end();
+    EXPECT_EQ(clicked, c.clicks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Gestures,
+    ::testing::Values(GestureCase{"stayInside", {0, 0}, {{20, 10}, {30, 10}}, true},
+                      GestureCase{"dragOutAndRelease", {0, 0}, {{400, 0}, {400, 0}}, false},
+                      GestureCase{"outAndBackIn", {0, 0}, {{400, 0}, {10, 0}}, true},
+                      GestureCase{"pressOutsideReleaseInside", {0, 400}, {{0, 0}, {0, 0}}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Routing, PressedTintOnlyWhileHeldOverTheButton) {
+    auto* b = buttonObject->get<Button>();
+    h.frame({down({0, 0})});
+    EXPECT_TRUE(b->pressed());
+    h.frame({moveTo({500, 0})});
+    EXPECT_FALSE(b->pressed());
+    h.frame({up({500, 0})});
+    EXPECT_FALSE(b->pressed());
+}
+
+TEST_F(Routing, AutomationClicksByCommandAndExplainsFailures) {
+    std::string why;
+    EXPECT_TRUE(h.engine().ui().click("Play", &why)) << why;
+    EXPECT_EQ(hits, (std::vector<std::string>{"cmd:Play", "click:Play"}));
+
+    EXPECT_FALSE(h.engine().ui().click("Missing", &why));
+    EXPECT_NE(why.find("no active button"), std::string::npos) << why;
+
+    buttonObject->get<Button>()->interactable = false;
+    EXPECT_FALSE(h.engine().ui().click("Play", &why));
+    EXPECT_NE(why.find("not interactable"), std::string::npos) << why;
+
+    buttonObject->setActive(false);
+    EXPECT_FALSE(h.engine().ui().click("Play", &why));
+
+    EXPECT_TRUE(h.engine().ui().tap(&why)) << why;
+    EXPECT_EQ(hits.back(), "tap");
+}
+
+TEST_F(Routing, ScrollViewClipsHitsAndADragIsNotAClick) {
+    // A 400 x 400 viewport at the top; its content is 400 x 1200 with a button near the
+    // content's bottom, outside the viewport until scrolled.
+    SceneObject* view = uiBox(h, "View", root, {0, 600}, {400, 400});
+    view->add<Image>();
+    auto* scroll = view->add<ScrollView>();
+    SceneObject* content = h.create("Content", view);
+    auto* crt = content->add<RectTransform>();
+    crt->anchorMin = {0, 1};
+    crt->anchorMax = {1, 1};
+    crt->pivot = {0.5f, 1};
+    crt->sizeDelta = {0, 1200};
+    scroll->content = crt;
+    SceneObject* low = button("Low", {0, 0}, {200, 100}, content);
+    low->get<RectTransform>()->setFixed({0.5f, 0}, {0, 100}, {200, 100});
+    h.frame();
+    // Low's centre sits 100 above the content's bottom: canvas y = 800 - 1200 + 100, below
+    // the viewport.
+    clickAt(h, {0, -300});
+    EXPECT_EQ(hits, (std::vector<std::string>{"tap"}));
+    hits.clear();
+
+    scroll->setVerticalNormalizedPosition(0.0f);  // show the bottom
+    h.frame();
+    EXPECT_NEAR(low->position().y, 500.0f, 1e-3f);
+    clickAt(h, {0, 500});
+    EXPECT_EQ(hits, (std::vector<std::string>{"cmd:Low", "click:Low"}));
+    hits.clear();
+
+    // A drag that starts on the button scrolls instead of clicking.
+    h.frame({down({0, 500})});
+    h.frame({moveTo({0, 450})});
+    h.frame({moveTo({0, 300})});
+    h.frame({up({0, 300})});
+    EXPECT_TRUE(hits.empty());
+    EXPECT_GT(scroll->verticalNormalizedPosition(), 0.0f);
+}
+
+}  // namespace
+}  // namespace spin::test
