@@ -1,0 +1,38 @@
+// Cold start: from nothing to the first frame drawn, with the game's own scene list.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "app/Backends.hpp"
+#include "backends/headless/HeadlessBackend.hpp"
+#include "backends/sdl/SoftwareCanvas.hpp"
+#include "engine/core/Engine.hpp"
+#include "scenes/SceneList.hpp"
+
+using namespace spin;
+
+namespace {
+
+void BM_ColdStartToFirstDrawnFrame(benchmark::State& state) {
+    const auto data = std::filesystem::temp_directory_path() / "spinshot-bench-start";
+    for (auto _ : state) {
+        std::filesystem::remove_all(data);
+        HeadlessBackend backend;
+        EngineConfig config;
+        config.dataFolder = data.string();
+        config.assetFolder = SPIN_TEST_ASSET_DIR;
+        config.echoLog = false;
+        config.scenes = gameScenes();
+        config.onStart = registerGameAssets;
+        Engine engine(std::move(config), &backend);
+        backend.attach(engine);
+        engine.start();
+        engine.step();
+        SoftwareCanvas canvas(engine.assetStore(), engine.log());
+        canvas.draw(engine);
+        benchmark::DoNotOptimize(canvas.pixel(540, 960));
+    }
+}
+BENCHMARK(BM_ColdStartToFirstDrawnFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
