@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "backends/headless/HeadlessBackend.hpp"
+#include "backends/sdl/SoftwareCanvas.hpp"
+#include "engine/render/DrawList.hpp"
+#include "platform/ui/Group.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/Text.hpp"
+#include "tests/support/Harness.hpp"
+#include "tests/support/UiHelpers.hpp"
+
+namespace spin::test {
+namespace {
+
+// Canvas units to screenshot pixels: the screenshot is the canvas at one pixel a unit.
+Color at(const RgbaImage& img, Vec2 canvas) {
+    const int x = static_cast<int>(canvas.x + 540.0f), y = static_cast<int>(960.0f - canvas.y);
+    const uint8_t* p = img.pixels.data() + (static_cast<size_t>(y) * img.width + x) * 4;
+    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+}
+
+void expectColor(Color got, Color want, const char* where) {
+    EXPECT_NEAR(got.r, want.r, 0.02f) << where;
+    EXPECT_NEAR(got.g, want.g, 0.02f) << where;
+    EXPECT_NEAR(got.b, want.b, 0.02f) << where;
+}
+
+// Registers a one-colour square SVG sprite, written into the test's data folder.
+Sprite squareSprite(Harness& h, const std::string& name, const char* fill, int size) {
+    const std::string file = h.dataFolder() + "/" + name + ".svg";
+    std::ofstream(file) << "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>"
+                        << "<rect width='10' height='10' fill='" << fill << "'/></svg>";
+    SpriteInfo info;
+    info.name = name;
+    info.source = std::filesystem::relative(file, SPIN_TEST_ASSET_DIR).string();
+    info.width = info.height = size;
+    h.runtime().assets().registerSprite(info);
+    return h.runtime().assets().sprite(name);
+}
+
+TEST(HeadlessScreenshot, ShowsImagesFillsGroupsAndStageParts) {
+    Harness h;
+    const Color bg = Color::hex(0x203040ff);
+    SceneObject* root = uiRoot(h);
+    root->add<Image>()->color = bg;
+    uiBox(h, "Red", root, {-300, 600}, {200, 200})->add<Image>()->color = Color::hex(0xff0000ff);
+    uiBox(h, "Green", root, {300, 600}, {200, 200})->add<Image>()->sprite = squareSprite(h, "Green", "#00ff00", 64);
+    SceneObject* faded = uiBox(h, "Faded", root, {0, 0}, {200, 200});
+    faded->add<Group>()->alpha = 0.5f;
+    faded->add<Image>()->color = Color{1, 1, 1, 1};
+    auto* bar = uiBox(h, "Bar", root, {0, -600}, {400, 100})->add<Image>();
+    bar->color = Color::hex(0xffff00ff);
+    bar->fillMethod = FillMethod::Horizontal;
+    bar->fillAmount = 0.5f;
+    // A stage part: no rectangle transform, drawn at its sprite's size and turned with it.
+    SceneObject* part = h.create("Part");
+    part->add<Image>()->sprite = h.runtime().assets().sprite("Green");
+    part->setPosition({300, -300});
+    part->setLocalRotation(45.0f);
+    SceneObject* hidden = uiBox(h, "Hidden", root, {-300, -300}, {200, 200});
+    hidden->add<Image>()->color = Color::hex(0xff00ffff);
+    hidden->setActive(false);
+    h.frame();
+
+    const std::string file = h.dataFolder() + "/shot.png";
+    HeadlessBackend backend;
+    backend.attach(h.engine());
+    std::string why;
+    ASSERT_TRUE(backend.screenshot(h.engine(), file, &why)) << why;
+    auto img = SoftwareCanvas::readPng(file, &why);
+    ASSERT_TRUE(img) << why;
+    ASSERT_EQ(img->width, 1080);
+    ASSERT_EQ(img->height, 1920);
+
+    expectColor(at(*img, {-300, 600}), Color::hex(0xff0000ff), "red box");
+    expectColor(at(*img, {-300, 720}), bg, "above the red box");
+    expectColor(at(*img, {300, 600}), Color::hex(0x00ff00ff), "green sprite stretched to its box");
+    expectColor(at(*img, {390, 690}), Color::hex(0x00ff00ff), "green sprite corner");
+    expectColor(at(*img, {0, 0}), Color{(1 + bg.r) / 2, (1 + bg.g) / 2, (1 + bg.b) / 2, 1}, "half-faded white");
+    expectColor(at(*img, {-100, -600}), Color::hex(0xffff00ff), "filled half of the bar");
+    expectColor(at(*img, {100, -600}), bg, "empty half of the bar");
+    expectColor(at(*img, {340, -300}), Color::hex(0x00ff00ff), "turned part reaches further along x");
+    expectColor(at(*img, {328, -272}), bg, "turned part leaves its old corner");
+    expectColor(at(*img, {-300, -300}), bg, "inactive objects are not drawn");
+}
+
+// Paints one text command into a small canvas and returns the inked area's bounds.
+struct Ink {
+    int pixels = 0;
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+    int width() const { return x1 - x0 + 1; }
+    int height() const { return y1 - y0 + 1; }
+};
+
+class TextInk : public ::testing::Test {
+protected:
+    Ink paint(const std::string& text, const std::string& language, std::vector<uint32_t>* pixels = nullptr) {
+        DrawList list;
+        list.background = Color{1, 1, 1, 1};
+        list.language = language;
+        DrawCommand c;
+        c.kind = DrawCommand::Kind::Text;
+        c.rect = {-540, -200, 1080, 400};
+        c.text = 0;
+        list.commands.push_back(c);
+        list.texts.push_back({{{text, Color{0, 0, 0, 1}, 100.0f, false}}});
+        canvas.paint(list);
+        Ink ink;
+        // Rows 760..1160 of the canvas hold the text box.
+        for (int y = 740; y < 1180; ++y)
+            for (int x = 0; x < 1080; ++x) {
+                const Color p = canvas.pixel(x, y);
+                if (pixels) pixels->push_back(static_cast<uint32_t>(p.r * 255));
+                if (p.r > 0.5f) continue;
+                ++ink.pixels;
+                ink.x0 = std::min(ink.x0, x);
+                ink.x1 = std::max(ink.x1, x);
+                ink.y0 = std::min(ink.y0, y);
+                ink.y1 = std::max(ink.y1, y);
+            }
+        return ink;
+    }
+    Harness h;
+    SoftwareCanvas canvas{h.engine().assetStore(), h.engine().log()};
+};
+
+TEST_F(TextInk, EveryLanguageOfTheGameDrawsItsScript) {
+    const char* samples[][2] = {{"Hello, let's play!", "en"}, {"Xin chào, chơi nào!", "vi"},
+                                {"Halo, ayo main!", "id"},   {"สวัสดี มาเล่นกันเถอะ", "th"},
+                                {"こんにちは、遊ぼう！", "ja"}, {"你好，一起玩吧！", "zh"}};
+    for (auto& s : samples) {
+        const Ink ink = paint(s[0], s[1]);
+        EXPECT_GT(ink.pixels, 2000) << s[1];
+        EXPECT_GT(ink.width(), 300) << s[1];
+    }
+    EXPECT_FALSE(h.logContains("error")) << h.log().front();
+}
+
+TEST_F(TextInk, ThaiMarksStackInsteadOfTakingRoom) {
+    // Two marks above one consonant: shaped, they sit over it, so the cluster is as wide
+    // as the consonant and taller.
+    const Ink bare = paint("ท", "th");
+    const Ink marked = paint("ที่", "th");
+    EXPECT_NEAR(marked.width(), bare.width(), bare.width() * 0.25);
+    EXPECT_GT(marked.height(), bare.height() * 1.2);
+}
+
+TEST_F(TextInk, HanTextFollowsTheInterfaceLanguage) {
+    // The same characters have different shapes in the Japanese and the Chinese faces.
+    std::vector<uint32_t> ja, zh, zhAgain;
+    paint("直角骨", "ja", &ja);
+    paint("直角骨", "zh", &zh);
+    paint("直角骨", "zh", &zhAgain);
+    EXPECT_EQ(zh, zhAgain);
+    EXPECT_NE(ja, zh);
+}
+
+TEST_F(TextInk, LongTextWrapsInsideItsBox) {
+    const Ink oneLine = paint("Tap", "en");
+    const Ink wrapped = paint("Tap anywhere to shoot a ball at the spinning stage and collect every point", "en");
+    EXPECT_LE(wrapped.width(), 1080);
+    EXPECT_GT(wrapped.height(), oneLine.height() * 2);
+}
+
+}  // namespace
+}  // namespace spin::test
