@@ -209,6 +209,20 @@ const std::vector<TextPiece>& SdlText::layout(const DrawText& text, float boxW, 
         else last = it->face;
     }
 
+    // A face that lacks a character hands it to the Latin face, and that to the fallback.
+    for (Cluster& c : clusters) {
+        size_t i = 0;
+        const char32_t cp = decode(c.text, i);
+        const bool bold = text.runs[c.run].bold;
+        for (TextFace f : {c.face, TextFace::Latin, TextFace::Fallback}) {
+            TTF_Font* probe = font(f, bold, 32, language);
+            if (f == TextFace::Fallback || (probe && TTF_GlyphIsProvided32(probe, cp))) {
+                c.face = f;
+                break;
+            }
+        }
+    }
+
     struct Line {
         std::vector<Part> parts;
         float width = 0;
@@ -219,20 +233,9 @@ const std::vector<TextPiece>& SdlText::layout(const DrawText& text, float boxW, 
         auto fontOf = [&](const Cluster& c) -> TTF_Font* {
             const StyledRun& r = text.runs[c.run];
             const int px = std::clamp(static_cast<int>(std::lround(r.size * ppu * scale)), 1, 500);
-            TTF_Font* f = font(c.face, r.bold, px, language);
-            if (c.face == TextFace::Latin && f) {
-                size_t i = 0;
-                const char32_t cp = decode(c.text, i);
-                if (!TTF_GlyphIsProvided32(f, cp)) return font(TextFace::Fallback, r.bold, px, language);
-            }
-            return f;
+            return font(c.face, r.bold, px, language);
         };
-        auto faceOf = [&](const Cluster& c) {
-            TTF_Font* f = fontOf(c);
-            const StyledRun& r = text.runs[c.run];
-            const int px = std::clamp(static_cast<int>(std::lround(r.size * ppu * scale)), 1, 500);
-            return f == font(c.face, r.bold, px, language) ? c.face : TextFace::Fallback;
-        };
+        auto faceOf = [&](const Cluster& c) { return c.face; };
         auto measure = [&](size_t from, size_t to) {
             // Sum of the widths of same-face stretches: what the line will draw.
             float w = 0;

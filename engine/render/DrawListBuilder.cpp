@@ -69,13 +69,16 @@ private:
 
     void visit(const UiNode& n) {
         SceneObject& o = *n.object;
+        // Tints first: a button's image may have been added before the button.
+        for (auto& comp : o.components())
+            if (auto* b = dynamic_cast<Button*>(comp.get()); b && b->alive() && b->enabled()) {
+                if (Image* target = b->target.get()) tints_[target] = buttonTint(*b, n.interactable);
+                else if (Image* own = o.get<Image>()) tints_[own] = buttonTint(*b, n.interactable);
+            }
         for (auto& comp : o.components()) {
             Component* c = comp.get();
             if (!c->alive() || !c->enabled()) continue;
-            if (auto* b = dynamic_cast<Button*>(c)) {
-                if (Image* target = b->target.get()) tints_[target] = buttonTint(*b, n.interactable);
-                else if (Image* own = o.get<Image>()) tints_[own] = buttonTint(*b, n.interactable);
-            } else if (auto* img = dynamic_cast<Image*>(c)) {
+            if (auto* img = dynamic_cast<Image*>(c)) {
                 image(n, *img);
             } else if (auto* styled = dynamic_cast<StyledText*>(c)) {
                 if (!n.rect && styled->text().empty()) continue;
