@@ -41,8 +41,8 @@ private:
 }  // namespace
 
 TEST(Lifecycle, HelloOrderOfCallsForAnObjectAndItsChild) {
+    Journal j;  // outlives the harness: teardown still writes to it
     Harness h;
-    Journal j;
     SceneObject* parent = h.create("parent");
     parent->add<Probe>(j, "P");
     SceneObject* child = h.create("child", parent);
@@ -52,8 +52,8 @@ TEST(Lifecycle, HelloOrderOfCallsForAnObjectAndItsChild) {
 }
 
 TEST(Lifecycle, TemplateBuildsCompletelyBeforeAnyCreateRuns) {
+    Journal j;  // outlives the harness: teardown still writes to it
     Harness h;
-    Journal j;
     int childrenSeenAtCreate = -1;
     Template t{"T", [&](SceneObject& root) {
                    auto* p = root.add<Probe>(j, "root");
@@ -66,8 +66,8 @@ TEST(Lifecycle, TemplateBuildsCompletelyBeforeAnyCreateRuns) {
 }
 
 TEST(Lifecycle, InactiveObjectsWaitForTheirFirstActivation) {
+    Journal j;  // outlives the harness: teardown still writes to it
     Harness h;
-    Journal j;
     SceneObject* o = h.create("o");
     o->setActive(false);
     o->add<Probe>(j, "A");
@@ -81,8 +81,8 @@ TEST(Lifecycle, InactiveObjectsWaitForTheirFirstActivation) {
 }
 
 TEST(Lifecycle, DestructionIsDeferredToTheEndOfTheFrameAndRefsGoAbsent) {
+    Journal j;  // outlives the harness: teardown still writes to it
     Harness h;
-    Journal j;
     SceneObject* victim = h.create("victim");
     victim->add<Probe>(j, "V");
     SceneObject* child = h.create("child", victim);
@@ -117,8 +117,8 @@ TEST(Lifecycle, DelayedDestructionFollowsGameTime) {
 }
 
 TEST(Lifecycle, DeactivationStopsRoutinesButKeepsDelayedCalls) {
+    Journal j;  // outlives the harness: teardown still writes to it
     Harness h;
-    Journal j;
     SceneObject* o = h.create("o");
     auto* p = o->add<Probe>(j, "P");
     int ticks = 0;
@@ -177,4 +177,17 @@ TEST(Lifecycle, FindAllWithTagSeesOnlyActiveObjects) {
     EXPECT_EQ(found[0]->name(), "p0");
     EXPECT_EQ(found[1]->name(), "p2");
     EXPECT_EQ(h.create("x")->tag(), "Untagged");
+}
+
+TEST(Lifecycle, ShuttingDownDisablesAndDestroysEveryObject) {
+    Journal j;
+    {
+        Harness h;
+        h.create("kept")->add<Probe>(j, "K");
+        h.runtime().keepAcrossScenes(h.runtime().find("kept"));
+        h.create("plain")->add<Probe>(j, "P");
+        h.frame();
+        j.lines.clear();
+    }
+    EXPECT_EQ(j.joined(), "P:disable P:destroy K:disable K:destroy");
 }

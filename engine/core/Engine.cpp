@@ -40,10 +40,16 @@ Engine::Engine(EngineConfig config, Backend* backend)
 }
 
 Engine::~Engine() {
-    shutdown();
-    // Objects go before the systems they registered with.
+    // Every object is taken down the normal way, disabled then destroyed, while the systems
+    // it registered with still exist.
+    for (Scene* s : loadedScenes()) {
+        auto roots = s->roots();
+        for (auto& r : roots) destroyNow(*r);
+    }
+    flushDestroys();
     active_.reset();
     persistent_.reset();
+    shutdown();
 }
 
 Scenes& Engine::scenes() { return *loader_; }
