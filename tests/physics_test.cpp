@@ -388,6 +388,21 @@ TEST_F(PhysicsTest, CodeMovingADynamicBodyPutsItThere) {
     EXPECT_NEAR(b->position().y, 100.0f, 0.05f);
 }
 
+TEST_F(PhysicsTest, BallUnderATurningParentFliesStraightButCodeCanStillPlaceIt) {
+    SceneObject* stage = h.create("stage");
+    stage->add<Spinner>(90.0f);
+    SceneObject* b = h.create("ball", stage);
+    auto* body = b->add<Body>(BodyType::Dynamic);
+    body->setVelocity({600, 0});
+    b->add<CircleCollider>(10.0f);
+    h.run(0.5);
+    EXPECT_NEAR(b->position().x, 300.0f, 0.5f);
+    EXPECT_NEAR(b->position().y, 0.0f, 0.5f) << "the parent's turn does not carry it";
+    b->setLocalPosition({0, 0});
+    h.frame();
+    EXPECT_NEAR(b->position().length(), 10.0f, 0.5f);
+}
+
 // ---- shapes ---------------------------------------------------------------------------
 
 TEST_F(PhysicsTest, ChildCollidersJoinTheBodyAboveAndMoveOutWithTheirObject) {

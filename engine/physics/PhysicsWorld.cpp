@@ -247,6 +247,15 @@ void PhysicsWorld::refreshPose(BodySlot& slot) {
     slot.inverseFrame = Affine::compose(slot.targetPosition, slot.targetDegrees, {1.0f, 1.0f}).inverse();
 }
 
+void PhysicsWorld::remember(BodySlot& slot) {
+    const SceneObject* o = slot.object.get();
+    if (!o) return;
+    slot.lastPosition = o->position();
+    slot.lastDegrees = o->rotation();
+    slot.lastLocalPosition = o->localPosition();
+    slot.lastLocalDegrees = o->localRotation();
+}
+
 void PhysicsWorld::applySettings(BodySlot& slot) {
     b2Body* b = slot.body;
     if (Body* c = slot.component.get()) {
@@ -271,8 +280,7 @@ void PhysicsWorld::makeBody(BodySlot& slot) {
         def.angularVelocity = c->angularVelocity_ * kDegToRad;
     }
     slot.body = world_->CreateBody(&def);
-    slot.lastPosition = slot.targetPosition;
-    slot.lastDegrees = slot.targetDegrees;
+    remember(slot);
     applySettings(slot);
 }
 
@@ -448,12 +456,16 @@ void PhysicsWorld::prepare(float dt, int subSteps) {
             slot.lastDegrees = slot.targetDegrees;
             continue;
         }
-        const bool moved = (slot.targetPosition - slot.lastPosition).length() > kSamePositionUnits ||
-                           std::abs(wrapDegrees(slot.targetDegrees - slot.lastDegrees)) > kSameDegrees;
+        const SceneObject& o = *slot.object.get();
+        const bool moved =
+            type == BodyType::Dynamic
+                ? (o.localPosition() - slot.lastLocalPosition).length() > kSamePositionUnits ||
+                      std::abs(wrapDegrees(o.localRotation() - slot.lastLocalDegrees)) > kSameDegrees
+                : (slot.targetPosition - slot.lastPosition).length() > kSamePositionUnits ||
+                      std::abs(wrapDegrees(slot.targetDegrees - slot.lastDegrees)) > kSameDegrees;
         if (moved) {
             b->SetTransform(toMetres(slot.targetPosition), slot.targetDegrees * kDegToRad);
-            slot.lastPosition = slot.targetPosition;
-            slot.lastDegrees = slot.targetDegrees;
+            remember(slot);
         }
     }
 }
@@ -469,8 +481,7 @@ void PhysicsWorld::writeBack() {
         o->setRotation(wrapDegrees(degrees));
         // Read back what the object now says, so rounding in its parent's frame is not
         // mistaken for a move by code at the next step.
-        slot.lastPosition = o->position();
-        slot.lastDegrees = o->rotation();
+        remember(slot);
     }
 }
 

@@ -80,8 +80,12 @@ private:
         Affine inverseFrame{};  // world -> body frame (unscaled)
         int64_t poseStamp = -1;
         // Where the body was put or written back last; a difference means code moved it.
+        // Dynamic bodies compare the local placement, so a parent that moves does not drag
+        // a flying ball along.
         Vec2 lastPosition{};
         float lastDegrees = 0.0f;
+        Vec2 lastLocalPosition{};
+        float lastLocalDegrees = 0.0f;
     };
     // An arc in its body's frame, metres: lets a ball bounce off the true circle rather
     // than off the straight piece it happens to touch.
@@ -121,6 +125,7 @@ private:
     void detach(ColliderSlot& slot);
     void build(ColliderSlot& slot, BodySlot& body, const Affine& toBody);
     void applySettings(BodySlot& slot);
+    void remember(BodySlot& slot);
     void flushLockedRemovals();
 
     Engine& engine_;
