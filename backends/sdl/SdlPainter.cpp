@@ -21,10 +21,18 @@ SDL_Color toSdl(Color c) {
 }  // namespace
 
 SdlPainter::SdlPainter(SDL_Renderer* renderer, AssetStore& assets, Log& log)
-    : renderer_(renderer), assets_(assets), log_(log), text_(std::make_unique<SdlText>(renderer, log)) {}
+    : renderer_(renderer), assets_(assets), log_(log), text_(std::make_unique<SdlText>(renderer, log)) {
+    white_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
+    if (white_) {
+        const Uint32 px = 0xffffffffu;
+        SDL_UpdateTexture(white_, nullptr, &px, 4);
+        SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
+    }
+}
 
 SdlPainter::~SdlPainter() {
     text_.reset();
+    if (white_) SDL_DestroyTexture(white_);
     for (auto& [id, t] : textures_)
         if (t.texture) SDL_DestroyTexture(t.texture);
 }
@@ -72,6 +80,13 @@ SDL_Texture* SdlPainter::texture(Sprite sprite, int& w, int& h) {
 
 void SdlPainter::flush() {
     if (indices_.empty()) return;
+    // Vertex colours carry the tint; a texture's own modulation is left from rectangle copies.
+    if (batchTexture_) {
+        SDL_SetTextureColorMod(batchTexture_, 255, 255, 255);
+        SDL_SetTextureAlphaMod(batchTexture_, 255);
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    }
     SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
                        static_cast<int>(indices_.size()));
     ++batches_;
@@ -102,6 +117,29 @@ void SdlPainter::setClip(bool clipped, const Rect& clip, const View& v) {
 void SdlPainter::quad(const Affine& m, const View& v, const Rect& r, float u0, float v0, float u1, float v1,
                       SDL_Color col) {
     if (r.w <= 0.0f || r.h <= 0.0f) return;
+    if (std::abs(m.b) < 1e-6f && std::abs(m.c) < 1e-6f && m.a > 0.0f && m.d > 0.0f) {
+        // Upright rectangles go through the renderer's rectangle calls: the software
+        // renderer copies and fills those row by row, many times faster than it draws
+        // triangles.
+        flush();
+        const SDL_FPoint tl = v.toPixels(m.apply({r.x, r.y + r.h}));
+        const SDL_FPoint br = v.toPixels(m.apply({r.x + r.w, r.y}));
+        const SDL_FRect dst{tl.x, tl.y, br.x - tl.x, br.y - tl.y};
+        if (!batchTexture_ || (batchTexture_ == white_ && col.a == 255)) {
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
+            SDL_RenderFillRectF(renderer_, &dst);
+        } else {
+            SDL_SetTextureColorMod(batchTexture_, col.r, col.g, col.b);
+            SDL_SetTextureAlphaMod(batchTexture_, col.a);
+            const SDL_Rect src{static_cast<int>(std::lround(u0 * texW_)), static_cast<int>(std::lround(v0 * texH_)),
+                               static_cast<int>(std::lround((u1 - u0) * texW_)),
+                               static_cast<int>(std::lround((v1 - v0) * texH_))};
+            if (src.w > 0 && src.h > 0) SDL_RenderCopyF(renderer_, batchTexture_, &src, &dst);
+        }
+        ++batches_;
+        return;
+    }
     const int base = static_cast<int>(vertices_.size());
     // Local y is up and texture v runs down: the rectangle's top edge takes v0.
     const Vec2 corners[4] = {{r.x, r.y + r.h}, {r.x + r.w, r.y + r.h}, {r.x + r.w, r.y}, {r.x, r.y}};
@@ -116,11 +154,18 @@ void SdlPainter::image(const DrawCommand& c, const View& v) {
     if (c.sprite) {
         tex = texture(c.sprite, tw, th);
         if (!tex) return;  // the asset store has logged why
+    } else {
+        // Plain colour through a white texture: the software renderer's untextured
+        // triangles cost a whole-target pass per call, textured ones do not.
+        tex = white_;
+        tw = th = 1;
     }
     if (tex != batchTexture_) {
         flush();
         batchTexture_ = tex;
     }
+    texW_ = tw;
+    texH_ = th;
     const SDL_Color col = toSdl(c.color);
     const Rect& r = c.rect;
     const float f = c.fillAmount;
@@ -210,6 +255,8 @@ void SdlPainter::text(const DrawCommand& c, const DrawList& list, const View& v)
             flush();
             batchTexture_ = p.texture;
         }
+        texW_ = static_cast<int>(p.w);
+        texH_ = static_cast<int>(p.h);
         // Back from the block's pixels (top-left origin, y down) to the command's units.
         const Rect local{c.rect.x + p.x / ppu, c.rect.y + c.rect.h - (p.y + p.h) / ppu, p.w / ppu, p.h / ppu};
         quad(c.transform, v, local, 0, 0, 1, 1, toSdl(p.color));
