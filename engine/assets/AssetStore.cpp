@@ -1,8 +1,5 @@
 #include "engine/assets/AssetStore.hpp"
 
-#include <SDL_image.h>
-
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -133,21 +130,8 @@ const RgbaImage* AssetStore::spritePixels(Sprite s) {
     if (file.ends_with(".svg")) {
         if (auto img = rasterizeSvg(file, e.info.width, e.info.height, &error))
             e.pixels = std::make_shared<RgbaImage>(std::move(*img));
-    } else if (SDL_Surface* loaded = IMG_Load(file.c_str())) {
-        if (SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0)) {
-            RgbaImage img;
-            img.width = rgba->w;
-            img.height = rgba->h;
-            img.pixels.resize(static_cast<size_t>(rgba->w) * static_cast<size_t>(rgba->h) * 4);
-            for (int y = 0; y < rgba->h; ++y)
-                std::memcpy(img.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(rgba->w) * 4,
-                            static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch, static_cast<size_t>(rgba->w) * 4);
-            e.pixels = std::make_shared<RgbaImage>(std::move(img));
-            SDL_FreeSurface(rgba);
-        }
-        SDL_FreeSurface(loaded);
-    } else {
-        error = IMG_GetError();
+    } else if (auto img = readPng(file, &error)) {
+        e.pixels = std::make_shared<RgbaImage>(std::move(*img));
     }
     if (!e.pixels) {
         e.failed = true;

@@ -1,9 +1,11 @@
 #include "engine/assets/SvgRaster.hpp"
 
+#include <SDL_image.h>
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace spin {
 
@@ -88,6 +90,30 @@ bool writePng(const RgbaImage& image, const std::string& file, std::string* erro
         return false;
     }
     return true;
+}
+
+std::optional<RgbaImage> readPng(const std::string& file, std::string* error) {
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    if (!loaded) {
+        setError(error, IMG_GetError());
+        return std::nullopt;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) {
+        setError(error, SDL_GetError());
+        return std::nullopt;
+    }
+    RgbaImage img;
+    img.width = rgba->w;
+    img.height = rgba->h;
+    const size_t rowBytes = static_cast<size_t>(rgba->w) * 4;
+    img.pixels.resize(rowBytes * static_cast<size_t>(rgba->h));
+    for (int y = 0; y < rgba->h; ++y)
+        std::memcpy(img.pixels.data() + static_cast<size_t>(y) * rowBytes,
+                    static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch, rowBytes);
+    SDL_FreeSurface(rgba);
+    return img;
 }
 
 }  // namespace spin

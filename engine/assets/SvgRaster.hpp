@@ -18,5 +18,7 @@ struct RgbaImage {
 // reason when the file is missing or broken.
 std::optional<RgbaImage> rasterizeSvg(const std::string& file, int width, int height, std::string* error);
 bool writePng(const RgbaImage& image, const std::string& file, std::string* error);
+// Reads a PNG (or any format SDL_image knows) into straight RGBA.
+std::optional<RgbaImage> readPng(const std::string& file, std::string* error);
 
 }  // namespace spin
