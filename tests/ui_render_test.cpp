@@ -5,6 +5,7 @@
 
 #include "backends/headless/HeadlessBackend.hpp"
 #include "backends/sdl/SoftwareCanvas.hpp"
+#include "engine/assets/SvgRaster.hpp"
 #include "engine/render/DrawList.hpp"
 #include "platform/ui/Group.hpp"
 #include "platform/ui/Image.hpp"
@@ -70,7 +71,7 @@ TEST(HeadlessScreenshot, ShowsImagesFillsGroupsAndStageParts) {
     backend.attach(h.engine());
     std::string why;
     ASSERT_TRUE(backend.screenshot(h.engine(), file, &why)) << why;
-    auto img = SoftwareCanvas::readPng(file, &why);
+    auto img = readPng(file, &why);
     ASSERT_TRUE(img) << why;
     ASSERT_EQ(img->width, 1080);
     ASSERT_EQ(img->height, 1920);

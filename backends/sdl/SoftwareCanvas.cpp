@@ -59,29 +59,6 @@ Color SoftwareCanvas::pixel(int x, int y) const {
     return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
 }
 
-std::optional<RgbaImage> SoftwareCanvas::readPng(const std::string& file, std::string* error) {
-    SDL_Surface* loaded = IMG_Load(file.c_str());
-    if (!loaded) {
-        if (error) *error = IMG_GetError();
-        return std::nullopt;
-    }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) {
-        if (error) *error = SDL_GetError();
-        return std::nullopt;
-    }
-    RgbaImage img;
-    img.width = rgba->w;
-    img.height = rgba->h;
-    img.pixels.resize(static_cast<size_t>(rgba->w) * static_cast<size_t>(rgba->h) * 4);
-    for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(img.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(rgba->w) * 4,
-                    static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch, static_cast<size_t>(rgba->w) * 4);
-    SDL_FreeSurface(rgba);
-    return img;
-}
-
 bool SoftwareCanvas::screenshot(Engine& engine, const std::string& file, std::string* error) {
     if (!ok()) {
         if (error) *error = "the software renderer is not available";

@@ -35,8 +35,6 @@ public:
     // One pixel of the last paint (straight alpha); transparent black outside the surface.
     Color pixel(int x, int y) const;
     bool savePng(const std::string& file, std::string* error) const;
-    // Reads a PNG back (what a screenshot wrote), top row first.
-    static std::optional<RgbaImage> readPng(const std::string& file, std::string* error);
     // draw + savePng.
     bool screenshot(Engine& engine, const std::string& file, std::string* error);
 
