@@ -217,7 +217,6 @@ void SdlWindowBackend::pollEvents(std::vector<InputEvent>& out, bool& quit) {
                 InputEvent e;
                 e.kind = InputEvent::Kind::Key;
                 e.key = k;
-                e.text = keyName(k);
                 out.push_back(e);
                 break;
             }
@@ -227,12 +226,15 @@ void SdlWindowBackend::pollEvents(std::vector<InputEvent>& out, bool& quit) {
     if (suspended()) {
         // What is pressed while away is stale on return: forget the held pointer too, so
         // its release does not click something.
+        // The music stands still with the game.
+        if (!wasSuspended_ && audio_) audio_->setPaused(true);
         wasSuspended_ = true;
         down_ = false;
         fingerDown_ = false;
         out.clear();
     } else if (wasSuspended_) {
         wasSuspended_ = false;
+        if (audio_) audio_->setPaused(false);
         out.clear();
     }
 }
