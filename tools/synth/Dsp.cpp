@@ -18,7 +18,7 @@ double ramp(double x) {
     return 0.5 - 0.5 * std::cos(x * kTwoPi * 0.5);
 }
 
-// Equal-power pan, scaled so that the centre is unity on both sides.
+// Equal-power pan, scaled so that the centre keeps full level on both sides.
 void panGains(double pan, float& left, float& right) {
     const double theta = (std::clamp(pan, -1.0, 1.0) + 1.0) * kTwoPi / 8.0;
     left = static_cast<float>(std::cos(theta) * std::sqrt(2.0));
