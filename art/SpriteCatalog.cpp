@@ -110,7 +110,7 @@ std::vector<SpriteInfo> buildCatalog() {
     c.push_back(plain("StarBigUnearned", "Ui/StarBigUnearned", 200, 200));
     c.push_back(plain("LevelButtonOpen", "Ui/LevelButtonOpen", 180, 180));
     c.push_back(plain("LevelButtonLocked", "Ui/LevelButtonLocked", 180, 180));
-    c.push_back(plain("TutorialPointer", "Ui/TutorialPointer", 128, 160));
+    c.push_back(plain("TutorialPointer", "Ui/TutorialPointer", 120, 140));
     c.push_back(plain("TutorialTapRing", "Ui/TutorialTapRing", 160, 160));
 
     // Round icon buttons.

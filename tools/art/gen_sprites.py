@@ -32,6 +32,7 @@ CYAN = ("#c9f6ff", "#3fd8ff", "#127fb8")      # ball, launcher, clock
 WALL = ("#dfe4ff", "#8c9bff", "#3d46b8")      # rings and walls
 BLUE = ("#9cc8ff", "#3d8bff", "#1a4fc2")      # ui: neutral actions
 PINK = ("#ffb3d1", "#ff4f8b", "#b01a56")      # ui: close, video
+TEAL = ("#a6fff0", "#1fd1b5", "#0b7a70")      # ui: leaderboard
 GREY = ("#c3c8dd", "#7a809e", "#434862")      # ui: locked, unavailable
 SILVER = ("#ffffff", "#c9d4e6", "#7d8aa3")
 BRONZE = ("#ffd2ad", "#e0884a", "#8f4a1b")
@@ -194,6 +195,8 @@ def black_point(s):
     glow(s, c, c, c, RED[1], 0.4)
     pts = star_points(c, c, s.w * 0.46, s.w * 0.3, n=8, rot=-90)
     s.add(f'<path d="{poly(pts)}" fill="{body_fill(s, HAZARD)}" stroke="{INK}" stroke-width="{fmt(s.w * STROKE_RIM)}" stroke-linejoin="round"/>')
+    inner = star_points(c, c, s.w * 0.4, s.w * 0.27, n=8, rot=-90)
+    s.add(f'<path d="{poly(inner)}" fill="none" stroke="{RED[1]}" stroke-opacity="0.8" stroke-width="{fmt(s.w * 0.025)}" stroke-linejoin="round"/>')
     s.add(f'<circle cx="{fmt(c)}" cy="{fmt(c)}" r="{fmt(s.w * 0.24)}" fill="{body_fill(s, HAZARD)}" stroke="{INK}" stroke-width="{fmt(s.w * 0.03)}"/>')
     core = s.radial([(0, RED[0], 1), (0.6, RED[1], 1), (1, RED[2], 1)])
     s.add(f'<circle cx="{fmt(c)}" cy="{fmt(c)}" r="{fmt(s.w * 0.12)}" fill="{core}"/>')
@@ -302,12 +305,14 @@ def goal_points(s, kinds):
     if kinds == "green":
         glow(s, c, c, c, GREEN[1], 0.35)
         disc(s, c, c, s.w * 0.32, GREEN)
+        s.add(f'<circle cx="{fmt(c)}" cy="{fmt(c)}" r="{fmt(s.w * 0.09)}" fill="{WHITE}" fill-opacity="0.9"/>')
     elif kinds == "orange":
         ringed_point(s, ORANGE, False)
     else:
         glow(s, c, c, c, GREEN[1], 0.3)
         sub = s.w * 0.27
         disc(s, c - s.w * 0.14, c + s.w * 0.06, sub, GREEN)
+        s.add(f'<circle cx="{fmt(c - s.w * 0.14)}" cy="{fmt(c + s.w * 0.06)}" r="{fmt(sub * 0.28)}" fill="{WHITE}" fill-opacity="0.9"/>')
         r = sub
         x, y = c + s.w * 0.16, c - s.w * 0.06
         s.add(f'<circle cx="{fmt(x)}" cy="{fmt(y)}" r="{fmt(r)}" fill="{body_fill(s, ORANGE)}" stroke="{INK}" stroke-width="{fmt(s.w * STROKE_RIM)}"/>')
@@ -360,6 +365,10 @@ GLYPHS = {
               '<path d="M50,55 V42 M50,55 L59,61" stroke="{c}" stroke-width="7" stroke-linecap="round"/>'
               '<path d="M42,24 H58 M50,24 V33 M70,33 L75,28" stroke="{c}" stroke-width="8" stroke-linecap="round"/>'),
     "podium": ('<path d="M24,74 V52 H40 V74 Z M42,74 V34 H58 V74 Z M60,74 V60 H76 V74 Z" fill="{c}" stroke="{c}" stroke-width="6" stroke-linejoin="round"/>'),
+    "trophy": ('<path d="M34,24 H66 V42 C66,54 58,62 50,62 C42,62 34,54 34,42 Z" fill="{c}" stroke="{c}" stroke-width="6" stroke-linejoin="round"/>'
+               '<path d="M34,32 H24 C24,44 30,48 36,48 M66,32 H76 C76,44 70,48 64,48" fill="none" stroke="{c}" stroke-width="6" stroke-linecap="round"/>'
+               '<path d="M50,62 V70 M38,78 H62 V72 H38 Z" fill="{c}" stroke="{c}" stroke-width="6" stroke-linejoin="round"/>'
+               '<path d="M44,32 V42" stroke="{d}" stroke-width="5" stroke-linecap="round" stroke-opacity="0.5"/>'),
     "bag": ('<path d="M26,40 H74 L70,78 H30 Z" fill="{c}" stroke="{c}" stroke-width="8" stroke-linejoin="round"/>'
             '<path d="M38,42 V34 A12,12 0 0 1 62,34 V42" fill="none" stroke="{c}" stroke-width="7" stroke-linecap="round"/>'),
     "video": ('<rect x="22" y="30" width="56" height="40" rx="9" fill="none" stroke="{c}" stroke-width="8"/>'
@@ -582,14 +591,19 @@ def circle_particle(s):
 
 
 def burst(s):
+    # Where a ball ends: a thin shock ring and tapered shards flying out.
     c = s.w / 2
-    glow(s, c, c, c, CYAN[1], 0.5)
-    s.add(f'<circle cx="{fmt(c)}" cy="{fmt(c)}" r="{fmt(s.w * 0.34)}" fill="none" stroke="{CYAN[0]}" stroke-width="{fmt(s.w * 0.05)}"/>')
-    for i in range(8):
-        a = math.radians(i * 45 + 22.5)
-        x0, y0 = c + s.w * 0.2 * math.cos(a), c + s.w * 0.2 * math.sin(a)
-        x1, y1 = c + s.w * 0.44 * math.cos(a), c + s.w * 0.44 * math.sin(a)
-        s.add(f'<path d="M{fmt(x0)},{fmt(y0)} L{fmt(x1)},{fmt(y1)}" stroke="{WHITE}" stroke-width="{fmt(s.w * 0.045)}" stroke-linecap="round"/>')
+    glow(s, c, c, c * 0.8, CYAN[1], 0.55)
+    s.add(f'<circle cx="{fmt(c)}" cy="{fmt(c)}" r="{fmt(s.w * 0.3)}" fill="none" stroke="{CYAN[0]}" stroke-opacity="0.8" stroke-width="{fmt(s.w * 0.025)}"/>')
+    for i in range(10):
+        a = math.radians(i * 36 + 10)
+        r0, r1 = s.w * (0.16 if i % 2 else 0.2), s.w * (0.47 if i % 2 else 0.4)
+        half = s.w * 0.035
+        n = a + math.pi / 2
+        pts = [(c + r0 * math.cos(a) + half * math.cos(n), c + r0 * math.sin(a) + half * math.sin(n)),
+               (c + r1 * math.cos(a), c + r1 * math.sin(a)),
+               (c + r0 * math.cos(a) - half * math.cos(n), c + r0 * math.sin(a) - half * math.sin(n))]
+        s.add(f'<path d="{poly(pts)}" fill="{WHITE if i % 2 else CYAN[0]}" stroke="{CYAN[1]}" stroke-width="{fmt(s.w * 0.01)}" stroke-linejoin="round"/>')
 
 
 def shard(s):
@@ -658,14 +672,15 @@ def invincibility_face(s, kind, available):
 
 
 def tutorial_pointer(s):
-    # A finger-like arrow that points at its top-left tip.
-    w, h = s.w, s.h
-    d = (f"M{fmt(w * 0.18)},{fmt(h * 0.08)} L{fmt(w * 0.86)},{fmt(h * 0.5)} L{fmt(w * 0.56)},{fmt(h * 0.56)} "
-         f"L{fmt(w * 0.74)},{fmt(h * 0.86)} L{fmt(w * 0.6)},{fmt(h * 0.94)} L{fmt(w * 0.42)},{fmt(h * 0.64)} "
-         f"L{fmt(w * 0.2)},{fmt(h * 0.82)} Z")
-    s.add(f'<path d="{d}" transform="translate(0,{fmt(h * 0.03)})" fill="{INK}" fill-opacity="0.5" stroke="{INK}" stroke-opacity="0.5" stroke-width="{fmt(w * 0.1)}" stroke-linejoin="round"/>')
-    s.add(f'<path d="{d}" fill="{WHITE}" stroke="{INK}" stroke-width="{fmt(w * 0.06)}" stroke-linejoin="round"/>')
-    s.add(f'<path d="{d}" fill="none" stroke="{GOLD[1]}" stroke-width="{fmt(w * 0.02)}" stroke-linejoin="round" transform="translate({fmt(w * 0.0)},0)" opacity="0"/>')
+    # A hand whose index finger tip, at the top centre of the sprite, marks the spot.
+    k = s.w / 100
+    hand = ("M38,16 C38,2 60,2 60,16 V48 C62,40 76,40 76,50 C78,42 92,44 92,54 V80 C92,98 78,110 60,110 H52 "
+            "C40,110 32,102 26,92 L10,66 C4,56 16,46 26,54 L38,66 Z")
+    g = f'<g transform="scale({fmt(k)})">'
+    s.add(f'{g}<path d="{hand}" transform="translate(0,4)" fill="{INK}" fill-opacity="0.45"/></g>')
+    s.add(f'{g}<path d="{hand}" fill="{WHITE}" stroke="{INK}" stroke-width="6" stroke-linejoin="round"/>'
+          f'<path d="M60,48 V66 M76,50 V68" stroke="{GREY[1]}" stroke-width="4" stroke-linecap="round"/>'
+          f'<path d="M43,16 C43,9 55,9 55,16" fill="none" stroke="{GREY[0]}" stroke-width="4" stroke-linecap="round"/></g>')
 
 
 def tap_ring(s):
@@ -881,13 +896,13 @@ SPRITES = {
     "Ui/StarBigUnearned": (200, 200, lambda s: star(s, False)),
     "Ui/LevelButtonOpen": (180, 180, lambda s: level_button(s, False)),
     "Ui/LevelButtonLocked": (180, 180, lambda s: level_button(s, True)),
-    "Ui/TutorialPointer": (128, 160, tutorial_pointer),
+    "Ui/TutorialPointer": (120, 140, tutorial_pointer),
     "Ui/TutorialTapRing": (160, 160, tap_ring),
 }
 
 ICONS = [
     ("Play", "play", GREEN), ("TimeMode", "watch", VIOLET), ("Settings", "gear", BLUE),
-    ("Leaderboard", "podium", GOLD), ("Shop", "bag", ORANGE), ("Home", "home", BLUE),
+    ("Leaderboard", "trophy", TEAL), ("Shop", "bag", ORANGE), ("Home", "home", BLUE),
     ("Pause", "pause", BLUE), ("Resume", "play", GREEN), ("Restart", "restart", ORANGE),
     ("Next", "next", GREEN), ("SoundOn", "sound_on", BLUE), ("SoundOff", "sound_off", GREY),
     ("Rate", "star", GOLD), ("Language", "globe", BLUE), ("Back", "back", BLUE),
