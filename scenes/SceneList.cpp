@@ -1,5 +1,6 @@
 #include "scenes/SceneList.hpp"
 
+#include "art/SpriteCatalog.hpp"
 #include "demo/DemoScene.hpp"
 #include "platform/Runtime.hpp"
 
@@ -10,6 +11,6 @@ SceneList gameScenes() {
     return {{"Demo", buildDemoScene}};
 }
 
-void registerGameAssets(Runtime&) {}
+void registerGameAssets(Runtime& runtime) { art::registerSprites(runtime.assets()); }
 
 }  // namespace spin
