@@ -668,7 +668,7 @@ def invincibility_face(s, kind, available):
         s.add(f'<circle cx="{fmt(cx - r * 0.12)}" cy="{fmt(cy - r * 0.05)}" r="{fmt(r * 0.42)}" fill="{fill}" stroke="{INK}" stroke-width="{fmt(r * 0.08)}"/>')
     else:
         glyph_draw(s, "watch", cx - r * 0.12, cy - r * 0.05, r * 1.15, dark=pal[2])
-    glyph_draw(s, "shield", cx + r * 0.38, cy + r * 0.32, r * 0.85, color=GOLD[1] if available else GREY[0], dark=INK)
+    glyph_draw(s, "shield", cx + r * 0.38, cy + r * 0.32, r * 0.85, color=GOLD[1] if available else GREY[0], dark=INK if available else GREY[0])
 
 
 def tutorial_pointer(s):
