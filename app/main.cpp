@@ -1,6 +1,7 @@
 // spinshot: the game, windowed or headless, optionally driven by an automation script.
 #include <CLI/CLI.hpp>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,11 @@
 #include "scenes/SceneList.hpp"
 
 namespace {
+
+// Set by SIGINT and SIGTERM, so that a run ended from outside still commits its state and
+// writes its recording.
+volatile std::sig_atomic_t interruptedBySignal = 0;
+void onSignal(int) { interruptedBySignal = 1; }
 
 std::string defaultDataFolder() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return std::string(xdg) + "/spinshot";
@@ -93,7 +99,14 @@ int main(int argc, char** argv) {
     std::unique_ptr<spin::InputRecorder> recorder;
     if (!recordFile.empty()) recorder = std::make_unique<spin::InputRecorder>(seed);
 
-    const auto result = spin::runMainLoop(engine, *backend, runner.get(), recorder.get(), headless);
+    if (headless) {
+        // The window back end hears these as a window close already.
+        std::signal(SIGINT, onSignal);
+        std::signal(SIGTERM, onSignal);
+        if (!runner) engine.log().info("headless without --script: running until interrupted");
+    }
+    const auto result = spin::runMainLoop(engine, *backend, runner.get(), recorder.get(), headless,
+                                          [] { return interruptedBySignal != 0; });
     if (recorder) {
         std::ofstream out(recordFile, std::ios::binary | std::ios::trunc);
         out << recorder->script();

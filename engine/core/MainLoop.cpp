@@ -10,7 +10,7 @@
 namespace spin {
 
 MainLoopResult runMainLoop(Engine& engine, Backend& backend, ScriptRunner* script, InputRecorder* recorder,
-                           bool quitWhenScriptEnds) {
+                           bool quitWhenScriptEnds, const std::function<bool()>& interrupted) {
     MainLoopResult result;
     engine.start();
     std::vector<InputEvent> input;
@@ -36,7 +36,7 @@ MainLoopResult runMainLoop(Engine& engine, Backend& backend, ScriptRunner* scrip
     for (;;) {
         bool quit = false;
         backend.pollEvents(input, quit);
-        if (quit) break;
+        if (quit || (interrupted && interrupted())) break;
         if (!backend.paced()) {
             if (!frame()) break;
             continue;

@@ -1,5 +1,6 @@
 #pragma once
 // Runs the engine on a back end until the user, the game or the script ends it.
+#include <functional>
 #include <string>
 
 namespace spin {
@@ -16,7 +17,8 @@ struct MainLoopResult {
 // Paced back ends step at 60 frames a second of wall-clock time (several steps after a slow
 // frame, at most a quarter of a second's worth); unpaced ones step flat out. While the back
 // end is suspended nothing steps, and input that arrived meanwhile is dropped.
+// `interrupted` is asked once a frame; true ends the run as a quit would.
 MainLoopResult runMainLoop(Engine& engine, Backend& backend, ScriptRunner* script, InputRecorder* recorder,
-                           bool quitWhenScriptEnds);
+                           bool quitWhenScriptEnds, const std::function<bool()>& interrupted = {});
 
 }  // namespace spin
