@@ -25,6 +25,15 @@ DesktopDevice::DesktopDevice(std::string dataFolder, std::string appIdentifier, 
     if (ec) log_.error("cannot create the data folder " + dataFolder_ + ": " + ec.message());
 }
 
+DesktopDevice::~DesktopDevice() { reapHandlers(); }
+
+void DesktopDevice::reapHandlers() {
+    std::erase_if(launched_, [](pid_t pid) {
+        int status = 0;
+        return waitpid(pid, &status, WNOHANG) != 0;
+    });
+}
+
 bool DesktopDevice::fileExists(std::string_view path) const {
     std::error_code ec;
     return fs::is_regular_file(fs::path(path), ec);
@@ -64,9 +73,9 @@ bool DesktopDevice::openAddress(std::string_view address) {
         log_.error("cannot start xdg-open for " + url);
         return false;
     }
-    // Reap it when it ends without making the frame wait.
-    int status = 0;
-    waitpid(pid, &status, WNOHANG);
+    // Reaped on a later call, so the frame never waits for the handler.
+    launched_.push_back(pid);
+    reapHandlers();
     return true;
 }
 

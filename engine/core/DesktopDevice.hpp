@@ -1,5 +1,8 @@
 #pragma once
+#include <sys/types.h>
+
 #include <string>
+#include <vector>
 
 #include "platform/Device.hpp"
 
@@ -11,6 +14,7 @@ class DesktopDevice final : public Device {
 public:
     // launchAddresses false (headless runs, tests): addresses are logged, not opened.
     DesktopDevice(std::string dataFolder, std::string appIdentifier, Log& log, bool launchAddresses);
+    ~DesktopDevice() override;
 
     const std::string& dataFolder() const override { return dataFolder_; }
     bool fileExists(std::string_view path) const override;
@@ -28,6 +32,9 @@ private:
     Log& log_;
     bool launch_;
     mutable std::string deviceId_;
+    std::vector<pid_t> launched_;  // handlers not yet reaped
+
+    void reapHandlers();
 };
 
 }  // namespace spin
