@@ -58,7 +58,7 @@ bool decode(const json& j, TemplateNode& node, std::string& error, const std::st
                 error = here + ": every component needs a \"type\" text";
                 return false;
             }
-            node.components.push_back({type->get<std::string>(), c.dump()});
+            node.components.push_back({type->get<std::string>(), c});
         }
     }
     if (auto it = j.find("children"); it != j.end()) {
@@ -205,8 +205,7 @@ void buildFromNode(const TemplateNode& node, SceneObject& object,
                       "\"; skipped");
             continue;
         }
-        const json fields = json::parse(def.fieldsJson, nullptr, false);
-        JsonFields view(fields, log, origin + ": " + node.name + "/" + def.type);
+        JsonFields view(def.fields, log, origin + ": " + node.name + "/" + def.type);
         it->second(object, view);
     }
     for (const TemplateNode& child : node.children) {

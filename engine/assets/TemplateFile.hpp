@@ -9,6 +9,7 @@
 //
 // Every key but "name" may be left out. Unknown component types are logged and skipped.
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -22,7 +23,7 @@ class Log;
 
 struct ComponentDef {
     std::string type;
-    std::string fieldsJson;  // the component's object, kept as text for its factory
+    nlohmann::json fields;  // the component's object, read by its factory
 };
 
 struct TemplateNode {
