@@ -191,3 +191,100 @@ TEST(Lifecycle, ShuttingDownDisablesAndDestroysEveryObject) {
     }
     EXPECT_EQ(j.joined(), "P:disable P:destroy K:disable K:destroy");
 }
+
+namespace {
+// A component whose callbacks are set by the test.
+class Hooks final : public Component {
+public:
+    Hooks(Journal& j, std::string name) : j_(j), name_(std::move(name)) {}
+    std::function<void(Hooks&)> disable, destroy, frame;
+
+protected:
+    void onEnable() override { j_.lines.push_back(name_ + ":enable"); }
+    void onFrame() override {
+        j_.lines.push_back(name_ + ":frame");
+        if (frame) frame(*this);
+    }
+    void onDisable() override {
+        j_.lines.push_back(name_ + ":disable");
+        if (disable) disable(*this);
+    }
+    void onDestroy() override {
+        j_.lines.push_back(name_ + ":destroy");
+        if (destroy) destroy(*this);
+    }
+
+private:
+    Journal& j_;
+    std::string name_;
+};
+}  // namespace
+
+TEST(Lifecycle, ObjectsMadeWhileASceneIsTakenDownGoWithIt) {
+    Journal j;
+    SceneList scenes{{"A", [&j](Scene&, Runtime& rt) {
+                          auto* h = rt.create("debris-maker")->add<Hooks>(j, "maker");
+                          h->destroy = [&j](Hooks& self) { self.runtime().create("debris")->add<Hooks>(j, "debris"); };
+                      }},
+                     {"B", [](Scene&, Runtime&) {}}};
+    Harness h(spin::test::HarnessOptions{scenes});
+    h.runtime().scenes().load("B");
+    h.frames(2);
+    EXPECT_NE(j.joined().find("debris:enable debris:disable debris:destroy"), std::string::npos) << j.joined();
+    EXPECT_TRUE(h.engine().activeScene()->roots().empty());
+}
+
+TEST(Lifecycle, ChangesToLiveObjectsDuringABuildTakeEffect) {
+    Journal j;
+    Harness h;
+    SceneObject* other = h.create("other");
+    other->add<Hooks>(j, "other");
+    h.frame();
+    h.runtime().instantiate(Template{"T", [&](SceneObject&) {
+                                        other->setActive(false);
+                                    }});
+    EXPECT_FALSE(other->activeInHierarchy());
+    h.runtime().instantiate(Template{"T2", [&](SceneObject&) {
+                                         other->setActive(true);
+                                         other->add<Hooks>(j, "late");
+                                     }});
+    EXPECT_TRUE(other->activeInHierarchy());
+    EXPECT_NE(j.joined().find("late:enable"), std::string::npos) << j.joined();
+}
+
+TEST(Lifecycle, ReactivatingInsideOnDisableKeepsTheOtherComponentsLive) {
+    Journal j;
+    Harness h;
+    SceneObject* o = h.create("o");
+    auto* a = o->add<Hooks>(j, "a");
+    o->add<Hooks>(j, "b");
+    h.frame();
+    bool once = false;
+    a->disable = [&](Hooks& self) {
+        if (once) return;
+        once = true;
+        self.object().setActive(true);
+    };
+    o->setActive(false);
+    j.lines.clear();
+    h.frame();
+    EXPECT_TRUE(o->activeInHierarchy());
+    EXPECT_EQ(j.joined(), "a:frame b:frame");
+}
+
+TEST(Lifecycle, AChildThatLeavesDuringItsDestructionStillDies) {
+    Journal j;
+    Harness h;
+    SceneObject* parent = h.create("parent");
+    SceneObject* child = h.create("child", parent);
+    auto* c = child->add<Hooks>(j, "child");
+    c->destroy = [](Hooks& self) { self.object().setParent(nullptr); };
+    Ref<SceneObject> childRef(child);
+    h.frame();
+    h.runtime().destroy(parent);
+    j.lines.clear();
+    h.frames(2);
+    EXPECT_FALSE(childRef);
+    EXPECT_EQ(j.joined(), "child:frame child:disable child:destroy") << "no enable after its destruction";
+    EXPECT_TRUE(h.engine().activeScene()->roots().empty());
+}

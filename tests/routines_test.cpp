@@ -137,3 +137,40 @@ TEST(Tweens, FadeReachesItsTargetThenCallsBack) {
     EXPECT_FLOAT_EQ(g->alpha, 0.0f);
     EXPECT_TRUE(done);
 }
+
+namespace {
+class FrameHook final : public Component {
+public:
+    std::function<void(FrameHook&)> fn;
+
+protected:
+    void onFrame() override {
+        if (auto f = std::exchange(fn, {})) f(*this);
+    }
+};
+}  // namespace
+
+TEST(Routines, WorkStartedInsideAFrameCountsFromTheNextOne) {
+    Harness h;
+    auto* hook = h.create("host")->add<FrameHook>();
+    int64_t startedAt = -1, resumedAt = -1, calledAt = -1;
+    hook->fn = [&](FrameHook& self) {
+        startedAt = self.runtime().time().frameCount();
+        self.startRoutine("next", [](FrameHook& s, int64_t& out) -> Routine {
+            co_await NextFrame{};
+            out = s.runtime().time().frameCount();
+        }(self, resumedAt));
+        self.callLater("half", 0.5f, [&] { calledAt = self.runtime().time().frameCount(); });
+    };
+    h.frames(40);
+    EXPECT_EQ(resumedAt, startedAt + 1);
+    EXPECT_EQ(calledAt, startedAt + 30) << "0.5 s is 30 frames after the frame that asked";
+}
+
+TEST(Time, ABrokenTimeScaleStandsTheGameStill) {
+    Harness h;
+    for (float bad : {-1.0f, std::nanf(""), INFINITY}) {
+        h.runtime().time().setTimeScale(bad);
+        EXPECT_EQ(h.runtime().time().timeScale(), 0.0f);
+    }
+}

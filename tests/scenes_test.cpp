@@ -95,3 +95,13 @@ TEST(Scenes, UnknownScenesAreLoggedAndIgnored) {
     EXPECT_TRUE(h.logContains("\"Nowhere\" is not in the scene list"));
     EXPECT_TRUE(h.logContains("scene index 7"));
 }
+
+TEST(Scenes, AReplacedAsyncLoadStillReportsDone) {
+    Harness h(HarnessOptions{twoScenes()});
+    auto first = h.runtime().scenes().loadAsync("Play");
+    h.frame();
+    h.runtime().scenes().load("Menu");
+    h.frame();
+    EXPECT_TRUE(first->isDone());
+    EXPECT_TRUE(h.logContains("replaced by a plain load"));
+}

@@ -42,10 +42,7 @@ Engine::Engine(EngineConfig config, Backend* backend)
 Engine::~Engine() {
     // Every object is taken down the normal way, disabled then destroyed, while the systems
     // it registered with still exist.
-    for (Scene* s : loadedScenes()) {
-        auto roots = s->roots();
-        for (auto& r : roots) destroyNow(*r);
-    }
+    for (Scene* s : loadedScenes()) destroyAllOf(*s);
     flushDestroys();
     active_.reset();
     persistent_.reset();
@@ -196,16 +193,23 @@ SceneObject* Engine::find(std::string_view name) {
 void Engine::updateLayoutNow() { ui_->layout(); }
 
 void Engine::replaceActiveScene(int buildIndex) {
-    if (active_) {
-        auto roots = active_->roots();
-        for (auto& r : roots) destroyNow(*r);
-        flushDestroys();
-    }
+    if (active_) destroyAllOf(*active_);
     const SceneEntry& entry = config_.scenes[static_cast<size_t>(buildIndex)];
     active_ = std::make_unique<Scene>(entry.name, buildIndex);
     log_.info("scene \"" + entry.name + "\" loaded");
     Scene& scene = *active_;
     buildDeferred([&] { entry.build(scene, *this); }, nullptr);
+}
+
+void Engine::destroyAllOf(Scene& scene) {
+    // onDestroy handlers may create objects in the scene that is going; they go too.
+    for (int round = 0; round < 32; ++round) {
+        auto roots = scene.roots();
+        if (roots.empty()) return;
+        for (auto& r : roots) destroyNow(*r);
+        flushDestroys();
+    }
+    log_.error("scene \"" + scene.name() + "\" kept making objects while it was taken down; the rest is dropped");
 }
 
 void Engine::collectLive(Scene& scene, std::vector<Ref<Component>>& out) {
@@ -222,6 +226,7 @@ void Engine::step(const std::vector<InputEvent>& input) {
     inFrame_ = true;
     ++frame_;
     EA::advance(time_, Time::kStep, frame_);
+    scheduler_.beginFrame(frame_);
     const float dt = time_.deltaTime();
     const float realDt = time_.unscaledDeltaTime();
 

@@ -114,6 +114,8 @@ private:
     void collectLive(Scene& scene, std::vector<Ref<Component>>& out);
     void flushDestroys();
     void destroyNow(SceneObject& object);
+    void detachFromTree(SceneObject& object);
+    void destroyAllOf(Scene& scene);
     SceneObject* newObject(std::string name, SceneObject* parent);
     void buildDeferred(const std::function<void()>& build, SceneObject* root);
 

@@ -13,7 +13,7 @@ void Engine::attachComponent(SceneObject& object, std::shared_ptr<Component> com
     Component& c = *component;
     EA::setOwner(c, &object);
     EA::components(object).push_back(std::move(component));
-    if (building_ == 0 && EA::placed(object) && object.activeInHierarchy()) enableComponent(c);
+    if (EA::placed(object) && object.activeInHierarchy()) enableComponent(c);
 }
 
 void Engine::enableComponent(Component& c) {
@@ -40,13 +40,13 @@ void Engine::setComponentEnabled(Component& c, bool enabled) {
         disableComponent(c);
         return;
     }
-    if (EA::placed(c.object()) && building_ == 0 && c.object().activeInHierarchy()) enableComponent(c);
+    if (EA::placed(c.object()) && c.object().activeInHierarchy()) enableComponent(c);
 }
 
 void Engine::setObjectActive(SceneObject& object, bool active) {
     if (object.activeSelf() == active) return;
     EA::setActiveSelf(object, active);
-    if (!EA::placed(object) || building_ > 0) return;
+    if (!EA::placed(object)) return;
     const bool parentActive = object.parent() ? object.parent()->activeInHierarchy() : true;
     if (active) activate(object, parentActive);
     else deactivate(object);
@@ -60,7 +60,7 @@ void Engine::place(SceneObject& object) {
 void Engine::activate(SceneObject& object, bool parentActive) {
     const bool wasPlaced = EA::placed(object);
     EA::setPlaced(object, true);
-    const bool active = parentActive && object.activeSelf() && object.alive();
+    const bool active = parentActive && object.activeSelf() && object.alive() && !object.destroyPending();
     if (!active) {
         // Mark the inactive subtree as placed too, so that later activation runs normally.
         EA::setActiveInHierarchy(object, false);
@@ -87,12 +87,13 @@ void Engine::deactivate(SceneObject& object) {
     EA::setActiveInHierarchy(object, false);
     auto comps = object.components();
     for (auto& c : comps) {
+        if (object.activeInHierarchy()) return;  // a callback activated it again
         scheduler_.stopAll(*c);
         disableComponent(*c);
     }
     auto kids = object.children();
     for (auto& ch : kids)
-        if (ch->parent() == &object) deactivate(*ch);
+        if (ch->parent() == &object && !object.activeInHierarchy()) deactivate(*ch);
 }
 
 void Engine::reparent(SceneObject& object, SceneObject* parent, bool keepWorld) {
@@ -130,7 +131,7 @@ void Engine::reparent(SceneObject& object, SceneObject* parent, bool keepWorld) 
         object.setLocalScale({ps.x != 0 ? worldScale.x / ps.x : 0.0f, ps.y != 0 ? worldScale.y / ps.y : 0.0f});
     }
 
-    if (EA::placed(object) && building_ == 0) {
+    if (EA::placed(object)) {
         const bool parentActive = parent ? parent->activeInHierarchy() : true;
         if (parentActive && object.activeSelf()) activate(object, true);
         else deactivate(object);
@@ -164,31 +165,37 @@ void Engine::destroy(Component* component) {
     pendingComponentDestroy_.emplace_back(component);
 }
 
+void Engine::detachFromTree(SceneObject& object) {
+    auto& list = object.parent() ? EA::children(*object.parent()) : EA::roots(object.scene());
+    std::erase_if(list, [&](auto& p) { return p.get() == &object; });
+}
+
 void Engine::destroyNow(SceneObject& object) {
     if (!object.alive()) return;
-    auto& list = object.parent() ? EA::children(*object.parent()) : EA::roots(object.scene());
-    auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &object; });
-    std::shared_ptr<SceneObject> held = it != list.end() ? *it : nullptr;
+    // The whole subtree is marked first, so that nothing a callback does (re-parenting a
+    // child away, activating it again) can bring part of it back.
+    std::vector<std::shared_ptr<SceneObject>> subtree;
+    std::function<void(SceneObject&)> collect = [&](SceneObject& o) {
+        subtree.push_back(std::static_pointer_cast<SceneObject>(o.shared_from_this()));
+        EA::markDestroyPending(o);
+        for (auto& ch : o.children()) collect(*ch);
+    };
+    collect(object);
 
     deactivate(object);
-    // onDestroy parent first, then the subtree is marked dead and cut loose.
-    std::function<void(SceneObject&)> finish = [&](SceneObject& o) {
-        auto comps = o.components();
+    for (auto& o : subtree) {
+        if (o->activeInHierarchy()) deactivate(*o);  // moved away from the subtree by a callback
+        auto comps = o->components();
         for (auto& c : comps) {
             scheduler_.stopAll(*c);
             scheduler_.cancelCalls(*c);
             if (EA::created(*c) && c->alive()) EA::callDestroy(*c);
             EA::markDead(*c);
         }
-        EA::markDead(o);
-        auto kids = o.children();
-        for (auto& ch : kids) finish(*ch);
-    };
-    finish(object);
-    if (held) {
-        auto& again = object.parent() ? EA::children(*object.parent()) : EA::roots(object.scene());
-        std::erase(again, held);
     }
+    for (auto& o : subtree) EA::markDead(*o);
+    // Each object leaves whatever list holds it now; `subtree` keeps them alive meanwhile.
+    for (auto& o : subtree) detachFromTree(*o);
 }
 
 void Engine::flushDestroys() {

@@ -58,8 +58,18 @@ std::shared_ptr<SceneLoad> SceneLoader::loadAsync(int buildIndex) {
         engine_.log().error("scene index " + std::to_string(buildIndex) + " is not in the scene list");
         return load;  // never progresses
     }
+    supersede("another asynchronous load");
     async_ = load;
     return load;
+}
+
+void SceneLoader::supersede(const char* by) {
+    if (!async_) return;
+    // Whoever waits on it must not wait for ever: it reports done, and the log says why.
+    engine_.log().warn("asynchronous load of scene index " + std::to_string(async_->index) + " replaced by " + by);
+    async_->progress_ = 1.0f;
+    async_->done_ = true;
+    async_.reset();
 }
 
 int SceneLoader::activeBuildIndex() const {
@@ -77,7 +87,7 @@ void SceneLoader::endOfFrame() {
     if (pending_ >= 0) {
         const int index = pending_;
         pending_ = -1;
-        async_.reset();  // a plain load overrides a pending asynchronous one
+        supersede("a plain load");
         engine_.replaceActiveScene(index);
         return;
     }

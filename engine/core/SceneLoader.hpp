@@ -30,6 +30,7 @@ public:
 
 private:
     class AsyncLoad;
+    void supersede(const char* by);
     Engine& engine_;
     int pending_ = -1;
     std::shared_ptr<AsyncLoad> async_;

@@ -14,7 +14,7 @@ RoutineHandle Scheduler::start(Component& owner, std::string name, Routine routi
         return {};
     }
     const uint64_t id = nextId_++;
-    routines_.push_back({id, std::move(name), &owner, Ref<Component>(&owner), std::move(routine)});
+    routines_.push_back({id, std::move(name), &owner, Ref<Component>(&owner), std::move(routine), frame_});
     // The first step runs at once, up to the routine's first wait.
     resume(routines_.back());
     return {id};
@@ -65,7 +65,7 @@ bool Scheduler::isRunning(RoutineHandle handle) const {
 }
 
 void Scheduler::callLater(Component& owner, std::string name, double seconds, std::function<void()> fn) {
-    calls_.push_back({std::move(name), &owner, Ref<Component>(&owner), seconds, std::move(fn)});
+    calls_.push_back({std::move(name), &owner, Ref<Component>(&owner), seconds, std::move(fn), frame_});
 }
 
 void Scheduler::cancelCall(const Component& owner, std::string_view name) {
@@ -84,7 +84,7 @@ bool Scheduler::isCallPending(const Component& owner, std::string_view name) con
     });
 }
 
-void Scheduler::destroyLater(SceneObject& object, double seconds) { destroys_.push_back({&object, seconds}); }
+void Scheduler::destroyLater(SceneObject& object, double seconds) { destroys_.push_back({&object, seconds, frame_}); }
 
 size_t Scheduler::routineCount() const {
     return static_cast<size_t>(std::count_if(routines_.begin(), routines_.end(), [](auto& e) { return !e.stopped; }));
@@ -96,6 +96,7 @@ void Scheduler::tick(double gameDt, double realDt, std::vector<SceneObject*>& du
     for (size_t i = 0; i < callCount; ++i) {
         if (calls_[i].cancelled) continue;
         if (!calls_[i].ownerRef) { calls_[i].cancelled = true; continue; }
+        if (calls_[i].born == frame_) continue;
         calls_[i].remaining -= gameDt;
         if (calls_[i].remaining > 1e-9) continue;
         calls_[i].cancelled = true;
@@ -113,6 +114,7 @@ void Scheduler::tick(double gameDt, double realDt, std::vector<SceneObject*>& du
     for (auto& e : routines_) {
         if (e.stopped) continue;
         if (!e.ownerRef || !e.ownerRef->object().activeInHierarchy()) { e.stopped = true; continue; }
+        if (e.born == frame_) continue;
         if (e.routine.tick(gameDt, realDt)) due.push_back(e.id);
     }
     for (uint64_t id : due) {
@@ -123,10 +125,11 @@ void Scheduler::tick(double gameDt, double realDt, std::vector<SceneObject*>& du
 
     for (auto& d : destroys_) {
         if (!d.object) { d.remaining = -1; continue; }
+        if (d.born == frame_) continue;
         d.remaining -= gameDt;
         if (d.remaining <= 1e-9) dueDestroys.push_back(d.object.get());
     }
-    std::erase_if(destroys_, [](const DestroyEntry& d) { return !d.object || d.remaining <= 1e-9; });
+    std::erase_if(destroys_, [this](const DestroyEntry& d) { return !d.object || (d.born != frame_ && d.remaining <= 1e-9); });
 }
 
 }  // namespace spin

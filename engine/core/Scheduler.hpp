@@ -32,6 +32,10 @@ public:
 
     void destroyLater(SceneObject& object, double seconds);
 
+    // Work started during frame N starts counting at frame N + 1, whichever step of the
+    // frame started it.
+    void beginFrame(int64_t frame) { frame_ = frame; }
+
     // One frame: delayed calls that are due, then routines that are due. Returns the
     // objects whose delayed destruction fell due.
     void tick(double gameDt, double realDt, std::vector<SceneObject*>& dueDestroys);
@@ -45,6 +49,7 @@ private:
         const Component* owner;
         Ref<Component> ownerRef;
         Routine routine;
+        int64_t born = 0;
         bool stopped = false;
     };
     struct CallEntry {
@@ -53,17 +58,20 @@ private:
         Ref<Component> ownerRef;
         double remaining;
         std::function<void()> fn;
+        int64_t born = 0;
         bool cancelled = false;
     };
     struct DestroyEntry {
         Ref<SceneObject> object;
         double remaining;
+        int64_t born = 0;
     };
 
     void resume(RoutineEntry& e);
 
     Log& log_;
     uint64_t nextId_ = 1;
+    int64_t frame_ = 0;
     std::vector<RoutineEntry> routines_;
     std::vector<CallEntry> calls_;
     std::vector<DestroyEntry> destroys_;
