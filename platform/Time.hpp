@@ -1,6 +1,7 @@
 #pragma once
 // Frame time. The engine advances in fixed steps of unscaled time; game time is that step
 // scaled by the time scale (0 freezes everything that follows game time).
+#include <cmath>
 #include <cstdint>
 
 namespace spin {
@@ -12,7 +13,8 @@ public:
     float deltaTime() const { return static_cast<float>(kStep * timeScale_); }
     float unscaledDeltaTime() const { return static_cast<float>(kStep); }
     float timeScale() const { return timeScale_; }
-    void setTimeScale(float s) { timeScale_ = s < 0.0f ? 0.0f : s; }
+    // Negative, infinite and NaN scales read as 0: the game stands still rather than breaking.
+    void setTimeScale(float s) { timeScale_ = s > 0.0f && std::isfinite(s) ? s : 0.0f; }
     double time() const { return gameTime_; }
     double unscaledTime() const { return realTime_; }
     int64_t frameCount() const { return frames_; }

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/automation/Dumps.hpp"
 #include "engine/automation/Script.hpp"
 #include "support/Harness.hpp"
 
@@ -48,7 +49,26 @@ INSTANTIATE_TEST_SUITE_P(All, ScriptErrors,
                                            BadLine{"click\n", 1, "click takes"},
                                            BadLine{"screenshot a.jpg\n", 1, "FILE.png"},
                                            BadLine{"dump nothing\n", 1, "dump takes"},
-                                           BadLine{"key Space\n", 1, "key takes"}));
+                                           BadLine{"key Space\n", 1, "key takes"},
+                                           BadLine{"type\n", 1, "type needs"},
+                                           BadLine{"wait 1e300\n", 1, "wait takes"},
+                                           BadLine{"frames 99999999999\n", 1, "frames takes"}));
+
+TEST(ScriptParse, IndentedTypedTextKeepsItsHash) {
+    ScriptError err;
+    auto cmds = parseScript("   type a#b\n", &err);
+    ASSERT_TRUE(cmds) << err.message;
+    EXPECT_EQ((*cmds)[0].text, "a#b");
+}
+
+TEST(Dumps, ADamagedTextDoesNotStopThePreferenceDump) {
+    spin::test::Harness h;
+    h.runtime().prefs().writeText("PlayerName", "\xff\xfe");
+    h.runtime().prefs().writeInt("Gems", 3);
+    std::string out;
+    EXPECT_NO_THROW(out = dumpPreferences(h.runtime().prefs()));
+    EXPECT_NE(out.find("\"Gems\": 3"), std::string::npos) << out;
+}
 
 namespace {
 

@@ -117,3 +117,13 @@ TEST(Templates, BuiltinImageResolvesItsSpriteByName) {
     EXPECT_FLOAT_EQ(img->color.r, 1.0f);
     EXPECT_NEAR(img->color.a, 0.5f, 0.01f);
 }
+
+TEST(Templates, TooDeepATreeIsRefused) {
+    Harness h;
+    std::string deep;
+    for (int i = 0; i < 20000; ++i) deep += R"({"name": "a", "children": [)";
+    deep += R"({"name": "leaf"})";
+    for (int i = 0; i < 20000; ++i) deep += "]}";
+    EXPECT_EQ(h.engine().assetStore().parseTemplate(deep, "deep"), nullptr);
+    EXPECT_TRUE(h.logContains("nested more than"));
+}

@@ -18,7 +18,14 @@ bool readVec2(const json& j, Vec2& out) {
     return true;
 }
 
-bool decode(const json& j, TemplateNode& node, std::string& error, const std::string& where) {
+// Deeper trees than this are no stage anyone authored, and would exhaust the stack.
+constexpr int kMaxDepth = 64;
+
+bool decode(const json& j, TemplateNode& node, std::string& error, const std::string& where, int depth = 0) {
+    if (depth > kMaxDepth) {
+        error = where + " is nested more than " + std::to_string(kMaxDepth) + " levels deep";
+        return false;
+    }
     if (!j.is_object()) {
         error = where + " is not an object";
         return false;
@@ -65,7 +72,7 @@ bool decode(const json& j, TemplateNode& node, std::string& error, const std::st
         if (!it->is_array()) { error = here + ": \"children\" must be a list"; return false; }
         for (const json& c : *it) {
             TemplateNode child;
-            if (!decode(c, child, error, here + " child")) return false;
+            if (!decode(c, child, error, here + " child", depth + 1)) return false;
             node.children.push_back(std::move(child));
         }
     }

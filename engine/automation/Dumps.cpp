@@ -16,7 +16,8 @@ std::string dumpPreferences(const Preferences& prefs) {
         if (e.isText) out[e.key] = e.text;
         else out[e.key] = e.number;
     });
-    return out.dump(2) + "\n";
+    // A damaged text must not stop the dump: bad bytes come out as replacement characters.
+    return out.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
 std::string dumpScenes(Engine& engine) {

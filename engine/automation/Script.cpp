@@ -10,6 +10,9 @@ namespace spin {
 
 namespace {
 
+// A day of game time: more is a typo, and would overflow the frame count.
+constexpr double kMaxWaitSeconds = 86400.0;
+
 std::string trim(const std::string& s) {
     const auto b = s.find_first_not_of(" \t\r");
     if (b == std::string::npos) return {};
@@ -43,8 +46,12 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text, S
     while (std::getline(in, raw)) {
         ++lineNo;
         std::string line = raw;
-        if (auto hash = line.find('#'); hash != std::string::npos && !line.starts_with("type ")) line.resize(hash);
         line = trim(line);
+        // Typed text keeps its '#': it is not a comment there.
+        if (auto hash = line.find('#'); hash != std::string::npos && !line.starts_with("type ")) {
+            line.resize(hash);
+            line = trim(line);
+        }
         if (line.empty()) continue;
         std::istringstream words(line);
         std::string verb;
@@ -56,12 +63,13 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text, S
         using K = ScriptCommand::Kind;
         if (verb == "wait") {
             double seconds = 0;
-            if (args.size() != 1 || !parseNumber(args[0], seconds) || seconds < 0)
-                return fail("wait takes one number of seconds, 0 or more");
+            if (args.size() != 1 || !parseNumber(args[0], seconds) || seconds < 0 || seconds > kMaxWaitSeconds)
+                return fail("wait takes one number of seconds, from 0 to " + std::to_string(long(kMaxWaitSeconds)));
             c.kind = K::Wait;
             c.frames = std::lround(seconds * 60.0);
         } else if (verb == "frames") {
-            if (args.size() != 1 || !parseCount(args[0], c.frames)) return fail("frames takes one whole number, 0 or more");
+            if (args.size() != 1 || !parseCount(args[0], c.frames) || c.frames > kMaxWaitSeconds * 60)
+                return fail("frames takes one whole number, from 0 to " + std::to_string(long(kMaxWaitSeconds * 60)));
             c.kind = K::Frames;
         } else if (verb == "click") {
             if (args.size() != 1) return fail("click takes one button command name");
@@ -78,8 +86,8 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text, S
             c.position = {static_cast<float>(x), static_cast<float>(y)};
         } else if (verb == "type") {
             c.kind = K::Type;
-            c.text = raw.substr(raw.find("type") + 5);
-            while (!c.text.empty() && (c.text.back() == '\r' || c.text.back() == '\n')) c.text.pop_back();
+            const auto gap = line.find_first_of(" \t");
+            c.text = gap == std::string::npos ? "" : line.substr(gap + 1);
             if (c.text.empty()) return fail("type needs the text to type");
         } else if (verb == "key") {
             if (args.size() != 1 || keyFromName(args[0]) == InputEvent::Key::None)
