@@ -344,6 +344,107 @@ TEST_F(PhysicsTest, NothingMovesWhileTimeStands) {
     EXPECT_NEAR(b->position().x, before.x + 20.0f, 0.05f) << "a double frame sub-steps to the same path";
 }
 
+// ---- bodies that go with their components ---------------------------------------------
+
+struct RemovalCase {
+    const char* name;
+    bool ownBody;  // the object carries a static Body besides its collider
+    std::function<void(Harness&, SceneObject&)> remove;
+    size_t bodiesLeft;
+    std::function<void(SceneObject&)> restore;  // empty: removed for good
+};
+
+class Removals : public PhysicsTest, public ::testing::WithParamInterface<RemovalCase> {};
+
+TEST_P(Removals, TakeTheBodyAlongAndRestoreItWhereTheObjectIs) {
+    const RemovalCase& rc = GetParam();
+    SceneObject* o = h.create("thing");
+    if (rc.ownBody) o->add<Body>(BodyType::Static);
+    o->add<CircleCollider>(50.0f);
+    h.frame();
+    ASSERT_EQ(world().bodyCount(), 1u);
+
+    rc.remove(h, *o);
+    h.frames(2);  // a destruction is carried out at the end of its frame
+    EXPECT_EQ(world().bodyCount(), rc.bodiesLeft);
+    EXPECT_EQ(world().box2d().GetBodyCount(), static_cast<int>(rc.bodiesLeft));
+    if (!rc.restore) return;
+
+    o->setPosition({300, 0});
+    rc.restore(*o);
+    h.frames(2);
+    EXPECT_EQ(world().bodyCount(), 1u);
+    EXPECT_EQ(world().box2d().GetBodyCount(), 1);
+    b2Body* body = bodyOf(o);
+    ASSERT_NE(body, nullptr);
+    EXPECT_NEAR(body->GetPosition().x * physics::kUnitsPerMetre, 300.0f, 0.01f);
+    EXPECT_EQ(body->GetType(), rc.ownBody ? b2_staticBody : b2_kinematicBody);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, Removals,
+    ::testing::Values(
+        RemovalCase{"ColliderDisabled", false, [](Harness&, SceneObject& o) { o.get<Collider>()->setEnabled(false); }, 0,
+                    [](SceneObject& o) { o.get<Collider>()->setEnabled(true); }},
+        RemovalCase{"ObjectDeactivated", false, [](Harness&, SceneObject& o) { o.setActive(false); }, 0,
+                    [](SceneObject& o) { o.setActive(true); }},
+        RemovalCase{"ColliderDestroyed", false, [](Harness& h, SceneObject& o) { h.runtime().destroy(o.get<Collider>()); },
+                    0, nullptr},
+        RemovalCase{"ObjectDestroyed", false, [](Harness& h, SceneObject& o) { h.runtime().destroy(&o); }, 0, nullptr},
+        // The Body stays, shapeless, until its collider returns.
+        RemovalCase{"ColliderOfABodyDisabled", true,
+                    [](Harness&, SceneObject& o) { o.get<Collider>()->setEnabled(false); }, 1,
+                    [](SceneObject& o) { o.get<Collider>()->setEnabled(true); }},
+        // The collider falls back to a body of its own, which goes when the Body returns.
+        RemovalCase{"BodyDisabled", true, [](Harness&, SceneObject& o) { o.get<Body>()->setEnabled(false); }, 1,
+                    [](SceneObject& o) { o.get<Body>()->setEnabled(true); }},
+        RemovalCase{"BodyDestroyed", true, [](Harness& h, SceneObject& o) { h.runtime().destroy(o.get<Body>()); }, 1,
+                    nullptr},
+        RemovalCase{"ObjectWithABodyDestroyed", true, [](Harness& h, SceneObject& o) { h.runtime().destroy(&o); }, 0,
+                    nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Objects made and destroyed by the dozen, as stages are rebuilt: new objects often land
+// where old ones were in memory, and must not pick up what those left behind.
+TEST_F(PhysicsTest, ChurnKeepsTheBodyCountBoundedAndEveryBodyAtItsObject) {
+    SceneObject* stage = h.create("stage");
+    stage->setPosition({0, -500});
+    stage->add<Body>(BodyType::Kinematic);
+    std::vector<SceneObject*> live;
+    for (int round = 0; round < 60; ++round) {
+        SceneObject* o = h.create("piece " + std::to_string(round));
+        o->setPosition({static_cast<float>(round % 10) * 60.0f, static_cast<float>(round / 10) * 60.0f});
+        o->add<CircleCollider>(10.0f);
+        switch (round % 3) {
+            case 0: break;
+            case 1: o->add<Body>(BodyType::Static); break;
+            case 2:
+                // Joins the stage's body, then moves out to one of its own.
+                o->setParent(stage);
+                h.frame();
+                o->setParent(nullptr);
+                break;
+        }
+        live.push_back(o);
+        if (live.size() > 3) {
+            h.runtime().destroy(live.front());
+            live.erase(live.begin());
+        }
+        h.frame();
+
+        SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_EQ(world().bodyCount(), live.size() + 1) << "one body per piece, and the stage's";
+        ASSERT_EQ(world().box2d().GetBodyCount(), static_cast<int>(live.size() + 1));
+        for (SceneObject* p : live) {
+            b2Body* body = bodyOf(p);
+            ASSERT_NE(body, nullptr) << p->name();
+            EXPECT_NEAR(body->GetPosition().x * physics::kUnitsPerMetre, p->position().x, 0.01f) << p->name();
+            EXPECT_NEAR(body->GetPosition().y * physics::kUnitsPerMetre, p->position().y, 0.01f) << p->name();
+        }
+    }
+    EXPECT_FALSE(h.logContains("error")) << "nothing stale was left to be found";
+}
+
 // ---- kinematic follow -----------------------------------------------------------------
 
 TEST_F(PhysicsTest, KinematicWallIsDrivenNotTeleported) {

@@ -150,7 +150,7 @@ PhysicsWorld::~PhysicsWorld() {
 
 void PhysicsWorld::addBody(Body& body) {
     SceneObject& o = body.object();
-    if (explicitBodies_.count(&o)) {
+    if (bodyKeptFor(explicitBodies_, o) != 0) {
         engine_.log().error("physics: " + nameOf(o) + " has a second Body; only the first one counts");
         return;
     }
@@ -191,7 +191,7 @@ void PhysicsWorld::removeCollider(Collider& collider) {
     collider.physicsId_ = 0;
     auto it = colliders_.find(id);
     if (it == colliders_.end()) return;
-    detach(it->second);
+    detach(id, it->second);
     colliders_.erase(it);
 }
 
@@ -284,8 +284,23 @@ void PhysicsWorld::makeBody(BodySlot& slot) {
     applySettings(slot);
 }
 
+unsigned PhysicsWorld::bodyKeptFor(std::unordered_map<const SceneObject*, unsigned>& index,
+                                   const SceneObject& object) {
+    auto it = index.find(&object);
+    if (it == index.end()) return 0;
+    const unsigned id = it->second;
+    auto slot = bodies_.find(id);
+    if (slot != bodies_.end() && slot->second.object.get() == &object) return id;
+    // The address is all the index knows, and a new object may have been given the address
+    // of one that is gone; handing it the old body would pin it to where the old one stood.
+    engine_.log().error("physics: a stale body was found for " + nameOf(object) + "; it was dropped");
+    index.erase(it);
+    destroyBody(id);
+    return 0;
+}
+
 unsigned PhysicsWorld::implicitBodyFor(SceneObject& object) {
-    if (auto it = implicitBodies_.find(&object); it != implicitBodies_.end()) return it->second;
+    if (const unsigned kept = bodyKeptFor(implicitBodies_, object)) return kept;
     const unsigned id = nextId_++;
     BodySlot& slot = bodies_[id];
     slot.object.reset(&object);
@@ -297,7 +312,7 @@ unsigned PhysicsWorld::implicitBodyFor(SceneObject& object) {
 
 unsigned PhysicsWorld::ownerOf(SceneObject& object) {
     for (SceneObject* p = &object; p; p = p->parent())
-        if (auto it = explicitBodies_.find(p); it != explicitBodies_.end()) return it->second;
+        if (const unsigned kept = bodyKeptFor(explicitBodies_, *p)) return kept;
     return implicitBodyFor(object);
 }
 
@@ -321,7 +336,9 @@ void PhysicsWorld::destroyBody(unsigned id) {
     bodies_.erase(it);
 }
 
-void PhysicsWorld::detach(ColliderSlot& slot) {
+// `id` is passed rather than read from the collider: by the time it is removed, the
+// collider no longer carries it.
+void PhysicsWorld::detach(unsigned id, ColliderSlot& slot) {
     for (b2Fixture* f : slot.fixtures) {
         if (world_->IsLocked()) lockedFixtureRemovals_.push_back(f);
         else f->GetBody()->DestroyFixture(f);
@@ -332,8 +349,7 @@ void PhysicsWorld::detach(ColliderSlot& slot) {
     slot.builtRevision = 0;
     auto it = bodies_.find(bodyId);
     if (it == bodies_.end()) return;
-    const unsigned me = slot.raw ? slot.raw->physicsId_ : 0;
-    std::erase(it->second.colliders, me);
+    std::erase(it->second.colliders, id);
     if (!it->second.component.get() && it->second.colliders.empty()) destroyBody(bodyId);
 }
 
@@ -413,13 +429,22 @@ void PhysicsWorld::sync() {
     ++stamp_;
     for (auto& [id, slot] : bodies_)
         if (!slot.body) makeBody(slot);
-    for (auto& [id, slot] : colliders_) {
+    for (auto it = colliders_.begin(); it != colliders_.end();) {
+        const unsigned id = it->first;
+        ColliderSlot& slot = it->second;
         Collider* c = slot.ref.get();
-        if (!c) continue;
+        if (!c) {
+            // Gone without being removed: its shapes would hand the contact recorder a
+            // dangling collider, and its body would outlive it.
+            detach(id, slot);
+            it = colliders_.erase(it);
+            continue;
+        }
+        ++it;
         SceneObject& o = c->object();
         const unsigned owner = ownerOf(o);
         if (owner != slot.body) {
-            detach(slot);
+            detach(id, slot);
             slot.body = owner;
             bodies_.at(owner).colliders.push_back(id);
         }

@@ -119,10 +119,12 @@ private:
     void deliverTo(Collider& own, Collider& other, const Record& r, Vec2 normal);
     void refreshPose(BodySlot& slot);
     unsigned ownerOf(SceneObject& object);
+    // The body `index` keeps for `object`, or 0; drops an entry left by an object that is gone.
+    unsigned bodyKeptFor(std::unordered_map<const SceneObject*, unsigned>& index, const SceneObject& object);
     unsigned implicitBodyFor(SceneObject& object);
     void makeBody(BodySlot& slot);
     void destroyBody(unsigned id);
-    void detach(ColliderSlot& slot);
+    void detach(unsigned id, ColliderSlot& slot);
     void build(ColliderSlot& slot, BodySlot& body, const Affine& toBody);
     void applySettings(BodySlot& slot);
     void remember(BodySlot& slot);
