@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "engine/ui/UiSystem.hpp"
 #include "platform/Scene.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/Dropdown.hpp"
 #include "platform/ui/Group.hpp"
 #include "platform/ui/Image.hpp"
+#include "platform/ui/InputField.hpp"
 #include "platform/ui/ScrollView.hpp"
 #include "platform/ui/TapArea.hpp"
+#include "platform/ui/Toggle.hpp"
 #include "tests/support/Harness.hpp"
 #include "tests/support/UiHelpers.hpp"
 
@@ -145,6 +150,155 @@ INSTANTIATE_TEST_SUITE_P(
                       GestureCase{"outAndBackIn", {0, 0}, {{400, 0}, {10, 0}}, true},
                       GestureCase{"pressOutsideReleaseInside", {0, 400}, {{0, 0}, {0, 0}}, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The back end drops input while the window is away, the release of a held press with it:
+// the next press is all that is seen.
+struct LostReleaseCase {
+    const char* name;
+    Vec2 secondPress;
+    std::vector<std::string> hits;  // after the second press and its release
+};
+
+class LostRelease : public Routing, public ::testing::WithParamInterface<LostReleaseCase> {};
+
+TEST_P(LostRelease, TheAbandonedPressActsOnNothing) {
+    const LostReleaseCase& c = GetParam();
+    h.frame({down({0, 0})});
+    h.frame({down(c.secondPress)});
+    const bool onTheButton = c.secondPress == Vec2{0, 0};
+    EXPECT_EQ(buttonObject->get<Button>()->pressed(), onTheButton);
+    h.frame({up(c.secondPress)});
+    EXPECT_EQ(hits, c.hits);
+    EXPECT_FALSE(buttonObject->get<Button>()->pressed());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LostRelease,
+    ::testing::Values(LostReleaseCase{"elsewhere", {0, 600}, {"tap"}},
+                      // Only the second press clicks.
+                      LostReleaseCase{"sameButton", {0, 0}, {"cmd:Play", "click:Play"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Routing, LostReleaseEndsADragWithoutAGlide) {
+    SceneObject* view = uiBox(h, "View", root, {0, 600}, {400, 400});
+    view->add<Image>();
+    auto* scroll = view->add<ScrollView>();
+    SceneObject* content = h.create("Content", view);
+    auto* crt = content->add<RectTransform>();
+    crt->setFixed({0.5f, 1}, {0, 0}, {400, 4000});
+    crt->pivot = {0.5f, 1};
+    scroll->content = crt;
+    h.frame();
+    h.frame({down({0, 500})});
+    for (int i = 1; i <= 4; ++i) h.frame({moveTo({0, 500.0f + 40.0f * i})});
+    ASSERT_TRUE(scroll->dragging());
+    h.frame({down({0, -600})});
+    EXPECT_FALSE(scroll->dragging());
+    const float at = scroll->verticalNormalizedPosition();
+    h.frames(10);
+    EXPECT_EQ(scroll->verticalNormalizedPosition(), at);
+}
+
+// A press that began on a usable widget must not act on release once the widget, its
+// component or a group above it has been switched off in between.
+enum class WidgetKind { Button, Toggle, Field, Dropdown };
+enum class SwitchOff { Nothing, GroupOnRoot, GroupOnWidget, DisabledGroupOnRoot, Component, WidgetFlag };
+
+struct MidPressCase {
+    std::string name;
+    WidgetKind kind;
+    SwitchOff off;
+    bool acts;
+};
+
+class MidPress : public ::testing::TestWithParam<MidPressCase> {
+protected:
+    void SetUp() override {
+        root = uiRoot(h);
+        SceneObject* o = uiBox(h, "Widget", root, {0, 0}, {300, 120});
+        switch (GetParam().kind) {
+            case WidgetKind::Button:
+                o->add<Image>();
+                button = o->add<Button>();
+                button->onClick.push_back([this] { ++clicks; });
+                widget = button;
+                break;
+            case WidgetKind::Toggle: widget = toggle = o->add<Toggle>(); break;
+            case WidgetKind::Field: widget = field = o->add<InputField>(); break;
+            case WidgetKind::Dropdown:
+                widget = dropdown = o->add<Dropdown>();
+                dropdown->options = {"One", "Two"};
+                break;
+        }
+        h.frame();
+    }
+    void switchOff(SwitchOff off) {
+        switch (off) {
+            case SwitchOff::Nothing: break;
+            case SwitchOff::GroupOnRoot: root->add<Group>()->interactable = false; break;
+            case SwitchOff::GroupOnWidget: widget->object().add<Group>()->interactable = false; break;
+            case SwitchOff::DisabledGroupOnRoot: {
+                auto* g = root->add<Group>();
+                g->interactable = false;
+                g->setEnabled(false);
+                break;
+            }
+            case SwitchOff::Component: widget->setEnabled(false); break;
+            case SwitchOff::WidgetFlag:
+                if (button) button->interactable = false;
+                if (toggle) toggle->interactable = false;
+                if (field) field->interactable = false;
+                if (dropdown) dropdown->interactable = false;
+                break;
+        }
+    }
+    bool acted() const {
+        if (button) return clicks > 0;
+        if (toggle) return toggle->isOn();
+        if (field) return field->focused();
+        return dropdown->isOpen();
+    }
+
+    Harness h;
+    SceneObject* root = nullptr;
+    Component* widget = nullptr;
+    Button* button = nullptr;
+    Toggle* toggle = nullptr;
+    InputField* field = nullptr;
+    Dropdown* dropdown = nullptr;
+    int clicks = 0;
+};
+
+TEST_P(MidPress, ReleaseAsksAgainWhetherTheWidgetIsUsable) {
+    h.frame({down({0, 0})});
+    switchOff(GetParam().off);
+    h.frame({up({0, 0})});
+    EXPECT_EQ(acted(), GetParam().acts);
+    if (button) {
+        EXPECT_FALSE(button->pressed());
+    }
+}
+
+std::vector<MidPressCase> midPressCases() {
+    const std::pair<const char*, WidgetKind> kinds[] = {
+        {"button", WidgetKind::Button}, {"toggle", WidgetKind::Toggle},
+        {"field", WidgetKind::Field},   {"dropdown", WidgetKind::Dropdown}};
+    const std::tuple<const char*, SwitchOff, bool> offs[] = {
+        {"Untouched", SwitchOff::Nothing, true},
+        {"GroupOnRootOff", SwitchOff::GroupOnRoot, false},
+        {"GroupOnWidgetOff", SwitchOff::GroupOnWidget, false},
+        // A disabled group has no say.
+        {"DisabledGroupOff", SwitchOff::DisabledGroupOnRoot, true},
+        {"ComponentDisabled", SwitchOff::Component, false},
+        {"NotInteractable", SwitchOff::WidgetFlag, false}};
+    std::vector<MidPressCase> cases;
+    for (auto& [kindName, kind] : kinds)
+        for (auto& [offName, off, acts] : offs) cases.push_back({std::string(kindName) + offName, kind, off, acts});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MidPress, ::testing::ValuesIn(midPressCases()),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(Routing, PressedTintOnlyWhileHeldOverTheButton) {
     auto* b = buttonObject->get<Button>();

@@ -3,6 +3,7 @@
 #include "engine/ui/UiSystem.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Dropdown.hpp"
+#include "platform/ui/Group.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/InputField.hpp"
 #include "platform/ui/ScrollView.hpp"
@@ -79,6 +80,56 @@ TEST_F(FieldFixture, NotInteractableIgnoresClicks) {
     EXPECT_FALSE(field->focused());
 }
 
+// Ways a widget can go out of sight or out of use while it holds the keyboard or an open list.
+enum class Hide { Object, Parent, Component };
+
+struct HideCase {
+    const char* name;
+    Hide how;
+};
+
+const HideCase kHideCases[] = {{"object", Hide::Object}, {"parent", Hide::Parent}, {"component", Hide::Component}};
+
+void setShown(Component& widget, Hide how, bool shown) {
+    switch (how) {
+        case Hide::Object: widget.object().setActive(shown); break;
+        case Hide::Parent: widget.object().parent()->setActive(shown); break;
+        case Hide::Component: widget.setEnabled(shown); break;
+    }
+}
+
+class HiddenField : public FieldFixture, public ::testing::WithParamInterface<HideCase> {};
+
+TEST_P(HiddenField, EndsItsEditKeepingTheTextAndTakesNoMoreTyping) {
+    clickAt(h, {0, 0});
+    h.frame({typed("a")});
+    ASSERT_TRUE(field->focused());
+    setShown(*field, GetParam().how, false);
+    h.frame({typed("b"), key(K::Backspace)});
+    EXPECT_FALSE(field->focused());
+    EXPECT_EQ(h.engine().ui().focusedField(), nullptr);
+    EXPECT_EQ(field->text(), "Anna");
+    EXPECT_EQ(ends, (std::vector<std::string>{"Anna"}));
+
+    setShown(*field, GetParam().how, true);  // back, but without the keyboard
+    h.frame({typed("c"), key(K::Enter)});
+    EXPECT_EQ(field->text(), "Anna");
+    EXPECT_EQ(ends.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HiddenField, ::testing::ValuesIn(kHideCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FieldFixture, HiddenByItsOwnCallbackTakesNoMoreOfTheFramesTyping) {
+    field->onValueChanged.push_back([this](const std::string& t) {
+        if (t == "Anna") field->object().setActive(false);
+    });
+    clickAt(h, {0, 0});
+    h.frame({typed("a"), typed("b"), key(K::Backspace)});
+    EXPECT_EQ(field->text(), "Anna");
+    EXPECT_EQ(ends, (std::vector<std::string>{"Anna"}));
+}
+
 class DropdownFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -132,6 +183,55 @@ TEST_F(DropdownFixture, SetValueClampsAndKeepsTheLabel) {
     EXPECT_EQ(dropdown->value(), 0);
     EXPECT_EQ(picked, (std::vector<int>{2}));
 }
+
+class HiddenDropdown : public DropdownFixture, public ::testing::WithParamInterface<HideCase> {};
+
+TEST_P(HiddenDropdown, ClosesItsListAndDoesNotReopenWhenShown) {
+    clickAt(h, {0, 500});
+    ASSERT_TRUE(dropdown->isOpen());
+    setShown(*dropdown, GetParam().how, false);
+    EXPECT_FALSE(dropdown->isOpen());
+    h.frame();
+    setShown(*dropdown, GetParam().how, true);
+    h.frame();
+    EXPECT_FALSE(dropdown->isOpen());
+    EXPECT_EQ(h.engine().ui().openDropdown(), nullptr);
+    clickAt(h, {0, 340});  // where the list was: the button behind gets it
+    EXPECT_EQ(behind, 1);
+    EXPECT_TRUE(picked.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HiddenDropdown, ::testing::ValuesIn(kHideCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct ListPressCase {
+    const char* name;
+    bool groupOnRoot;
+    bool groupOnDropdown;
+    bool dropdownInteractable;
+};
+
+class ListPressAfterInteractionOff : public DropdownFixture, public ::testing::WithParamInterface<ListPressCase> {};
+
+TEST_P(ListPressAfterInteractionOff, OnlyClosesTheList) {
+    const ListPressCase& c = GetParam();
+    clickAt(h, {0, 500});
+    ASSERT_TRUE(dropdown->isOpen());
+    if (c.groupOnRoot) root->add<Group>()->interactable = false;
+    if (c.groupOnDropdown) dropdown->object().add<Group>()->interactable = false;
+    dropdown->interactable = c.dropdownInteractable;
+    clickAt(h, {0, 250});  // on the third option
+    EXPECT_FALSE(dropdown->isOpen());
+    EXPECT_EQ(dropdown->value(), 0);
+    EXPECT_TRUE(picked.empty());
+    EXPECT_EQ(behind, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ListPressAfterInteractionOff,
+                         ::testing::Values(ListPressCase{"groupOverIt", true, false, true},
+                                           ListPressCase{"groupOnIt", false, true, true},
+                                           ListPressCase{"itself", false, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ToggleWidget, ClickFlipsAndShowsTheGraphicOnlyWhenOn) {
     Harness h;

@@ -225,7 +225,8 @@ void SdlWindowBackend::pollEvents(std::vector<InputEvent>& out, bool& quit) {
     }
     if (suspended()) {
         // What is pressed while away is stale on return: forget the held pointer too, so
-        // its release does not click something.
+        // its release does not click something. The UI still holds that press; it cancels
+        // it when the next one comes.
         // The music stands still with the game.
         if (!wasSuspended_ && audio_) audio_->setPaused(true);
         wasSuspended_ = true;

@@ -90,16 +90,20 @@ void UiSystem::press(Vec2 p) {
         const DropdownListGeometry g = dropdownListGeometry(*open);
         const Vec2 local = g.world.inverse().apply(p);
         open->hide();
-        for (int i = 0; i < g.count; ++i)
-            if (g.item(i).contains(local)) {
-                open->setValue(i);
-                break;
-            }
+        // The list may have stayed open while a group over it turned interaction off: then
+        // the press only closes it.
+        if (open->interactable && groupsAllowInteraction(open->object()))
+            for (int i = 0; i < g.count; ++i)
+                if (g.item(i).contains(local)) {
+                    open->setValue(i);
+                    break;
+                }
         down_ = false;  // the list took this press
         return;
     }
 
     const Hit hit = findHit(p);
+    dropHiddenFocus();
     InputField* wasFocused = focused_.get();
     if (!hit.object) {
         if (wasFocused) wasFocused->endEdit(false);
@@ -188,24 +192,50 @@ void UiSystem::release(Vec2 p) {
         }
         return;
     }
+    Button* b = button_.get();
+    if (b) b->pressed_ = false;
+    // Everything that made the widget usable at the press is asked again: the press may have
+    // been held while the widget, its component or a group above it was switched off.
     SceneObject* o = pressed_.get();
-    if (!o || !o->activeInHierarchy() || !insideWidget(*o, p)) {
-        if (Button* b = button_.get()) b->pressed_ = false;
-        return;
-    }
-    if (Button* b = button_.get()) {
-        b->pressed_ = false;
+    if (!o || !o->activeInHierarchy() || !insideWidget(*o, p) || !groupsAllowInteraction(*o)) return;
+    if (b) {
         if (b->interactable && b->enabled()) b->click();
     } else if (Toggle* t = toggle_.get()) {
-        if (t->interactable) t->setIsOn(!t->isOn());
+        if (t->interactable && t->enabled()) t->setIsOn(!t->isOn());
     } else if (InputField* f = field_.get()) {
-        if (f->interactable) {
+        if (f->interactable && f->enabled()) {
             f->focus();
             focused_ = f;
         }
     } else if (Dropdown* d = dropdown_.get()) {
-        if (d->interactable) d->show();
+        if (d->interactable && d->enabled()) d->show();
     }
+}
+
+void UiSystem::cancelPress() {
+    if (!down_) return;
+    down_ = false;
+    if (Button* b = button_.get()) b->pressed_ = false;
+    if (dragging_)
+        if (ScrollView* s = scroll_.get()) {
+            s->dragging_ = false;
+            s->stopMovement();
+        }
+    dragging_ = false;
+    pressed_ = nullptr;
+    button_ = nullptr;
+    toggle_ = nullptr;
+    field_ = nullptr;
+    dropdown_ = nullptr;
+    scroll_ = nullptr;
+}
+
+void UiSystem::dropHiddenFocus() {
+    InputField* f = focused_.get();
+    if (!f || f->activeAndEnabled()) return;
+    // Nothing typed so far is lost: the edit ends as Enter would end it.
+    focused_ = nullptr;
+    f->endEdit(false);
 }
 
 void UiSystem::wheel(Vec2 p, float amount) {
@@ -219,6 +249,7 @@ void UiSystem::wheel(Vec2 p, float amount) {
 }
 
 void UiSystem::key(const InputEvent& e) {
+    dropHiddenFocus();  // an earlier event of this frame may have hidden it
     InputField* f = focused_.get();
     if (!f || !f->focused_) return;
     using K = InputEvent::Key;
@@ -269,10 +300,14 @@ void UiSystem::glide(float dt) {
 }
 
 void UiSystem::handleInput(const std::vector<InputEvent>& events) {
+    dropHiddenFocus();
     for (const InputEvent& e : events) {
         switch (e.kind) {
             case InputEvent::Kind::PointerDown:
-                if (down_) release(lastAt_);  // a lost release: end the old press first
+                // A press while one is held means its release was lost (the back end drops
+                // input while the window is away). Where the pointer went up is unknown, so
+                // the old press acts on nothing.
+                cancelPress();
                 press(e.position);
                 break;
             case InputEvent::Kind::PointerMove: move(e.position); break;

@@ -19,11 +19,16 @@
 //   while held     moving more than kDragStart inside a ScrollView turns the press into a
 //                  drag of the nearest scroll view: the widget's press is cancelled
 //   release        on the pressed widget's rectangle: Button clicks, Toggle flips,
-//                  Dropdown opens, InputField takes the keyboard; elsewhere nothing
+//                  Dropdown opens, InputField takes the keyboard; elsewhere, or when the
+//                  widget, its component or a group above it was switched off since the
+//                  press, nothing
+//   another press  the held one lost its release: it is cancelled, acting on nothing
 //
-// An open drop-down list is above everything: a press on an option picks it, a press
-// anywhere else closes the list and goes no further. A press on anything but the focused
-// input field ends its edit. Keys and typed text go to the focused input field only.
+// An open drop-down list is above everything: a press on an option picks it (unless the
+// drop-down or a group above it is no longer interactable), a press anywhere else closes the
+// list and goes no further. A press on anything but the focused input field ends its edit,
+// and so does the field going inactive or disabled (keeping its text, as Enter does). Keys
+// and typed text go to the focused input field only.
 //
 // Widget callbacks run inside handleInput, from frame step 2.
 #include <memory>
@@ -81,6 +86,10 @@ private:
     void press(Vec2 p);
     void move(Vec2 p);
     void release(Vec2 p);
+    // Ends the press in progress without it acting on anything.
+    void cancelPress();
+    // Takes the keyboard from a focused field that is no longer active and enabled.
+    void dropHiddenFocus();
     void wheel(Vec2 p, float amount);
     void key(const InputEvent& e);
     void glide(float dt);

@@ -51,15 +51,14 @@ void visitTree(SceneObject& o, UiNode node, const std::function<bool(const UiNod
     node.object = &o;
     node.world = node.world * o.localMatrix();
     node.rect = nullptr;
-    const Group* group = nullptr;
     for (auto& c : o.components()) {
         if (!c->alive()) continue;
-        if (!node.rect)
-            if (auto* rt = dynamic_cast<const RectTransform*>(c.get())) node.rect = rt;
-        if (!group)
-            if (auto* g = dynamic_cast<const Group*>(c.get()); g && g->enabled()) group = g;
+        if (auto* rt = dynamic_cast<const RectTransform*>(c.get())) {
+            node.rect = rt;
+            break;
+        }
     }
-    if (group) {
+    if (const Group* group = groupOf(o)) {
         node.alpha *= std::clamp(group->alpha, 0.0f, 1.0f);
         node.interactable = node.interactable && group->interactable;
         node.hittable = node.hittable && group->blocksTaps;
@@ -75,6 +74,20 @@ void visitTree(SceneObject& o, UiNode node, const std::function<bool(const UiNod
 }
 
 }  // namespace
+
+const Group* groupOf(const SceneObject& o) {
+    for (auto& c : o.components()) {
+        if (!c->alive() || !c->enabled()) continue;
+        if (auto* g = dynamic_cast<const Group*>(c.get())) return g;
+    }
+    return nullptr;
+}
+
+bool groupsAllowInteraction(const SceneObject& object) {
+    for (const SceneObject* o = &object; o; o = o->parent())
+        if (const Group* g = groupOf(*o); g && !g->interactable) return false;
+    return true;
+}
 
 void walkUi(const std::vector<Scene*>& scenes, const std::function<bool(const UiNode&)>& visit) {
     for (Scene* s : scenes)

@@ -14,6 +14,7 @@ class Scene;
 class SceneObject;
 class RectTransform;
 class Dropdown;
+class Group;
 
 struct UiNode {
     SceneObject* object = nullptr;
@@ -28,6 +29,12 @@ struct UiNode {
 
 // The visitor returns false to skip the object's subtree.
 void walkUi(const std::vector<Scene*>& scenes, const std::function<bool(const UiNode&)>& visit);
+
+// The group that speaks for an object: its first enabled one, or nullptr.
+const Group* groupOf(const SceneObject& object);
+// What UiNode::interactable says for `object`, found by climbing instead of walking down, for
+// a widget held since the walk that found it.
+bool groupsAllowInteraction(const SceneObject& object);
 
 // The world rectangle (axis-aligned bounds) of a local rectangle.
 Rect boundsOf(const Affine& world, const Rect& local);

@@ -43,6 +43,10 @@ public:
     void show() { open_ = !options.empty(); }
     void hide() { open_ = false; }
 
+protected:
+    // A list left open while hidden would come back with the drop-down.
+    void onDisable() override { hide(); }
+
 private:
     int value_ = 0;
     bool open_ = false;
