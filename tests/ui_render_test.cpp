@@ -7,6 +7,7 @@
 #include "backends/sdl/SoftwareCanvas.hpp"
 #include "engine/assets/SvgRaster.hpp"
 #include "engine/render/DrawList.hpp"
+#include "platform/ui/Button.hpp"
 #include "platform/ui/Group.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Text.hpp"
@@ -87,6 +88,54 @@ TEST(HeadlessScreenshot, ShowsImagesFillsGroupsAndStageParts) {
     expectColor(at(*img, {328, -272}), bg, "turned part leaves its old corner");
     expectColor(at(*img, {-300, -300}), bg, "inactive objects are not drawn");
 }
+
+// Where a button's tinted image sits relative to the button, in draw order.
+enum class TargetAt { Own, OwnAddedFirst, Parent, EarlierSibling, LaterSibling };
+
+struct TintCase {
+    const char* name;
+    TargetAt target;
+    bool groupBetween;  // a non-interactable group on the button, not over its target
+};
+
+class ButtonTint : public ::testing::TestWithParam<TintCase> {};
+
+TEST_P(ButtonTint, ReachesTheTargetWhereverItIsDrawn) {
+    const TintCase& c = GetParam();
+    Harness h;
+    SceneObject* root = uiRoot(h);
+    SceneObject* holder = root;
+    Image* target = nullptr;
+    if (c.target == TargetAt::Parent) {
+        holder = uiBox(h, "Panel", root, {0, 0}, {600, 600});
+        target = holder->add<Image>();
+    } else if (c.target == TargetAt::EarlierSibling) {
+        target = uiBox(h, "Face", root, {0, 0}, {300, 120})->add<Image>();
+    }
+    SceneObject* o = uiBox(h, "Button", holder, {0, 0}, {300, 120});
+    if (c.target == TargetAt::OwnAddedFirst) target = o->add<Image>();
+    auto* b = o->add<Button>();
+    if (c.target == TargetAt::Own) target = o->add<Image>();
+    if (c.target == TargetAt::LaterSibling) target = uiBox(h, "Face", root, {0, 0}, {300, 120})->add<Image>();
+    if (c.target != TargetAt::Own && c.target != TargetAt::OwnAddedFirst) b->target = target;
+    if (c.groupBetween) o->add<Group>()->interactable = false;
+    else b->interactable = false;
+    h.frame();
+
+    DrawList list;
+    buildDrawList(h.engine(), list);
+    ASSERT_EQ(list.commands.size(), 1u);  // the target is the only image
+    EXPECT_EQ(list.commands[0].color, b->disabledTint);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ButtonTint,
+                         ::testing::Values(TintCase{"own", TargetAt::Own, false},
+                                           TintCase{"ownAddedFirst", TargetAt::OwnAddedFirst, false},
+                                           TintCase{"parent", TargetAt::Parent, false},
+                                           TintCase{"parentWithAGroupOnTheButton", TargetAt::Parent, true},
+                                           TintCase{"earlierSibling", TargetAt::EarlierSibling, false},
+                                           TintCase{"laterSibling", TargetAt::LaterSibling, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Paints one text command into a small canvas and returns the inked area's bounds.
 struct Ink {

@@ -39,6 +39,13 @@ public:
     void run() {
         out_.clear();
         out_.language = engine_.textLanguage();
+        // A button's target may be drawn before the button (on a parent or an earlier
+        // sibling, or added to the object before it), so every tint is known before anything
+        // is emitted.
+        walkUi(engine_.loadedScenes(), [this](const UiNode& n) {
+            collectTints(n);
+            return true;
+        });
         walkUi(engine_.loadedScenes(), [this](const UiNode& n) {
             visit(n);
             return true;
@@ -67,14 +74,17 @@ private:
         out_.texts.push_back({std::move(runs), h, v, wrap, shrink});
     }
 
-    void visit(const UiNode& n) {
+    void collectTints(const UiNode& n) {
         SceneObject& o = *n.object;
-        // Tints first: a button's image may have been added before the button.
         for (auto& comp : o.components())
             if (auto* b = dynamic_cast<Button*>(comp.get()); b && b->alive() && b->enabled()) {
                 if (Image* target = b->target.get()) tints_[target] = buttonTint(*b, n.interactable);
                 else if (Image* own = o.get<Image>()) tints_[own] = buttonTint(*b, n.interactable);
             }
+    }
+
+    void visit(const UiNode& n) {
+        SceneObject& o = *n.object;
         for (auto& comp : o.components()) {
             Component* c = comp.get();
             if (!c->alive() || !c->enabled()) continue;
