@@ -6,6 +6,7 @@
 #include "engine/automation/ScriptRunner.hpp"
 #include "engine/backend/Backend.hpp"
 #include "engine/core/Engine.hpp"
+#include "engine/ui/UiSystem.hpp"
 
 namespace spin {
 
@@ -54,6 +55,7 @@ MainLoopResult runMainLoop(Engine& engine, Backend& backend, ScriptRunner* scrip
             last = now;
             owed = 0.0;
             input.clear();
+            engine.ui().cancelPress();  // its release was lost while away
         }
         owed += now - last;
         last = now;

@@ -68,6 +68,9 @@ public:
     bool click(std::string_view command, std::string* error);
     // Activates the active scene's tap area once; false when there is none.
     bool tap(std::string* error);
+    // Ends the press in progress without it acting on anything; also for when the back end
+    // lost the pointer's release (the window was away).
+    void cancelPress();
 
     // The object that would catch a press at `canvasPoint`, or nullptr.
     SceneObject* hitTest(Vec2 canvasPoint) const;
@@ -86,8 +89,6 @@ private:
     void press(Vec2 p);
     void move(Vec2 p);
     void release(Vec2 p);
-    // Ends the press in progress without it acting on anything.
-    void cancelPress();
     // Takes the keyboard from a focused field that is no longer active and enabled.
     void dropHiddenFocus();
     void wheel(Vec2 p, float amount);
