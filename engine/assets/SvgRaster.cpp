@@ -64,12 +64,7 @@ std::optional<RgbaImage> rasterizeSvg(const std::string& file, int width, int he
     return img;
 }
 
-bool writePng(const RgbaImage& image, const std::string& file, std::string* error) {
-    if (image.width <= 0 || image.height <= 0 ||
-        image.pixels.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4) {
-        setError(error, "the image is empty or malformed");
-        return false;
-    }
+cairo_surface_t* toCairoSurface(const RgbaImage& image) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width, image.height);
     unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
@@ -83,6 +78,16 @@ bool writePng(const RgbaImage& image, const std::string& file, std::string* erro
         }
     }
     cairo_surface_mark_dirty(surface);
+    return surface;
+}
+
+bool writePng(const RgbaImage& image, const std::string& file, std::string* error) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.pixels.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4) {
+        setError(error, "the image is empty or malformed");
+        return false;
+    }
+    cairo_surface_t* surface = toCairoSurface(image);
     const cairo_status_t status = cairo_surface_write_to_png(surface, file.c_str());
     cairo_surface_destroy(surface);
     if (status != CAIRO_STATUS_SUCCESS) {

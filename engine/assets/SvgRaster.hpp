@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+typedef struct _cairo_surface cairo_surface_t;
+
 namespace spin {
 
 // RGBA8 pixels, straight (not premultiplied) alpha, top row first.
@@ -18,6 +20,9 @@ struct RgbaImage {
 // reason when the file is missing or broken.
 std::optional<RgbaImage> rasterizeSvg(const std::string& file, int width, int height, std::string* error);
 bool writePng(const RgbaImage& image, const std::string& file, std::string* error);
+// The image as a new premultiplied cairo surface, for tools that compose images; the
+// caller destroys it.
+cairo_surface_t* toCairoSurface(const RgbaImage& image);
 // Reads a PNG (or any format SDL_image knows) into straight RGBA.
 std::optional<RgbaImage> readPng(const std::string& file, std::string* error);
 

@@ -76,15 +76,9 @@ bool UiSystem::insideWidget(const SceneObject& o, Vec2 p) const {
 }
 
 void UiSystem::press(Vec2 p) {
+    forgetPress();
     down_ = true;
     pressAt_ = lastAt_ = p;
-    dragging_ = false;
-    pressed_ = nullptr;
-    button_ = nullptr;
-    toggle_ = nullptr;
-    field_ = nullptr;
-    dropdown_ = nullptr;
-    scroll_ = nullptr;
 
     if (Dropdown* open = openDropdown()) {
         const DropdownListGeometry g = dropdownListGeometry(*open);
@@ -221,6 +215,10 @@ void UiSystem::cancelPress() {
             s->dragging_ = false;
             s->stopMovement();
         }
+    forgetPress();
+}
+
+void UiSystem::forgetPress() {
     dragging_ = false;
     pressed_ = nullptr;
     button_ = nullptr;

@@ -89,6 +89,8 @@ private:
     void press(Vec2 p);
     void move(Vec2 p);
     void release(Vec2 p);
+    // Drops every reference to the widgets of the last press.
+    void forgetPress();
     // Takes the keyboard from a focused field that is no longer active and enabled.
     void dropHiddenFocus();
     void wheel(Vec2 p, float amount);

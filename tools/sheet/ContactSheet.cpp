@@ -22,22 +22,6 @@ struct Cell {
     std::string error;
 };
 
-cairo_surface_t* toSurface(const spin::RgbaImage& img) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, img.width, img.height);
-    unsigned char* data = cairo_image_surface_get_data(s);
-    const int stride = cairo_image_surface_get_stride(s);
-    for (int y = 0; y < img.height; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
-        const uint8_t* in = img.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(img.width) * 4;
-        for (int x = 0; x < img.width; ++x) {
-            const uint32_t a = in[x * 4 + 3];
-            auto pre = [a](uint32_t c) { return (c * a + 127) / 255; };
-            row[x] = (a << 24) | (pre(in[x * 4]) << 16) | (pre(in[x * 4 + 1]) << 8) | pre(in[x * 4 + 2]);
-        }
-    }
-    cairo_surface_mark_dirty(s);
-    return s;
-}
 
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
     cairo_new_sub_path(cr);
@@ -93,7 +77,7 @@ int drawSheet(const std::vector<Cell>& cells, const std::string& title, int colu
         cairo_fill(cr);
         const Cell& c = cells[i];
         if (c.image) {
-            cairo_surface_t* s = toSurface(*c.image);
+            cairo_surface_t* s = spin::toCairoSurface(*c.image);
             const double scale = std::min(1.0, (cellSize - 16.0) / std::max(c.image->width, c.image->height));
             const double w = c.image->width * scale, h = c.image->height * scale;
             cairo_save(cr);
