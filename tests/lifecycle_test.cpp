@@ -23,14 +23,16 @@ public:
     Probe(Journal& j, std::string name) : j_(j), name_(std::move(name)) {}
     std::function<void(Probe&)> onFrameDo;
     std::function<void(Probe&)> onCreateDo;
+    std::function<void(Probe&)> onDisableDo;
+    std::function<void(Probe&)> onDestroyDo;
 
 protected:
     void onCreate() override { note("create"); if (onCreateDo) onCreateDo(*this); }
     void onEnable() override { note("enable"); }
     void onFirstFrame() override { note("first"); }
     void onFrame() override { note("frame"); if (onFrameDo) onFrameDo(*this); }
-    void onDisable() override { note("disable"); }
-    void onDestroy() override { note("destroy"); }
+    void onDisable() override { note("disable"); if (onDisableDo) onDisableDo(*this); }
+    void onDestroy() override { note("destroy"); if (onDestroyDo) onDestroyDo(*this); }
 
 private:
     void note(const char* what) { j_.lines.push_back(name_ + ":" + what); }
@@ -192,39 +194,12 @@ TEST(Lifecycle, ShuttingDownDisablesAndDestroysEveryObject) {
     EXPECT_EQ(j.joined(), "P:disable P:destroy K:disable K:destroy");
 }
 
-namespace {
-// A component whose callbacks are set by the test.
-class Hooks final : public Component {
-public:
-    Hooks(Journal& j, std::string name) : j_(j), name_(std::move(name)) {}
-    std::function<void(Hooks&)> disable, destroy, frame;
-
-protected:
-    void onEnable() override { j_.lines.push_back(name_ + ":enable"); }
-    void onFrame() override {
-        j_.lines.push_back(name_ + ":frame");
-        if (frame) frame(*this);
-    }
-    void onDisable() override {
-        j_.lines.push_back(name_ + ":disable");
-        if (disable) disable(*this);
-    }
-    void onDestroy() override {
-        j_.lines.push_back(name_ + ":destroy");
-        if (destroy) destroy(*this);
-    }
-
-private:
-    Journal& j_;
-    std::string name_;
-};
-}  // namespace
 
 TEST(Lifecycle, ObjectsMadeWhileASceneIsTakenDownGoWithIt) {
     Journal j;
     SceneList scenes{{"A", [&j](Scene&, Runtime& rt) {
-                          auto* h = rt.create("debris-maker")->add<Hooks>(j, "maker");
-                          h->destroy = [&j](Hooks& self) { self.runtime().create("debris")->add<Hooks>(j, "debris"); };
+                          auto* h = rt.create("debris-maker")->add<Probe>(j, "maker");
+                          h->onDestroyDo = [&j](Probe& self) { self.runtime().create("debris")->add<Probe>(j, "debris"); };
                       }},
                      {"B", [](Scene&, Runtime&) {}}};
     Harness h(spin::test::HarnessOptions{scenes});
@@ -238,7 +213,7 @@ TEST(Lifecycle, ChangesToLiveObjectsDuringABuildTakeEffect) {
     Journal j;
     Harness h;
     SceneObject* other = h.create("other");
-    other->add<Hooks>(j, "other");
+    other->add<Probe>(j, "other");
     h.frame();
     h.runtime().instantiate(Template{"T", [&](SceneObject&) {
                                         other->setActive(false);
@@ -246,7 +221,7 @@ TEST(Lifecycle, ChangesToLiveObjectsDuringABuildTakeEffect) {
     EXPECT_FALSE(other->activeInHierarchy());
     h.runtime().instantiate(Template{"T2", [&](SceneObject&) {
                                          other->setActive(true);
-                                         other->add<Hooks>(j, "late");
+                                         other->add<Probe>(j, "late");
                                      }});
     EXPECT_TRUE(other->activeInHierarchy());
     EXPECT_NE(j.joined().find("late:enable"), std::string::npos) << j.joined();
@@ -256,11 +231,11 @@ TEST(Lifecycle, ReactivatingInsideOnDisableKeepsTheOtherComponentsLive) {
     Journal j;
     Harness h;
     SceneObject* o = h.create("o");
-    auto* a = o->add<Hooks>(j, "a");
-    o->add<Hooks>(j, "b");
+    auto* a = o->add<Probe>(j, "a");
+    o->add<Probe>(j, "b");
     h.frame();
     bool once = false;
-    a->disable = [&](Hooks& self) {
+    a->onDisableDo = [&](Probe& self) {
         if (once) return;
         once = true;
         self.object().setActive(true);
@@ -277,8 +252,8 @@ TEST(Lifecycle, AChildThatLeavesDuringItsDestructionStillDies) {
     Harness h;
     SceneObject* parent = h.create("parent");
     SceneObject* child = h.create("child", parent);
-    auto* c = child->add<Hooks>(j, "child");
-    c->destroy = [](Hooks& self) { self.object().setParent(nullptr); };
+    auto* c = child->add<Probe>(j, "child");
+    c->onDestroyDo = [](Probe& self) { self.object().setParent(nullptr); };
     Ref<SceneObject> childRef(child);
     h.frame();
     h.runtime().destroy(parent);
