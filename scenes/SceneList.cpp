@@ -2,6 +2,7 @@
 
 #include "art/SpriteCatalog.hpp"
 #include "demo/DemoScene.hpp"
+#include "gameplay/StageComponents.hpp"
 #include "platform/Runtime.hpp"
 
 namespace spin {
@@ -11,6 +12,9 @@ SceneList gameScenes() {
     return {{"Demo", buildDemoScene}};
 }
 
-void registerGameAssets(Runtime& runtime) { art::registerSprites(runtime.assets()); }
+void registerGameAssets(Runtime& runtime) {
+    art::registerSprites(runtime.assets());
+    registerStageComponents(runtime.assets());
+}
 
 }  // namespace spin

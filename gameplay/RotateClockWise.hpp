@@ -1,0 +1,20 @@
+#pragma once
+// Turns a stage part clockwise about its own origin, on stages whose root stands still
+// (MazeScript::DoubleRotation).
+#include "platform/Component.hpp"
+
+namespace spin {
+
+class RotateClockWise final : public Component {
+public:
+    explicit RotateClockWise(float degreesPerSecond = 0.0f) : MazeRotatingSpeed(degreesPerSecond) {}
+    float speed() const { return MazeRotatingSpeed; }
+
+protected:
+    void onFrame() override;
+
+private:
+    float MazeRotatingSpeed;  // authored in the template; degrees per second
+};
+
+}  // namespace spin
