@@ -2,6 +2,7 @@
 
 #include "art/SpriteCatalog.hpp"
 #include "demo/DemoScene.hpp"
+#include "gameplay/PlayComponents.hpp"
 #include "gameplay/StageComponents.hpp"
 #include "platform/Runtime.hpp"
 
@@ -15,6 +16,7 @@ SceneList gameScenes() {
 void registerGameAssets(Runtime& runtime) {
     art::registerSprites(runtime.assets());
     registerStageComponents(runtime.assets());
+    registerPlayComponents(runtime.assets());
 }
 
 }  // namespace spin

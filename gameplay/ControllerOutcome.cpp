@@ -1,0 +1,141 @@
+// How a level ends: the result panels, stars, score, progress and records, the retry offer,
+// and the tutorial's own wording.
+#include <string>
+
+#include "ads/ADManager.hpp"
+#include "audio/SoundManager.hpp"
+#include "gameplay/Controller.hpp"
+#include "gameplay/SceneOps.hpp"
+#include "gameplay/StageAccess.hpp"
+#include "persistence/DataPersistance.hpp"
+#include "persistence/DataPersistanceCountDown.hpp"
+#include "persistence/PrefKeys.hpp"
+#include "platform/Runtime.hpp"
+#include "platform/ui/RectTransform.hpp"
+
+namespace spin {
+
+using namespace sceneops;
+
+namespace {
+
+// The completion panel's result box; its children are addressed by position.
+constexpr int kCompleteResultBox = 2;
+constexpr int kFailedResultBox = 1;
+// The top edge of the result box when the tutorial shows only its first two elements.
+constexpr float kTutorialResultBoxTop = 465.0f;
+
+}  // namespace
+
+bool Controller::goalsMet() const {
+    return collectedGreenPoints >= totalGreenPoints && collectedDiamonds >= minNumOfDiamondsToGet;
+}
+
+void Controller::decideOutcome() {
+    if (goalsMet()) LevelCompleted();
+    else LevelFailed();
+}
+
+int32_t Controller::starsEarned() const {
+    if (collectedDiamonds < totalGems) return 1;
+    if (collectedGreenPoints < totalGreenPoints) return 1;
+    // One ball per target, two per orange target, is the best a player can do.
+    if (totalMoves - ballsLeft <= totalMovesReqFor3Stars) return 3;
+    return 2;
+}
+
+void Controller::LevelCompleted() {
+    // A lost level cannot be won afterwards, and a won level is awarded once.
+    if (isShown(LevelFailedPanel) || isShown(LevelCompletePanel)) return;
+
+    setText(lvlCompleteCurrentStageText, std::to_string(stageNum));
+    if (SoundManager* sound = SoundManager::instance.get()) sound->PlayBtnSound(sound->WinSound);
+
+    canShoot = false;
+    setShown(GamePlayBtns, false);
+    setShown(LevelCompletePanel, true);
+
+    if (stageNum > levelCount() - 1) setShown(NextStageBtn, false);
+
+    const int32_t stars = starsEarned();
+    for (int i = 0; i < stars; ++i) setChildShown(starsParent, i, true);
+
+    Preferences& prefs = runtime().prefs();
+    if (!inTutorial()) {
+        prefs.writeInt(keys::kPlayerScore, prefs.readInt(keys::kPlayerScore) + 5 * stars);
+        const std::string_view progress = progressKey();
+        if (prefs.readInt(progress) < stageNum) prefs.writeInt(progress, prefs.readInt(progress) + 1);
+        if (LevelRecordStore* records = recordStore()) {
+            if (records->LoadData(stageNum - 1) < stars) records->SaveData(stageNum - 1, stars);
+        } else {
+            runtime().log().error("no level record store in this run: the " + std::to_string(stars) +
+                                  "-star result of stage " + std::to_string(stageNum) + " is not recorded");
+        }
+    } else if (LevelCompletePanel) {
+        if (SceneObject* box = LevelCompletePanel->child(kCompleteResultBox)) {
+            for (int i = 0; i < box->childCount(); ++i) box->child(i)->setActive(false);
+            if (SceneObject* first = box->child(0)) {
+                first->setActive(true);
+                first->setLocalPosition({0.0f, first->localPosition().y});
+            }
+            if (SceneObject* second = box->child(1)) {
+                second->setActive(true);
+                if (Text* label = second->get<Text>()) label->setText(kTutorialCompletedText);
+            }
+            if (auto* rect = box->get<RectTransform>()) rect->setOffsetMax({rect->offsetMax().x, kTutorialResultBoxTop});
+        }
+    }
+
+    if (ADManager* ads = ADManager::Instance()) ads->ShowAdsBasedOnTimer();
+}
+
+void Controller::LevelFailed() {
+    // A won level cannot be lost, nothing fails while invincible, and a level already lost
+    // is not lost again (a second ball ending would replay the jingle and re-ask for an
+    // advert).
+    if (isShown(LevelCompletePanel) || invincibilityCheck || isShown(LevelFailedPanel)) return;
+
+    canShoot = false;
+    setShown(GamePlayBtns, false);
+    setText(gameOverCurrentStageText, std::to_string(stageNum));
+    setShown(LevelFailedPanel, true);
+
+    if (SoundManager* sound = SoundManager::instance.get()) sound->SoundLevelFailed();
+
+    if (!inTutorial()) {
+        setShown(retrySection, true);
+        setChildShown(retrySection, 0, normalMode);
+        setChildShown(retrySection, 1, !normalMode);
+        showRetryCount();
+    } else {
+        if (SceneObject* box = LevelFailedPanel ? LevelFailedPanel->child(kFailedResultBox) : nullptr) {
+            if (SceneObject* first = box->child(0))
+                if (Text* label = first->get<Text>()) label->setText(kTryAgainText);
+            setShown(box->child(1), false);
+            setShown(box->child(10), false);
+        }
+        setShown(retrySection, false);
+    }
+
+    if (ADManager* ads = ADManager::Instance()) ads->ShowAdsBasedOnTimer();
+}
+
+void Controller::showRetryCount() {
+    if (!retrySection) return;
+    if (SceneObject* countLabel = retrySection->child(2))
+        if (Text* label = countLabel->get<Text>()) label->setText("(" + std::to_string(retryDone) + "/2)");
+}
+
+LevelRecordStore* Controller::recordStore() const {
+    if (normalMode) return DataPersistance::instance.get();
+    return DataPersistanceCountDown::instance.get();
+}
+
+int32_t Controller::levelCount() {
+    // A play scene opened straight from the command line has no menu that set the count.
+    DataPersistance* store = DataPersistance::instance.get();
+    if (store && store->MaxLevels > 0) return store->MaxLevels;
+    return countStages(runtime().assets());
+}
+
+}  // namespace spin
