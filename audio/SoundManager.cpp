@@ -7,13 +7,13 @@ namespace spin {
 
 void SoundManager::onCreate() {
     if (instance && instance.get() != this) {
+        // A copy goes at the end of this frame, and nothing more starts on it meanwhile: its
+        // music source, added after the manager, never plays. Nor is it kept: keeping it
+        // would keep its whole root.
         runtime().destroy(&object());
-        // The copy lives until the end of this frame; its music must not start meanwhile,
-        // or the first bar would sound over the music that is already playing.
-        if (auto* music = object().get<AudioSource>()) music->setEnabled(false);
-    } else {
-        instance = this;
+        return;
     }
+    instance = this;
 
     SceneObject* first = object().child(0);
     SoundAS = first ? first->get<AudioSource>() : nullptr;

@@ -23,8 +23,9 @@ Template soundManagerTemplate(Assets& assets) {
                       assets.clip("Sounds/invincibility"), assets.clip("Sounds/failed"),
                       assets.clip("Sounds/music")};
     return {"SoundManager", [clips](SceneObject& root) {
-        // The manager comes before the music source, so that a copy which removes itself
-        // can stop its music source before that starts.
+        // The manager comes before the music source: a copy removes itself in its onCreate,
+        // and the engine starts nothing after that on a doomed object, so the copy's music
+        // never sounds over the music already playing.
         auto* manager = root.add<SoundManager>();
         manager->clickSound = clips.click;
         manager->ShootSound = clips.shoot;

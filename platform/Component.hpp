@@ -20,6 +20,12 @@
 // objects join the frame loop from the next frame), destruction is carried out at the end of
 // the frame. Deactivating an object stops the routines of its components; delayed calls
 // belong to the component and end only with it.
+//
+// A doomed object is left alone: from the moment destroy() is asked for it, for an ancestor
+// or for the component itself, the component gets no onFrame, onFirstFrame, onContact,
+// delayed call or routine step any more, in that same frame too, and nothing further is
+// created or enabled on the object; onDisable and onDestroy still come when the destruction
+// is carried out (SceneObject::isBeingDestroyed).
 #include <functional>
 #include <string>
 #include <string_view>

@@ -41,10 +41,13 @@ public:
     virtual SceneObject* instantiate(const Template& tmpl, SceneObject* parent, Vec2 worldPosition,
                                      float worldRotation) = 0;
     // Destroys the object and its subtree at the end of the frame, or once `delaySeconds`
-    // of game time have passed.
+    // of game time have passed. From then on (from when the delay falls due) the subtree
+    // hears nothing more (SceneObject::isBeingDestroyed).
     virtual void destroy(SceneObject* object, float delaySeconds = 0.0f) = 0;
     virtual void destroy(Component* component) = 0;
-    // Moves a root object (or the root above it) into the set that survives scene changes.
+    // Moves the object's root, with everything under it, into the set that survives scene
+    // changes. Called on a child it keeps the whole root (and logs that once); a singleton
+    // copy that removes itself must not call it, or its root is kept too.
     virtual void keepAcrossScenes(SceneObject* object) = 0;
 
     // Active objects with that tag, in tree order, in every loaded scene.

@@ -29,6 +29,12 @@ public:
     const std::string& tag() const { return tag_; }
     void setTag(std::string tag) { tag_ = std::move(tag); }
 
+    // True once destroy() was asked for this object or any of its ancestors (and after it was
+    // carried out). Such an object hears nothing more: no frames, first frames, contacts,
+    // delayed calls or routine steps, from that moment on; onDisable and onDestroy still come
+    // at the end of the frame. A delayed destroy() counts from the moment it falls due.
+    bool isBeingDestroyed() const;
+
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
     void setActive(bool active);

@@ -260,6 +260,6 @@ TEST(Lifecycle, AChildThatLeavesDuringItsDestructionStillDies) {
     j.lines.clear();
     h.frames(2);
     EXPECT_FALSE(childRef);
-    EXPECT_EQ(j.joined(), "child:frame child:disable child:destroy") << "no enable after its destruction";
+    EXPECT_EQ(j.joined(), "child:disable child:destroy") << "doomed with its parent: no frame, no enable";
     EXPECT_TRUE(h.engine().activeScene()->roots().empty());
 }

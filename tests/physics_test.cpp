@@ -302,6 +302,53 @@ TEST_F(PhysicsTest, HandlerCanCreateABodyThatFliesFromTheNextStep) {
     EXPECT_NEAR(spawned->get<Body>()->velocity().y, -600.0f, 1e-2f);
 }
 
+// One touch of two colliders is one contact, however many Box2D pieces either is made of.
+// A ball from the centre of a ring touches two pieces at once near every seam of the ring.
+TEST_F(PhysicsTest, ABallHittingARingNearItsSeamsHearsOneContactPerTouch) {
+    ContactLog log;
+    SceneObject* ring = h.create("trap");
+    ring->add<ArcCollider>(300.0f, 20.0f, 0.0f, 360.0f);
+    int doubled = 0;
+    for (int tenth = 0; tenth <= 80; ++tenth) {
+        const float angle = 0.1f * static_cast<float>(tenth);
+        SceneObject* b = ball("ball", {0, 0}, rotated({2000, 0}, angle));
+        b->add<Listener>(log);
+        log.contacts.clear();
+        for (int frame = 0; frame < 20 && log.contacts.empty(); ++frame) h.frame();
+        SCOPED_TRACE("angle " + std::to_string(angle));
+        ASSERT_FALSE(log.contacts.empty());
+        doubled += log.contacts.size() > 1;
+        const Contact& c = log.contacts.front();
+        const Vec2 out = rotated({1, 0}, angle);
+        EXPECT_NEAR(c.point.length(), 290.0f, 2.0f) << "where the ball's rim meets the ring";
+        EXPECT_NEAR(dot(c.normal, out), 1.0f, 0.01f) << "from the ball towards the ring";
+        EXPECT_NEAR(dot(c.velocity, out), 2000.0f, 1.0f) << "the ball's velocity as it arrived";
+        EXPECT_NEAR(c.otherVelocity.length(), 0.0f, 1e-3f);
+        h.runtime().destroy(b);
+        h.frame();
+    }
+    EXPECT_EQ(doubled, 0) << "shots that heard two contacts for one touch";
+}
+
+TEST_F(PhysicsTest, SlidingAlongARingIsNotAContactPerSeam) {
+    ContactLog log;
+    SceneObject* ring = h.create("ring");
+    auto* arc = ring->add<ArcCollider>(300.0f, 20.0f, 0.0f, 360.0f);
+    arc->setRestitution(0.0f);
+    arc->setFriction(0.0f);
+    // Inside the ring and running along it: the ring holds it on a circle.
+    SceneObject* b = ball("ball", {0, -268}, {1000, 0});
+    b->get<Collider>()->setRestitution(0.0f);
+    b->get<Collider>()->setFriction(0.0f);
+    b->add<Listener>(log);
+    h.run(2.0);
+    EXPECT_NEAR(b->position().length(), 270.0f, 2.0f) << "it stays on the ring";
+    // The solver lets go of it now and then for a step, and that is a new touch; a contact
+    // per piece it crosses is not.
+    const float seams = 2000.0f / 270.0f * kRadToDeg / 360.0f * static_cast<float>(world().fixtureCount(*arc));
+    EXPECT_LT(static_cast<float>(log.contacts.size()) * 10.0f, seams) << log.contacts.size() << " contacts";
+}
+
 // ---- activation -----------------------------------------------------------------------
 
 TEST_F(PhysicsTest, DeactivatedWallLetsBallsThroughUntilActiveAgain) {

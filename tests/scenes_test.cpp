@@ -105,3 +105,15 @@ TEST(Scenes, AReplacedAsyncLoadStillReportsDone) {
     EXPECT_TRUE(first->isDone());
     EXPECT_TRUE(h.logContains("replaced by a plain load"));
 }
+
+TEST(Scenes, KeepingAChildKeepsItsWholeRootAndSaysSo) {
+    Harness h(HarnessOptions{twoScenes()});
+    SceneObject* root = h.create("Audio");
+    SceneObject* child = h.create("Music", root);
+    h.runtime().keepAcrossScenes(child);
+    EXPECT_TRUE(h.logContains("\"Music\" is not a root; its root \"Audio\" is kept with everything under it"));
+    h.runtime().scenes().load("Play");
+    h.frame();
+    EXPECT_NE(h.runtime().find("Audio"), nullptr);
+    EXPECT_EQ(child->parent(), root) << "the tree stays as it was";
+}

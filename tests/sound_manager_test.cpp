@@ -186,5 +186,24 @@ TEST_F(SoundManagerTest, MutingDuringTheJingleBringsBackTheMusicNotTheJingle) {
     EXPECT_TRUE(started[0].loop);
 }
 
+// A manager placed under a parent keeps that parent's root (the root is what is kept); a
+// copy that removes itself must not keep its root too, or every visit leaves one behind.
+TEST(SoundManagerPlacement, CopiesUnderAParentLeaveNoRootsBehind) {
+    const auto underAParent = [](Scene&, Runtime& rt) {
+        rt.instantiate(soundManagerTemplate(rt.assets()), rt.create("Audio"));
+    };
+    test::HarnessOptions o;
+    o.scenes = {{"MainMenu", underAParent}, {"GamePlay", underAParent}};
+    test::Harness h(o);
+    h.frame();
+    SoundManager* first = SoundManager::instance.get();
+    for (int visit = 0; visit < 5; ++visit) {
+        h.engine().scenes().load(1 - visit % 2);
+        h.frames(2);
+    }
+    EXPECT_EQ(SoundManager::instance.get(), first);
+    EXPECT_EQ(h.engine().persistentScene().roots().size(), 1u) << "the first manager's root, and nothing else";
+}
+
 }  // namespace
 }  // namespace spin

@@ -150,6 +150,9 @@ void Engine::keepAcrossScenes(SceneObject* object) {
     SceneObject* root = object;
     while (root->parent()) root = root->parent();
     if (&root->scene() == persistent_.get()) return;
+    if (root != object)
+        log_.info("keepAcrossScenes: \"" + object->name() + "\" is not a root; its root \"" + root->name() +
+                  "\" is kept with everything under it");
     auto& from = EA::roots(root->scene());
     auto it = std::find_if(from.begin(), from.end(), [&](auto& p) { return p.get() == root; });
     if (it == from.end()) return;
@@ -236,7 +239,7 @@ void Engine::step(const std::vector<InputEvent>& input) {
     pendingStart_.clear();
     for (auto& ref : starting) {
         Component* c = ref.get();
-        if (!c || EA::started(*c)) continue;
+        if (!c || EA::started(*c) || EA::silenced(*c)) continue;
         if (!EA::live(*c)) {
             // Disabled again before its first frame: it starts when next enabled.
             continue;
@@ -250,7 +253,7 @@ void Engine::step(const std::vector<InputEvent>& input) {
     for (Scene* s : loadedScenes()) collectLive(*s, live);
     for (auto& ref : live) {
         Component* c = ref.get();
-        if (c && EA::live(*c) && EA::started(*c)) EA::callFrame(*c);
+        if (c && EA::live(*c) && EA::started(*c) && !EA::silenced(*c)) EA::callFrame(*c);
     }
 
     std::vector<SceneObject*> dueDestroys;

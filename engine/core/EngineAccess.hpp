@@ -38,6 +38,11 @@ public:
     static void setCreated(Component& c) { c.created_ = true; }
     static void setStarted(Component& c) { c.started_ = true; }
     static void setLive(Component& c, bool l) { c.live_ = l; }
+    // A component that hears nothing more: gone, its own destruction asked for, or its
+    // object's (or an ancestor's).
+    static bool silenced(const Component& c) {
+        return !c.alive() || c.destroyPending() || !c.object_ || c.object_->isBeingDestroyed();
+    }
 
     // The lifecycle calls, from their one dispatch point (Lifecycle.cpp).
     static void callCreate(Component& c) { c.onCreate(); }

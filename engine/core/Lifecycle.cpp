@@ -17,12 +17,12 @@ void Engine::attachComponent(SceneObject& object, std::shared_ptr<Component> com
 }
 
 void Engine::enableComponent(Component& c) {
-    if (!c.alive()) return;
+    if (EA::silenced(c)) return;
     if (!EA::created(c)) {
         EA::setCreated(c);
         EA::callCreate(c);
     }
-    if (!c.alive() || !c.enabled() || EA::live(c) || !c.object().activeInHierarchy()) return;
+    if (EA::silenced(c) || !c.enabled() || EA::live(c) || !c.object().activeInHierarchy()) return;
     EA::setLive(c, true);
     EA::callEnable(c);
     if (!EA::started(c)) pendingStart_.emplace_back(&c);
@@ -60,7 +60,7 @@ void Engine::place(SceneObject& object) {
 void Engine::activate(SceneObject& object, bool parentActive) {
     const bool wasPlaced = EA::placed(object);
     EA::setPlaced(object, true);
-    const bool active = parentActive && object.activeSelf() && object.alive() && !object.destroyPending();
+    const bool active = parentActive && object.activeSelf() && !object.isBeingDestroyed();
     if (!active) {
         // Mark the inactive subtree as placed too, so that later activation runs normally.
         EA::setActiveInHierarchy(object, false);
@@ -74,7 +74,8 @@ void Engine::activate(SceneObject& object, bool parentActive) {
     EA::setActiveInHierarchy(object, true);
     auto comps = object.components();
     for (auto& c : comps) {
-        if (!object.activeInHierarchy()) break;  // a callback deactivated it again
+        // A callback deactivated it again, or doomed it: nothing more is started on it.
+        if (!object.activeInHierarchy() || object.isBeingDestroyed()) break;
         enableComponent(*c);
     }
     auto kids = object.children();

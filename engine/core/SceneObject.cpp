@@ -34,6 +34,12 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorld) {
     Engine::of(*runtime_).reparent(*this, parent, keepWorld);
 }
 
+bool SceneObject::isBeingDestroyed() const {
+    for (const SceneObject* o = this; o; o = o->parent_)
+        if (o->destroyPending() || !o->alive()) return true;
+    return false;
+}
+
 bool SceneObject::isDescendantOf(const SceneObject* ancestor) const {
     for (auto* p = parent_; p; p = p->parent_)
         if (p == ancestor) return true;

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <exception>
 
+#include "engine/core/EngineAccess.hpp"
 #include "platform/Log.hpp"
 
 namespace spin {
 
 RoutineHandle Scheduler::start(Component& owner, std::string name, Routine routine) {
     if (!routine.valid()) return {};
+    if (EngineAccess::silenced(owner)) return {};  // it is going: nothing more runs for it
     if (!owner.alive() || !owner.object().activeInHierarchy()) {
         log_.warn("routine \"" + name + "\" not started: its object \"" + owner.object().name() + "\" is inactive");
         return {};
@@ -96,7 +98,7 @@ void Scheduler::tick(double gameDt, double realDt, std::vector<SceneObject*>& du
     for (size_t i = 0; i < callCount; ++i) {
         if (calls_[i].cancelled) continue;
         if (!calls_[i].ownerRef) { calls_[i].cancelled = true; continue; }
-        if (calls_[i].born == frame_) continue;
+        if (calls_[i].born == frame_ || EngineAccess::silenced(*calls_[i].ownerRef)) continue;
         calls_[i].remaining -= gameDt;
         if (calls_[i].remaining > 1e-9) continue;
         calls_[i].cancelled = true;
@@ -114,12 +116,14 @@ void Scheduler::tick(double gameDt, double realDt, std::vector<SceneObject*>& du
     for (auto& e : routines_) {
         if (e.stopped) continue;
         if (!e.ownerRef || !e.ownerRef->object().activeInHierarchy()) { e.stopped = true; continue; }
-        if (e.born == frame_) continue;
+        if (e.born == frame_ || EngineAccess::silenced(*e.ownerRef)) continue;
         if (e.routine.tick(gameDt, realDt)) due.push_back(e.id);
     }
     for (uint64_t id : due) {
         auto it = std::find_if(routines_.begin(), routines_.end(), [id](auto& e) { return e.id == id; });
-        if (it != routines_.end() && !it->stopped) resume(*it);
+        // An earlier routine may have doomed this one's object meanwhile.
+        if (it == routines_.end() || it->stopped || !it->ownerRef) continue;
+        if (!EngineAccess::silenced(*it->ownerRef)) resume(*it);
     }
     std::erase_if(routines_, [](const RoutineEntry& e) { return e.stopped; });
 

@@ -107,9 +107,16 @@ struct PhysicsWorld::Recorder final : b2ContactListener {
         ColliderSlot* sa = slotOf(fa);
         ColliderSlot* sb = slotOf(fb);
         if (!sa || !sb || !sa->raw || !sb->raw) return;
+        const uint64_t key = pairKey(sa->id, sb->id);
+        // Another piece pair of the same colliders already touches: the same touch goes on.
+        if (world.touching_[key]++ > 0) return;
+        // Touching again within the step: the step's first touch stands for it.
+        if (world.recorded_.contains(key)) return;
+        world.recorded_.emplace(key, world.records_.size());
         Collider* ca = sa->raw;
         Collider* cb = sb->raw;
-        Record r{Ref<Collider>(ca), Ref<Collider>(cb), ca->physicsId_, cb->physicsId_, {}, {}, false};
+        Record r{Ref<Collider>(ca), Ref<Collider>(cb), sa->id, sb->id, {}, {}, false,
+                 toUnits(fa->GetBody()->GetLinearVelocity()), toUnits(fb->GetBody()->GetLinearVelocity())};
         const int count = contact->GetManifold()->pointCount;
         if (contact->IsTouching() && count > 0 && !fa->IsSensor() && !fb->IsSensor()) {
             b2WorldManifold wm;
@@ -127,6 +134,14 @@ struct PhysicsWorld::Recorder final : b2ContactListener {
             r.sensor = fa->IsSensor() || fb->IsSensor();
         }
         world.records_.push_back(std::move(r));
+    }
+
+    void EndContact(b2Contact* contact) override {
+        ColliderSlot* sa = slotOf(contact->GetFixtureA());
+        ColliderSlot* sb = slotOf(contact->GetFixtureB());
+        if (!sa || !sb) return;
+        auto it = world.touching_.find(pairKey(sa->id, sb->id));
+        if (it != world.touching_.end() && --it->second <= 0) world.touching_.erase(it);
     }
     PhysicsWorld& world;
 };
@@ -181,6 +196,7 @@ void PhysicsWorld::addCollider(Collider& collider) {
     const unsigned id = nextId_++;
     collider.physicsId_ = id;
     ColliderSlot& slot = colliders_[id];
+    slot.id = id;
     slot.ref.reset(&collider);
     slot.raw = &collider;
 }
@@ -340,10 +356,18 @@ void PhysicsWorld::destroyBody(unsigned id) {
 // collider no longer carries it.
 void PhysicsWorld::detach(unsigned id, ColliderSlot& slot) {
     for (b2Fixture* f : slot.fixtures) {
-        if (world_->IsLocked()) lockedFixtureRemovals_.push_back(f);
-        else f->GetBody()->DestroyFixture(f);
+        if (world_->IsLocked()) {
+            // Destroyed after the step, when the slot may be gone: its touches end here.
+            f->GetUserData().pointer = 0;
+            lockedFixtureRemovals_.push_back(f);
+        } else {
+            f->GetBody()->DestroyFixture(f);
+        }
     }
     slot.fixtures.clear();
+    std::erase_if(touching_, [id](const auto& t) {
+        return static_cast<unsigned>(t.first >> 32) == id || static_cast<unsigned>(t.first) == id;
+    });
     const unsigned bodyId = slot.body;
     slot.body = 0;
     slot.builtRevision = 0;
@@ -510,25 +534,27 @@ void PhysicsWorld::writeBack() {
     }
 }
 
-void PhysicsWorld::deliverTo(Collider& own, Collider& other, const Record& r, Vec2 normal) {
-    if (!own.activeAndEnabled()) return;
+void PhysicsWorld::deliverTo(Collider& own, Collider& other, const Record& r, bool ownIsA) {
+    if (!own.activeAndEnabled() || EA::silenced(own)) return;
     Contact contact;
     contact.other = &other.object();
     contact.collider = &own;
     contact.otherCollider = &other;
     contact.point = r.point;
-    contact.normal = normal;
+    contact.normal = ownIsA ? r.normal : -r.normal;
     contact.sensor = r.sensor;
+    contact.velocity = ownIsA ? r.velocityA : r.velocityB;
+    contact.otherVelocity = ownIsA ? r.velocityB : r.velocityA;
 
     SceneObject* receivers[2] = {&own.object(), nullptr};
     if (auto cs = colliders_.find(own.physicsId_); cs != colliders_.end())
         if (auto bs = bodies_.find(cs->second.body); bs != bodies_.end())
             if (bs->second.component.get() && bs->second.raw != &own.object()) receivers[1] = bs->second.object.get();
     for (SceneObject* target : receivers) {
-        if (!target || !target->alive() || !target->activeInHierarchy()) continue;
+        if (!target || !target->activeInHierarchy() || target->isBeingDestroyed()) continue;
         auto components = target->components();
         for (auto& comp : components) {
-            if (!comp->alive() || !EA::live(*comp)) continue;
+            if (EA::silenced(*comp) || !EA::live(*comp)) continue;
             try {
                 EA::callContact(*comp, contact);
             } catch (const std::exception& e) {
@@ -541,16 +567,20 @@ void PhysicsWorld::deliverTo(Collider& own, Collider& other, const Record& r, Ve
 void PhysicsWorld::deliver() {
     auto records = std::move(records_);
     records_.clear();
+    recorded_.clear();
     for (const Record& r : records) {
         Collider* a = r.a.get();
         Collider* b = r.b.get();
-        if (!a || !b) continue;
+        // A touch with something already going is no touch: two balls on one point in one
+        // step collect it once. Within a pair, both sides hear it unless the first one's
+        // handler dooms the second.
+        if (!a || !b || EA::silenced(*a) || EA::silenced(*b)) continue;
         if (r.idA <= r.idB) {
-            deliverTo(*a, *b, r, r.normal);
-            deliverTo(*b, *a, r, -r.normal);
+            deliverTo(*a, *b, r, true);
+            deliverTo(*b, *a, r, false);
         } else {
-            deliverTo(*b, *a, r, -r.normal);
-            deliverTo(*a, *b, r, r.normal);
+            deliverTo(*b, *a, r, false);
+            deliverTo(*a, *b, r, true);
         }
     }
 }

@@ -8,11 +8,17 @@
 //   2. with dt > 0: kinematic bodies get the velocity that takes them to their object's
 //      placement over dt; static and dynamic bodies whose object was moved by code are put
 //      there
-//   3. Box2D steps (sub-stepped so that no step is longer than 1/60 s); BeginContact only
-//      records
+//   3. Box2D steps (sub-stepped so that no step is longer than 1/60 s); BeginContact and
+//      EndContact only take notes
 //   4. dynamic bodies write their placement back to their objects
 //   5. recorded contacts are delivered, in the order Box2D found them; each to the lower-id
 //      collider's side first (ids follow enabling order), then to the other
+//
+// A touch is one per collider pair, however many Box2D pieces either collider is made of
+// (an arc has dozens): a pair touches while any of its piece pairs does, and a contact is
+// recorded when it starts to touch, at most once a step, with the first point, normal and
+// velocities of the step. A pair is delivered only while neither side is being destroyed,
+// and nothing is delivered to a side that is (SceneObject::isBeingDestroyed).
 //
 // Box2D is locked during 3 only, and no game code runs then. Bodies and shapes are made in
 // 1; removal happens at once when a component is disabled, or right after 3 should it ever
@@ -96,6 +102,7 @@ private:
         float startDegrees = 0.0f, sweepDegrees = 0.0f;  // sweep >= 0
     };
     struct ColliderSlot {
+        unsigned id = 0;
         Ref<Collider> ref;
         Collider* raw = nullptr;
         unsigned body = 0;
@@ -110,13 +117,17 @@ private:
         unsigned idA, idB;
         Vec2 point, normal;  // normal from a to b
         bool sensor;
+        Vec2 velocityA, velocityB;
     };
+    static uint64_t pairKey(unsigned a, unsigned b) {
+        return a < b ? (uint64_t{a} << 32) | b : (uint64_t{b} << 32) | a;
+    }
 
     void sync();
     void prepare(float dt, int subSteps);
     void writeBack();
     void deliver();
-    void deliverTo(Collider& own, Collider& other, const Record& r, Vec2 normal);
+    void deliverTo(Collider& own, Collider& other, const Record& r, bool ownIsA);
     void refreshPose(BodySlot& slot);
     unsigned ownerOf(SceneObject& object);
     // The body `index` keeps for `object`, or 0; drops an entry left by an object that is gone.
@@ -140,6 +151,9 @@ private:
     std::unordered_map<const SceneObject*, unsigned> explicitBodies_;
     std::unordered_map<const SceneObject*, unsigned> implicitBodies_;
     std::vector<Record> records_;
+    // Piece pairs touching, per collider pair; and this step's record of each pair.
+    std::unordered_map<uint64_t, int> touching_;
+    std::unordered_map<uint64_t, size_t> recorded_;
     std::vector<b2Body*> lockedBodyRemovals_;
     std::vector<b2Fixture*> lockedFixtureRemovals_;
 };
