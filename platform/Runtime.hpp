@@ -35,11 +35,18 @@ public:
 
     // A new empty object under `parent`, or a root of the active scene.
     virtual SceneObject* create(std::string name, SceneObject* parent = nullptr) = 0;
-    // Builds a copy of the template under `parent` (or as a root of the active scene).
+    // Builds a copy of the template under `parent` (or as a root of the active scene). The
+    // copy is placed (onCreate, onEnable) once it is complete; from inside a template's or a
+    // scene's build function it waits for that whole build. Called from a callback, it
+    // places only its own objects.
     virtual SceneObject* instantiate(const Template& tmpl, SceneObject* parent = nullptr) = 0;
     // As above, placed at a world position and rotation.
     virtual SceneObject* instantiate(const Template& tmpl, SceneObject* parent, Vec2 worldPosition,
                                      float worldRotation) = 0;
+    // A copy at the template's own world position and rotation: the root's authored local
+    // position and rotation are taken as world values, under `parent` (or as a root of the
+    // active scene). Its scale stays the authored local scale.
+    virtual SceneObject* instantiateInPlace(const Template& tmpl, SceneObject* parent) = 0;
     // Destroys the object and its subtree at the end of the frame, or once `delaySeconds`
     // of game time have passed. From then on (from when the delay falls due) the subtree
     // hears nothing more (SceneObject::isBeingDestroyed).

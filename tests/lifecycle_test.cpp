@@ -263,3 +263,43 @@ TEST(Lifecycle, AChildThatLeavesDuringItsDestructionStillDies) {
     EXPECT_EQ(j.joined(), "child:disable child:destroy") << "doomed with its parent: no frame, no enable";
     EXPECT_TRUE(h.engine().activeScene()->roots().empty());
 }
+
+// The play scene's controller copies the stage from its onCreate while the scene is still
+// being placed: that copy must place its own objects only, and the scene's own objects keep
+// their order.
+TEST(Lifecycle, AnInstantiateFromOnCreatePlacesOnlyItsOwnObjects) {
+    Journal j;
+    Template stage{"Stage", [&j](SceneObject& root) {
+                       root.add<Probe>(j, "stage");
+                       root.runtime().create("part", &root)->add<Probe>(j, "part");
+                   }};
+    SceneList scenes{{"Play", [&](Scene&, Runtime& rt) {
+                          SceneObject* a = rt.create("A");
+                          a->add<Probe>(j, "a1")->onCreateDo = [&](Probe& self) { self.runtime().instantiate(stage); };
+                          a->add<Probe>(j, "a2");
+                          rt.create("child", a)->add<Probe>(j, "child");
+                          rt.create("B")->add<Probe>(j, "b");
+                      }}};
+    Harness h(spin::test::HarnessOptions{scenes});
+    std::vector<std::string> creates;
+    for (auto& l : j.lines)
+        if (l.ends_with(":create")) creates.push_back(l.substr(0, l.size() - 7));
+    EXPECT_EQ(creates, (std::vector<std::string>{"a1", "stage", "part", "a2", "child", "b"}));
+}
+
+TEST(Lifecycle, ABuildInsideABuildWaitsForTheWholeOuterOne) {
+    Journal j;
+    Harness h;
+    int outerChildrenSeen = -1;
+    Template inner{"Inner", [&](SceneObject& root) {
+                       root.add<Probe>(j, "inner")->onCreateDo = [&](Probe& self) {
+                           outerChildrenSeen = self.object().parent()->childCount();
+                       };
+                   }};
+    Template outer{"Outer", [&](SceneObject& root) {
+                       root.runtime().instantiate(inner, &root);
+                       root.runtime().create("later", &root);
+                   }};
+    h.runtime().instantiate(outer);
+    EXPECT_EQ(outerChildrenSeen, 2) << "the inner copy's onCreate sees the outer copy complete";
+}

@@ -127,3 +127,26 @@ TEST(Templates, TooDeepATreeIsRefused) {
     EXPECT_EQ(h.engine().assetStore().parseTemplate(deep, "deep"), nullptr);
     EXPECT_TRUE(h.logContains("nested more than"));
 }
+
+// Copies placed "at the template's own world position and rotation": the root's authored
+// placement is taken as world values under whatever parent the copy gets.
+TEST(Templates, InstantiateInPlaceTakesTheAuthoredPlacementAsWorldValues) {
+    Harness h;
+    auto tmpl = h.engine().assetStore().parseTemplate(
+        R"({ "name": "Glow", "position": [100, 50], "rotation": 30, "scale": [2, 3] })", "glow");
+    ASSERT_TRUE(tmpl);
+    SceneObject* parent = h.create("parent");
+    parent->setPosition({500, -200});
+    parent->setLocalRotation(90.0f);
+    parent->setLocalScale({0.5f, 0.25f});
+    for (SceneObject* under : {parent, static_cast<SceneObject*>(nullptr)}) {
+        SCOPED_TRACE(under ? "under a parent" : "as a root");
+        SceneObject* copy = h.runtime().instantiateInPlace(*tmpl, under);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->parent(), under);
+        EXPECT_NEAR(copy->position().x, 100.0f, 1e-3f);
+        EXPECT_NEAR(copy->position().y, 50.0f, 1e-3f);
+        EXPECT_NEAR(wrapDegrees(copy->rotation() - 30.0f), 0.0f, 1e-3f);
+        EXPECT_EQ(copy->localScale(), (Vec2{2, 3})) << "the scale stays the authored local one";
+    }
+}

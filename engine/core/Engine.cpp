@@ -83,65 +83,109 @@ SceneObject* Engine::newObject(std::string name, SceneObject* parent) {
     SceneObject* raw = obj.get();
     EA::setParentPointer(*raw, parent);
     (parent ? EA::children(*parent) : EA::roots(scene)).push_back(std::move(obj));
+    if (!builds_.empty()) builds_.back().emplace_back(raw);
     return raw;
 }
 
 SceneObject* Engine::create(std::string name, SceneObject* parent) {
     SceneObject* o = newObject(std::move(name), parent);
-    if (building_ == 0) place(*o);
+    if (builds_.empty()) place(*o);
     return o;
 }
 
-void Engine::buildDeferred(const std::function<void()>& build, SceneObject* root) {
-    ++building_;
+namespace {
+
+// Where an object stands in the draw and call order: its scene, then its sibling index at
+// each level from the root down.
+std::vector<int> treePosition(const SceneObject& o, const std::vector<Scene*>& scenes) {
+    std::vector<int> path;
+    const SceneObject* top = &o;
+    for (const SceneObject* p = &o; p; p = p->parent()) {
+        path.push_back(p->siblingIndex());
+        top = p;
+    }
+    const auto scene = std::find(scenes.begin(), scenes.end(), &top->scene());
+    path.push_back(static_cast<int>(scene - scenes.begin()));
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+}  // namespace
+
+void Engine::buildDeferred(const std::function<void()>& build, const std::string& what) {
+    builds_.emplace_back();
     try {
         build();
     } catch (const std::exception& e) {
-        log_.error(std::string("building \"") + (root ? root->name() : "scene") + "\" failed: " + e.what());
+        log_.error("building \"" + what + "\" failed: " + e.what());
     }
-    --building_;
-    if (building_ > 0) return;
-    // Everything made while building is placed at once, parents before children, so
-    // onCreate sees a complete tree with every reference set.
-    std::vector<Scene*> scenes = loadedScenes();
-    for (Scene* s : scenes) {
-        auto roots = s->roots();
-        for (auto& r : roots)
-            if (!EA::placed(*r)) place(*r);
-            else {
-                std::function<void(SceneObject&)> visit = [&](SceneObject& o) {
-                    auto kids = o.children();
-                    for (auto& ch : kids) {
-                        if (!EA::placed(*ch)) place(*ch);
-                        else visit(*ch);
-                    }
-                };
-                visit(*r);
-            }
+    std::vector<Ref<SceneObject>> made = std::move(builds_.back());
+    builds_.pop_back();
+    if (!builds_.empty()) {
+        // Built inside another build's function: placed with that one, once it is complete.
+        auto& outer = builds_.back();
+        outer.insert(outer.end(), made.begin(), made.end());
+        return;
+    }
+    // What this build made is placed now, parents before children, so that onCreate sees a
+    // complete tree with every reference set. Only its own objects: a build started from an
+    // onCreate while an earlier build is being placed leaves that one's objects to it, and
+    // what it made under an object still waiting for placement waits with that object.
+    std::vector<SceneObject*> tops;
+    for (auto& ref : made) {
+        SceneObject* o = ref.get();
+        if (o && !EA::placed(*o) && (!o->parent() || EA::placed(*o->parent()))) tops.push_back(o);
+    }
+    if (tops.size() > 1) {
+        const std::vector<Scene*> scenes = loadedScenes();
+        std::vector<std::pair<std::vector<int>, SceneObject*>> ordered;
+        for (SceneObject* o : tops) ordered.emplace_back(treePosition(*o, scenes), o);
+        std::sort(ordered.begin(), ordered.end());
+        for (size_t i = 0; i < ordered.size(); ++i) tops[i] = ordered[i].second;
+    }
+    std::vector<Ref<SceneObject>> placing(tops.begin(), tops.end());
+    for (auto& ref : placing) {
+        // An earlier placement's callbacks may have moved, placed or destroyed it.
+        SceneObject* o = ref.get();
+        if (o && !EA::placed(*o) && (!o->parent() || EA::placed(*o->parent()))) place(*o);
     }
 }
 
 SceneObject* Engine::instantiate(const Template& tmpl, SceneObject* parent) {
-    if (!tmpl) {
-        log_.error("instantiate: the template \"" + tmpl.name + "\" is empty");
-        return nullptr;
-    }
-    SceneObject* root = newObject(tmpl.name, parent);
-    buildDeferred([&] { tmpl.build(*root); }, root);
-    return root;
+    return instantiate(tmpl, parent, [](SceneObject&) {});
 }
 
 SceneObject* Engine::instantiate(const Template& tmpl, SceneObject* parent, Vec2 worldPosition,
                                  float worldRotation) {
-    if (!tmpl) return instantiate(tmpl, parent);
-    SceneObject* root = newObject(tmpl.name, parent);
+    return instantiate(tmpl, parent, [&](SceneObject& root) {
+        root.setPosition(worldPosition);
+        root.setRotation(worldRotation);
+    });
+}
+
+SceneObject* Engine::instantiateInPlace(const Template& tmpl, SceneObject* parent) {
+    return instantiate(tmpl, parent, [](SceneObject& root) {
+        const Vec2 position = root.localPosition();
+        const float rotation = root.localRotation();
+        root.setPosition(position);
+        root.setRotation(rotation);
+    });
+}
+
+SceneObject* Engine::instantiate(const Template& tmpl, SceneObject* parent,
+                                 const std::function<void(SceneObject&)>& placeRoot) {
+    if (!tmpl) {
+        log_.error("instantiate: the template \"" + tmpl.name + "\" is empty");
+        return nullptr;
+    }
+    SceneObject* root = nullptr;
     buildDeferred(
         [&] {
+            root = newObject(tmpl.name, parent);
             tmpl.build(*root);
-            root->setPosition(worldPosition);
-            root->setRotation(worldRotation);
+            placeRoot(*root);
         },
-        root);
+        tmpl.name);
     return root;
 }
 
@@ -201,7 +245,7 @@ void Engine::replaceActiveScene(int buildIndex) {
     active_ = std::make_unique<Scene>(entry.name, buildIndex);
     log_.info("scene \"" + entry.name + "\" loaded");
     Scene& scene = *active_;
-    buildDeferred([&] { entry.build(scene, *this); }, nullptr);
+    buildDeferred([&] { entry.build(scene, *this); }, "scene " + entry.name);
 }
 
 void Engine::destroyAllOf(Scene& scene) {

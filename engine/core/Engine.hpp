@@ -68,6 +68,7 @@ public:
     SceneObject* instantiate(const Template& tmpl, SceneObject* parent = nullptr) override;
     SceneObject* instantiate(const Template& tmpl, SceneObject* parent, Vec2 worldPosition,
                              float worldRotation) override;
+    SceneObject* instantiateInPlace(const Template& tmpl, SceneObject* parent) override;
     void destroy(SceneObject* object, float delaySeconds = 0.0f) override;
     void destroy(Component* component) override;
     void keepAcrossScenes(SceneObject* object) override;
@@ -117,7 +118,10 @@ private:
     void detachFromTree(SceneObject& object);
     void destroyAllOf(Scene& scene);
     SceneObject* newObject(std::string name, SceneObject* parent);
-    void buildDeferred(const std::function<void()>& build, SceneObject* root);
+    // Runs `build` with the objects it makes held back, then places them (see the .cpp).
+    void buildDeferred(const std::function<void()>& build, const std::string& what);
+    SceneObject* instantiate(const Template& tmpl, SceneObject* parent,
+                             const std::function<void(SceneObject&)>& placeRoot);
 
     EngineConfig config_;
     Backend* backend_;
@@ -140,7 +144,8 @@ private:
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Ref<SceneObject>> pendingDestroy_;
     std::vector<Ref<Component>> pendingComponentDestroy_;
-    int building_ = 0;  // > 0 while a template or scene builds: activation waits
+    // What each build under way has made, the innermost last: activation waits for it.
+    std::vector<std::vector<Ref<SceneObject>>> builds_;
     int64_t frame_ = 0;
     bool inFrame_ = false;
     bool quitRequested_ = false;
