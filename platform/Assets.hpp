@@ -1,6 +1,7 @@
 #pragma once
-// Packaged assets, found by path under the asset folder (`--assets DIR`, else the folder
-// installed or built beside the binary).
+// Packaged assets, found by path in the asset folders: the folders given with `--assets DIR`
+// in their order, then the packaged folder (installed or built beside the binary). The
+// first folder that has a file wins.
 //
 //   text assets  "Languages/en"      -> <assets>/Languages/en.txt (or the bare name)
 //   templates    "Stages/Stage3"     -> <assets>/Stages/Stage3.json
@@ -11,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Fields.hpp"
 #include "platform/Math.hpp"
@@ -41,6 +43,15 @@ struct SpriteInfo {
     float border[4] = {0, 0, 0, 0};
 };
 
+// Something wrong with the data of a template file: the file, where in it (a JSON pointer
+// such as "/children/2/components/0/radius", "/" for the whole file) and what is wrong.
+struct TemplateProblem {
+    std::string file;
+    std::string path;
+    std::string message;
+    std::string text() const { return file + ": " + path + ": " + message; }
+};
+
 class Assets {
 public:
     virtual ~Assets() = default;
@@ -49,8 +60,15 @@ public:
     virtual std::optional<std::string> readText(std::string_view path) = 0;
     // nullptr when the template is missing or broken (logged).
     virtual const Template* loadTemplate(std::string_view path) = 0;
+    // The file a template path is found in (sound or not); empty when there is none.
+    virtual std::string templateFile(std::string_view path) const = 0;
     // Lets template files name a component type ("MazeScript", "Image", ...).
     virtual void registerComponent(std::string type, ComponentFactory factory) = 0;
+    // While a sink is set, template problems go to it instead of the log: a missing or
+    // broken file (on every loadTemplate, also when the failure is remembered), and what
+    // building a template finds (unknown types and fields, wrong types, bad values). Without
+    // a sink they are logged, each file's build problems the first time it is built.
+    virtual void setProblemSink(std::vector<TemplateProblem>* sink) = 0;
 
     virtual void registerSprite(const SpriteInfo& info) = 0;
     // The sprite of that name; an invalid handle, logged once, when the name is unknown.

@@ -1,7 +1,9 @@
 #pragma once
 // The fields of one component in a template file, for the factory that builds it.
-// Every read takes the value to use when the field is absent or of the wrong type; a wrong
-// type is logged with the template's path.
+// Every read takes the value to use when the field is absent or of the wrong type. A wrong
+// type, and a field that the factory never looks at (an unknown field), are problems of the
+// template: logged with the file and the field's JSON path, or handed to the problem sink
+// (Assets::setProblemSink).
 #include <functional>
 #include <string>
 #include <string_view>
@@ -26,8 +28,10 @@ public:
     virtual Color color(std::string_view key, Color fallback) const = 0;
     virtual std::vector<Vec2> points(std::string_view key) const = 0;
     virtual std::vector<std::string> texts(std::string_view key) const = 0;
-    // Logs a problem with this component's data, naming the template.
+    // A problem with this component's data as a whole, or with one field's value (out of
+    // range, an unknown name, ...), reported with the file and the JSON path.
     virtual void error(std::string_view message) const = 0;
+    virtual void fieldError(std::string_view key, std::string_view message) const = 0;
 };
 
 // Adds a component of one type to `object` from its fields.

@@ -6,6 +6,10 @@
 #include "platform/ui/Image.hpp"
 #include "support/Harness.hpp"
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
 using namespace spin;
 using spin::test::Harness;
 
@@ -92,8 +96,66 @@ INSTANTIATE_TEST_SUITE_P(
                                  "unknown component type \"Nope\""},
                       BrokenCase{"wrong_field_type",
                                  R"({"name": "S", "components": [{"type": "Settings", "moves": "ten"}]})", true,
-                                 "field \"moves\" must be a whole number"}),
+                                 "/components/0/moves: \"S\" Settings: \"moves\" must be a whole number"},
+                      BrokenCase{"unknown_field",
+                                 R"({"name": "S", "children": [{"name": "P", "components": [{"type": "Settings", "mvoes": 3}]}]})",
+                                 true, "/children/0/components/0/mvoes: \"P\" Settings: unknown field \"mvoes\""},
+                      BrokenCase{"unknown_object_key", R"({"name": "S", "postion": [1, 2]})", true,
+                                 "/postion: object \"S\": unknown key \"postion\""},
+                      BrokenCase{"integer_past_32_bits",
+                                 R"({"name": "S", "components": [{"type": "Settings", "moves": 4294967296}]})", true,
+                                 "\"moves\" is out of range"},
+                      BrokenCase{"number_past_float",
+                                 R"({"name": "S", "components": [{"type": "Settings", "speed": 1e300}]})", true,
+                                 "\"speed\" is out of range"}),
     [](const auto& info) { return info.param.name; });
+
+TEST(Templates, ASinkCollectsTheProblemsInsteadOfTheLogOnEveryBuild) {
+    Harness h;
+    registerSettings(h.runtime().assets());
+    auto tmpl = h.engine().assetStore().parseTemplate(
+        R"({"name": "S", "components": [{"type": "Settings", "moves": true, "extra": 1}, {"type": "Nope"}]})", "s.json");
+    ASSERT_TRUE(tmpl);
+    std::vector<TemplateProblem> problems;
+    h.runtime().assets().setProblemSink(&problems);
+    h.runtime().instantiate(*tmpl);
+    h.runtime().instantiate(*tmpl);
+    EXPECT_EQ(h.runtime().assets().loadTemplate("Stages/Stage99999"), nullptr);
+    EXPECT_EQ(h.runtime().assets().loadTemplate("Stages/Stage99999"), nullptr);
+    h.runtime().assets().setProblemSink(nullptr);
+    ASSERT_EQ(problems.size(), 8u);
+    EXPECT_EQ(problems[0].file, "s.json");
+    EXPECT_EQ(problems[0].path, "/components/0/moves");
+    EXPECT_EQ(problems[1].path, "/components/0/extra");
+    EXPECT_EQ(problems[2].path, "/components/1/type");
+    EXPECT_EQ(problems[6].path, "/");
+    EXPECT_NE(problems[7].message.find("not found"), std::string::npos) << "a remembered failure is told again";
+    auto errors = [&h] {
+        return std::count_if(h.log().begin(), h.log().end(), [](const std::string& l) { return l.starts_with("error: "); });
+    };
+    EXPECT_EQ(errors(), 0);
+    h.runtime().instantiate(*tmpl);
+    EXPECT_EQ(errors(), 3) << "without a sink the first build logs";
+    h.runtime().instantiate(*tmpl);
+    EXPECT_EQ(errors(), 3) << "and later builds stay quiet";
+}
+
+TEST(Templates, EarlierAssetFoldersWinAndThePackagedOneIsSearchedLast) {
+    spin::test::TempFolder mine;
+    std::filesystem::create_directories(mine.path() + "/Stages");
+    std::ofstream(mine.path() + "/Stages/Stage1.json") << R"({"name": "MyOwnStage1"})";
+    std::ofstream(mine.path() + "/Stages/Stage77.json") << R"({"name": "MyStage77"})";
+    std::ofstream(mine.path() + "/Notes.txt") << "mine";
+    spin::test::HarnessOptions options;
+    options.assetOverlays = {mine.path(), "/nonexistent/spinshot-folder"};
+    Harness h(std::move(options));
+    const Template* own = h.runtime().assets().loadTemplate("Stages/Stage1");
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->name, "MyOwnStage1");
+    ASSERT_NE(h.runtime().assets().loadTemplate("Stages/Stage77"), nullptr);
+    EXPECT_EQ(h.runtime().assets().readText("Notes").value_or(""), "mine");
+    EXPECT_TRUE(h.runtime().assets().readText("CountryCodes/cc")) << "the packaged folder is still searched";
+}
 
 TEST(Templates, MissingAndEscapingPathsReadAsAbsent) {
     Harness h;

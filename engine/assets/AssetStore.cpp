@@ -13,9 +13,25 @@ namespace spin {
 
 namespace fs = std::filesystem;
 
-AssetStore::AssetStore(std::string folder, Log& log) : folder_(std::move(folder)), log_(log) {
-    while (folder_.size() > 1 && folder_.back() == '/') folder_.pop_back();
-    if (!fs::is_directory(folder_)) log_.error("asset folder " + folder_ + " does not exist");
+AssetStore::AssetStore(std::string folder, Log& log, std::vector<std::string> overlays)
+    : folder_(std::move(folder)), folders_(std::move(overlays)), log_(log) {
+    folders_.push_back(folder_);
+    for (std::string& f : folders_) {
+        while (f.size() > 1 && f.back() == '/') f.pop_back();
+        if (!fs::is_directory(f)) log_.error("asset folder " + f + " does not exist");
+    }
+    folder_ = folders_.back();
+}
+
+std::string AssetStore::searched() const {
+    std::string out;
+    for (const std::string& f : folders_) out += (out.empty() ? "" : ", ") + f;
+    return out;
+}
+
+void AssetStore::problem(TemplateProblem p) {
+    if (sink_) sink_->push_back(std::move(p));
+    else log_.error(p.text());
 }
 
 AssetStore::~AssetStore() = default;
@@ -36,17 +52,18 @@ std::optional<std::string> AssetStore::resolve(std::string_view path,
     // Asset paths are ours, but a path from data could still try to climb out of the folder.
     if (path.empty() || path.front() == '/' || std::string_view(path).find("..") != std::string_view::npos)
         return std::nullopt;
-    for (const char* ext : extensions) {
-        fs::path file = fs::path(folder_) / (std::string(path) + ext);
-        if (fs::is_regular_file(file)) return file.string();
-    }
+    for (const std::string& folder : folders_)
+        for (const char* ext : extensions) {
+            fs::path file = fs::path(folder) / (std::string(path) + ext);
+            if (fs::is_regular_file(file)) return file.string();
+        }
     return std::nullopt;
 }
 
 std::optional<std::string> AssetStore::readText(std::string_view path) {
     auto file = resolve(path, {".txt", "", ".json"});
     if (!file) {
-        log_.error("text asset \"" + std::string(path) + "\" not found in " + folder_);
+        log_.error("text asset \"" + std::string(path) + "\" not found in " + searched());
         return std::nullopt;
     }
     std::ifstream in(*file, std::ios::binary);
@@ -64,15 +81,27 @@ void AssetStore::registerComponent(std::string type, ComponentFactory factory) {
 }
 
 const Template* AssetStore::loadTemplate(std::string_view path) {
-    if (auto it = templates_.find(path); it != templates_.end()) return it->second.get();
+    if (auto it = templates_.find(path); it != templates_.end()) {
+        // A remembered failure is logged once, but a sink hears of it every time.
+        if (auto f = failedTemplates_.find(path); f != failedTemplates_.end() && sink_) sink_->push_back(f->second);
+        return it->second.get();
+    }
     std::unique_ptr<Template> tmpl;
-    if (auto file = resolve(path, {".json"})) {
-        std::ifstream in(*file, std::ios::binary);
+    std::string error;
+    std::string file = std::string(path);
+    if (auto found = resolve(path, {".json"})) {
+        file = *found;
+        std::ifstream in(file, std::ios::binary);
         std::stringstream ss;
         ss << in.rdbuf();
-        tmpl = parseTemplate(ss.str(), *file);
+        tmpl = parseTemplate(ss.str(), file, &error);
     } else {
-        log_.error("template \"" + std::string(path) + "\" not found in " + folder_);
+        error = "template not found in " + searched();
+    }
+    if (!tmpl) {
+        TemplateProblem p{file, "/", error};
+        failedTemplates_.emplace(std::string(path), p);
+        problem(std::move(p));
     }
     // Failures are remembered too, so a broken file is reported once.
     const Template* raw = tmpl.get();
@@ -82,17 +111,27 @@ const Template* AssetStore::loadTemplate(std::string_view path) {
 
 std::unique_ptr<Template> AssetStore::parseTemplate(const std::string& json, const std::string& origin) {
     std::string error;
-    std::unique_ptr<TemplateNode> root = parseTemplateNode(json, &error);
-    if (!root) {
-        log_.error("template " + origin + " is broken: " + error);
-        return nullptr;
-    }
+    auto tmpl = parseTemplate(json, origin, &error);
+    if (!tmpl) problem({origin, "/", error});
+    return tmpl;
+}
+
+std::unique_ptr<Template> AssetStore::parseTemplate(const std::string& json, const std::string& origin,
+                                                    std::string* error) {
+    std::unique_ptr<TemplateNode> root = parseTemplateNode(json, error);
+    if (!root) return nullptr;
     auto tmpl = std::make_unique<Template>();
     tmpl->name = root->name;
     const TemplateNode* node = root.get();
     templateNodes_[origin].push_back(std::move(root));
-    tmpl->build = [this, node, origin](SceneObject& object) {
-        buildFromNode(*node, object, factories_, log_, origin);
+    auto logged = std::make_shared<bool>(false);
+    tmpl->build = [this, node, origin, logged](SceneObject& object) {
+        // Every build finds the same problems: a sink hears them each time, the log once.
+        const bool quiet = !sink_ && *logged;
+        if (!sink_) *logged = true;
+        buildFromNode(*node, object, factories_, [&](const std::string& path, const std::string& message) {
+            if (!quiet) problem({origin, path.empty() ? "/" : path, message});
+        });
     };
     return tmpl;
 }
@@ -125,7 +164,7 @@ const RgbaImage* AssetStore::spritePixels(Sprite s) {
     SpriteEntry& e = sprites_[static_cast<size_t>(s.id)];
     if (e.pixels) return e.pixels.get();
     if (e.failed) return nullptr;
-    const std::string file = folder_ + "/" + e.info.source;
+    const std::string file = resolve(e.info.source, {""}).value_or(folder_ + "/" + e.info.source);
     std::string error;
     if (file.ends_with(".svg")) {
         if (auto img = rasterizeSvg(file, e.info.width, e.info.height, &error))
@@ -145,7 +184,7 @@ AudioClip AssetStore::clip(std::string_view path) {
     if (auto it = clipIds_.find(path); it != clipIds_.end()) return {it->second};
     auto file = resolve(path, {".wav", ".ogg", ""});
     if (!file) {
-        log_.error("audio clip \"" + std::string(path) + "\" not found in " + folder_);
+        log_.error("audio clip \"" + std::string(path) + "\" not found in " + searched());
         return {};
     }
     ClipEntry e{std::string(path), *file, 0.0f};

@@ -1,6 +1,7 @@
 #pragma once
-// Packaged assets: text, templates, sprites and clips, found by path under one folder.
-// Everything is loaded on first use and kept for the run.
+// Packaged assets: text, templates, sprites and clips, found by path in a list of folders
+// (the first that has the file wins; the packaged folder comes last). Everything is loaded
+// on first use and kept for the run.
 #include <map>
 #include <memory>
 #include <optional>
@@ -19,13 +20,16 @@ struct TemplateNode;
 
 class AssetStore final : public Assets {
 public:
-    AssetStore(std::string folder, Log& log);
+    // `overlays` are searched before `folder`, in their order.
+    AssetStore(std::string folder, Log& log, std::vector<std::string> overlays = {});
     ~AssetStore() override;
 
     const std::string& folder() const override { return folder_; }
     std::optional<std::string> readText(std::string_view path) override;
     const Template* loadTemplate(std::string_view path) override;
+    std::string templateFile(std::string_view path) const override { return resolve(path, {".json"}).value_or(""); }
     void registerComponent(std::string type, ComponentFactory factory) override;
+    void setProblemSink(std::vector<TemplateProblem>* sink) override { sink_ = sink; }
 
     void registerSprite(const SpriteInfo& info) override;
     Sprite sprite(std::string_view name) override;
@@ -42,8 +46,10 @@ public:
     const RgbaImage* spritePixels(Sprite sprite);
     int spriteCount() const { return static_cast<int>(sprites_.size()); }
     const std::string& clipFile(AudioClip clip) const;
-    // Builds a template from JSON text; `origin` names it in log lines. nullptr on errors.
+    // Builds a template from JSON text; `origin` names it in problems. nullptr when the text
+    // is broken (a problem), or, with `error`, quietly with the reason there.
     std::unique_ptr<Template> parseTemplate(const std::string& json, const std::string& origin);
+    std::unique_ptr<Template> parseTemplate(const std::string& json, const std::string& origin, std::string* error);
 
     // Where the asset folder is when none is given: beside the binary, installed, or built.
     static std::string defaultFolder(const std::string& executablePath);
@@ -60,8 +66,13 @@ private:
         float seconds = 0.0f;
     };
     std::optional<std::string> resolve(std::string_view path, std::initializer_list<const char*> extensions) const;
+    std::string searched() const;  // the folders, for log lines
+    void problem(TemplateProblem p);
 
     std::string folder_;
+    std::vector<std::string> folders_;  // search order, folder_ last
+    std::vector<TemplateProblem>* sink_ = nullptr;
+    std::map<std::string, TemplateProblem, std::less<>> failedTemplates_;
     Log& log_;
     std::map<std::string, std::unique_ptr<Template>, std::less<>> templates_;
     std::map<std::string, std::vector<std::unique_ptr<TemplateNode>>, std::less<>> templateNodes_;

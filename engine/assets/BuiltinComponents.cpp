@@ -26,7 +26,11 @@ void registerBuiltinComponents(Assets& assets) {
     Assets* store = &assets;
     assets.registerComponent("Image", [store](SceneObject& o, const Fields& f) {
         auto* img = o.add<Image>();
-        if (f.has("sprite")) img->sprite = store->sprite(f.text("sprite", ""));
+        if (f.has("sprite")) {
+            const std::string name = f.text("sprite", "");
+            if (store->hasSprite(name)) img->sprite = store->sprite(name);
+            else f.fieldError("sprite", "names \"" + name + "\", which is not in the sprite catalogue");
+        }
         img->color = f.color("color", img->color);
         img->fillAmount = f.number("fillAmount", img->fillAmount);
         const std::string fill = f.text("fillMethod", "None");

@@ -1,8 +1,12 @@
 #include "engine/assets/TemplateFile.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
+#include <set>
 
-#include "platform/Log.hpp"
 #include "platform/Runtime.hpp"
 #include "platform/SceneObject.hpp"
 
@@ -21,7 +25,11 @@ bool readVec2(const json& j, Vec2& out) {
 // Deeper trees than this are no stage anyone authored, and would exhaust the stack.
 constexpr int kMaxDepth = 64;
 
-bool decode(const json& j, TemplateNode& node, std::string& error, const std::string& where, int depth = 0) {
+// The keys an object of a template file may have.
+constexpr const char* kNodeKeys[] = {"name", "tag", "active", "position", "rotation", "scale", "components", "children"};
+
+bool decode(const json& j, TemplateNode& node, std::string& error, const std::string& path, int depth = 0) {
+    const std::string where = path.empty() ? "/" : path;
     if (depth > kMaxDepth) {
         error = where + " is nested more than " + std::to_string(kMaxDepth) + " levels deep";
         return false;
@@ -30,13 +38,18 @@ bool decode(const json& j, TemplateNode& node, std::string& error, const std::st
         error = where + " is not an object";
         return false;
     }
+    node.path = path;
     auto name = j.find("name");
     if (name == j.end() || !name->is_string()) {
         error = where + " has no \"name\" text";
         return false;
     }
     node.name = name->get<std::string>();
-    const std::string here = where + " \"" + node.name + "\"";
+    const std::string here = where + " (\"" + node.name + "\")";
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (std::find_if(std::begin(kNodeKeys), std::end(kNodeKeys), [&](const char* k) { return it.key() == k; }) ==
+            std::end(kNodeKeys))
+            node.unknownKeys.push_back(it.key());
     if (auto it = j.find("tag"); it != j.end()) {
         if (!it->is_string()) { error = here + ": \"tag\" must be a text"; return false; }
         node.tag = it->get<std::string>();
@@ -57,6 +70,11 @@ bool decode(const json& j, TemplateNode& node, std::string& error, const std::st
         if (!it->is_number()) { error = here + ": \"rotation\" must be a number"; return false; }
         node.rotation = it->get<float>();
     }
+    if (!std::isfinite(node.position.x) || !std::isfinite(node.position.y) || !std::isfinite(node.scale.x) ||
+        !std::isfinite(node.scale.y) || !std::isfinite(node.rotation)) {
+        error = here + ": placement out of range";
+        return false;
+    }
     if (auto it = j.find("components"); it != j.end()) {
         if (!it->is_array()) { error = here + ": \"components\" must be a list"; return false; }
         for (const json& c : *it) {
@@ -70,31 +88,47 @@ bool decode(const json& j, TemplateNode& node, std::string& error, const std::st
     }
     if (auto it = j.find("children"); it != j.end()) {
         if (!it->is_array()) { error = here + ": \"children\" must be a list"; return false; }
+        int index = 0;
         for (const json& c : *it) {
             TemplateNode child;
-            if (!decode(c, child, error, here + " child", depth + 1)) return false;
+            if (!decode(c, child, error, path + "/children/" + std::to_string(index++), depth + 1)) return false;
             node.children.push_back(std::move(child));
         }
     }
     return true;
 }
 
+// One component's object. It remembers which keys the factory looked at, so that the keys it
+// never did can be reported as unknown fields afterwards.
 class JsonFields final : public Fields {
 public:
-    JsonFields(const json& j, Log& log, std::string where) : j_(j), log_(log), where_(std::move(where)) {}
+    JsonFields(const json& j, const ProblemReport& report, std::string path, std::string what)
+        : j_(j), report_(report), path_(std::move(path)), what_(std::move(what)) {}
 
-    bool has(std::string_view key) const override { return j_.contains(key); }
+    bool has(std::string_view key) const override { return find(key) != nullptr; }
     float number(std::string_view key, float fallback) const override {
         auto* v = find(key);
         if (!v) return fallback;
-        if (v->is_number()) return v->get<float>();
+        if (v->is_number()) {
+            const double d = v->get<double>();
+            if (std::isfinite(d) && std::abs(d) <= std::numeric_limits<float>::max()) return static_cast<float>(d);
+            fieldError(key, "is out of range; using its default");
+            return fallback;
+        }
         wrongType(key, "a number");
         return fallback;
     }
     int integer(std::string_view key, int fallback) const override {
         auto* v = find(key);
         if (!v) return fallback;
-        if (v->is_number_integer()) return v->get<int>();
+        if (v->is_number_integer()) {
+            if (v->is_number_unsigned() ? v->get<uint64_t>() <= uint64_t(std::numeric_limits<int32_t>::max())
+                                        : v->get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
+                                              v->get<int64_t>() <= std::numeric_limits<int32_t>::max())
+                return static_cast<int>(v->get<int64_t>());
+            fieldError(key, "is out of range for a 32-bit whole number; using its default");
+            return fallback;
+        }
         wrongType(key, "a whole number");
         return fallback;
     }
@@ -164,60 +198,91 @@ public:
         wrongType(key, "a list of texts");
         return out;
     }
-    void error(std::string_view message) const override { log_.error(where_ + ": " + std::string(message)); }
+    void error(std::string_view message) const override { report_(path_, what_ + ": " + std::string(message)); }
+    void fieldError(std::string_view key, std::string_view message) const override {
+        read_.emplace(key);
+        report_(jsonPointer(path_, key), what_ + ": \"" + std::string(key) + "\" " + std::string(message));
+    }
+
+    // After the factory: every key it never asked about.
+    void reportUnread() const {
+        for (auto it = j_.begin(); it != j_.end(); ++it)
+            if (it.key() != "type" && !read_.contains(it.key()))
+                report_(jsonPointer(path_, it.key()), what_ + ": unknown field \"" + it.key() + "\"");
+    }
 
 private:
     const json* find(std::string_view key) const {
+        read_.emplace(key);
         auto it = j_.find(key);
         return it == j_.end() ? nullptr : &*it;
     }
     void wrongType(std::string_view key, const char* expected) const {
-        error("field \"" + std::string(key) + "\" must be " + expected + "; using its default");
+        fieldError(key, std::string("must be ") + expected + "; using its default");
     }
     const json& j_;
-    Log& log_;
-    std::string where_;
+    const ProblemReport& report_;
+    std::string path_;
+    std::string what_;
+    mutable std::set<std::string, std::less<>> read_;
 };
 
 }  // namespace
 
 std::unique_ptr<TemplateNode> parseTemplateNode(const std::string& text, std::string* error) {
-    json j = json::parse(text, nullptr, false);
-    if (j.is_discarded()) {
-        if (error) *error = "not valid JSON";
+    json j;
+    try {
+        j = json::parse(text);
+    } catch (const json::parse_error& e) {
+        // The byte lets an author find the slip; the library's own wording stays out of it.
+        if (error) *error = "not valid JSON (near byte " + std::to_string(e.byte) + ")";
         return nullptr;
     }
     auto node = std::make_unique<TemplateNode>();
     std::string why;
-    if (!decode(j, *node, why, "root")) {
+    if (!decode(j, *node, why, "")) {
         if (error) *error = why;
         return nullptr;
     }
     return node;
 }
 
+std::string jsonPointer(const std::string& path, std::string_view key) {
+    std::string out = path + "/";
+    for (char c : key) {
+        if (c == '~') out += "~0";
+        else if (c == '/') out += "~1";
+        else out += c;
+    }
+    return out;
+}
+
 void buildFromNode(const TemplateNode& node, SceneObject& object,
-                   const std::unordered_map<std::string, ComponentFactory>& factories, Log& log,
-                   const std::string& origin) {
+                   const std::unordered_map<std::string, ComponentFactory>& factories, const ProblemReport& report) {
     object.setName(node.name);
     object.setTag(node.tag);
     object.setLocalPosition(node.position);
     object.setLocalRotation(node.rotation);
     object.setLocalScale(node.scale);
     object.setActive(node.active);
-    for (const ComponentDef& def : node.components) {
+    for (const std::string& key : node.unknownKeys)
+        report(jsonPointer(node.path, key), "object \"" + node.name + "\": unknown key \"" + key + "\"");
+    for (size_t i = 0; i < node.components.size(); ++i) {
+        const ComponentDef& def = node.components[i];
+        const std::string path = node.path + "/components/" + std::to_string(i);
         auto it = factories.find(def.type);
         if (it == factories.end()) {
-            log.error(origin + ": object \"" + node.name + "\" names the unknown component type \"" + def.type +
-                      "\"; skipped");
+            report(path + "/type", "object \"" + node.name + "\" names the unknown component type \"" + def.type +
+                                       "\"; skipped");
             continue;
         }
-        JsonFields view(def.fields, log, origin + ": " + node.name + "/" + def.type);
+        JsonFields view(def.fields, report, path, "\"" + node.name + "\" " + def.type);
         it->second(object, view);
+        view.reportUnread();
     }
     for (const TemplateNode& child : node.children) {
         SceneObject* c = object.runtime().create(child.name, &object);
-        buildFromNode(child, *c, factories, log, origin);
+        buildFromNode(child, *c, factories, report);
     }
 }
 

@@ -7,10 +7,15 @@
 //     "components": [ { "type": "MazeScript", "TotalNumberOfMoves": 10 } ],
 //     "children": [ ... ] }
 //
-// Every key but "name" may be left out. Unknown component types are logged and skipped.
+// Every key but "name" may be left out. A broken shape (no name, a wrong type for one of the
+// keys above) refuses the whole file. Softer problems are reported while building, with the
+// JSON pointer of the place: unknown keys of an object, unknown component types (skipped),
+// and whatever the component factories find (unknown fields, wrong types, bad values).
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -18,8 +23,6 @@
 #include "platform/Math.hpp"
 
 namespace spin {
-
-class Log;
 
 struct ComponentDef {
     std::string type;
@@ -35,14 +38,21 @@ struct TemplateNode {
     Vec2 scale{1.0f, 1.0f};
     std::vector<ComponentDef> components;
     std::vector<TemplateNode> children;
+    std::string path;                      // JSON pointer of this object in its file; "" for the root
+    std::vector<std::string> unknownKeys;  // keys of the object that mean nothing
 };
+
+// Where a problem is (a JSON pointer) and what it is.
+using ProblemReport = std::function<void(const std::string& path, const std::string& message)>;
 
 // nullptr with a reason on broken JSON or a wrong shape.
 std::unique_ptr<TemplateNode> parseTemplateNode(const std::string& json, std::string* error);
 
 // Fills `object` (already created) from the node, children included.
 void buildFromNode(const TemplateNode& node, SceneObject& object,
-                   const std::unordered_map<std::string, ComponentFactory>& factories, Log& log,
-                   const std::string& origin);
+                   const std::unordered_map<std::string, ComponentFactory>& factories, const ProblemReport& report);
+
+// The JSON pointer of `key` inside the object at `path`.
+std::string jsonPointer(const std::string& path, std::string_view key);
 
 }  // namespace spin

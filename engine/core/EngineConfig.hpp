@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/Scene.hpp"
 
@@ -9,6 +10,9 @@ namespace spin {
 struct EngineConfig {
     std::string dataFolder;   // persistent data folder; created when missing
     std::string assetFolder;  // packaged assets
+    // Further asset folders searched before the packaged one, earlier first (a player's own
+    // stages, test fixtures).
+    std::vector<std::string> assetOverlays;
     std::string appIdentifier = "com.spinshot.game";
     uint64_t seed = 1;
     SceneList scenes;

@@ -1,0 +1,258 @@
+// The stage checks, the stage loader and the stage-part kinds: what a broken stage file
+// reports (file, JSON path, what is wrong), what the game does with it, and what a part
+// builds.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/assets/AssetStore.hpp"
+#include "gameplay/StageCheck.hpp"
+#include "gameplay/StageComponents.hpp"
+#include "gameplay/StageLoader.hpp"
+#include "platform/physics/Collider.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/RectTransform.hpp"
+#include "scenes/SceneList.hpp"
+#include "support/Harness.hpp"
+
+using namespace spin;
+using spin::test::Harness;
+using spin::test::HarnessOptions;
+
+namespace {
+
+HarnessOptions gameAssets(std::vector<std::string> overlays = {}) {
+    HarnessOptions o;
+    o.onStart = registerGameAssets;
+    o.assetOverlays = std::move(overlays);
+    return o;
+}
+
+// A small sound stage; each case below spoils one thing of it.
+const char* kMaze = R"("type": "MazeScript", "TotalNumberOfMoves": 8, "TotalTimeInSeconds": 40, "BallShootingSpeed": 2)";
+const char* kPoint = R"({ "name": "P", "tag": "GreenPoint", "position": [150, 0],
+    "components": [ { "type": "Image", "sprite": "GreenPoint" }, { "type": "CircleCollider", "radius": 34 } ] })";
+
+std::string stage(const std::string& maze, const std::string& children) {
+    return R"({ "name": "S", "tag": "Maze", "components": [ { )" + maze + R"( } ], "children": [ )" + children + " ] }";
+}
+
+std::vector<TemplateProblem> check(Harness& h, const std::string& json) {
+    std::string error;
+    auto tmpl = h.engine().assetStore().parseTemplate(json, "S.json", &error);
+    if (!tmpl) return {{"S.json", "/", error}};
+    auto problems = checkStage(h.runtime(), *tmpl, "S.json");
+    h.frame();
+    return problems;
+}
+
+struct ProblemCase {
+    const char* name;
+    std::string json;
+    const char* path;     // of the first problem
+    const char* message;  // a piece of it
+};
+
+class StageProblems : public ::testing::TestWithParam<ProblemCase> {};
+
+TEST_P(StageProblems, AreReportedWithTheirPlace) {
+    const ProblemCase& c = GetParam();
+    Harness h(gameAssets());
+    auto problems = check(h, c.json);
+    ASSERT_FALSE(problems.empty());
+    EXPECT_EQ(problems[0].file, "S.json");
+    EXPECT_EQ(problems[0].path, c.path) << problems[0].text();
+    EXPECT_NE(problems[0].message.find(c.message), std::string::npos) << problems[0].text();
+}
+
+std::string withPoint(const std::string& maze) { return stage(maze, kPoint); }
+std::string mazeWith(const std::string& extra) { return std::string(kMaze) + ", " + extra; }
+std::string target(const std::string& tag, const std::string& components, const std::string& more = "") {
+    return R"({ "name": "T", "tag": ")" + tag + R"(", "position": [0, 150], "components": [ )" + components + " ]" + more + " }";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, StageProblems,
+    ::testing::Values(
+        ProblemCase{"broken_json", "{ \"name\": ", "/", "not valid JSON"},
+        ProblemCase{"unknown_field", withPoint(mazeWith(R"("TotalNumberOfMovse": 3)")), "/components/0/TotalNumberOfMovse",
+                    "unknown field"},
+        ProblemCase{"wrong_type", withPoint(mazeWith(R"("DoubleRotation": "yes")")), "/components/0/DoubleRotation",
+                    "must be true or false"},
+        ProblemCase{"negative_moves", withPoint(R"("type": "MazeScript", "TotalNumberOfMoves": -1, "TotalTimeInSeconds": 40, "BallShootingSpeed": 2)"),
+                    "/components/0/TotalNumberOfMoves", "must be from 1"},
+        ProblemCase{"no_time_budget", withPoint(R"("type": "MazeScript", "TotalNumberOfMoves": 5, "BallShootingSpeed": 2)"),
+                    "/components/0/TotalTimeInSeconds", "is 0"},
+        ProblemCase{"background_past_the_list", withPoint(mazeWith(R"("StageBackgroundColor": 6)")),
+                    "/components/0/StageBackgroundColor", "from 0 to 5"},
+        ProblemCase{"too_many_speed_ups", withPoint(mazeWith(R"("enableSpeedIncrement": true, "noOfTimesSpeedWillIncrease": 5)")),
+                    "/components/0/noOfTimesSpeedWillIncrease", "2, 3 or 4"},
+        ProblemCase{"ball_faster_than_physics", withPoint(R"("type": "MazeScript", "TotalNumberOfMoves": 5, "TotalTimeInSeconds": 40, "BallShootingSpeed": 30)"),
+                    "/components/0/BallShootingSpeed", "12000 units per second"},
+        ProblemCase{"root_without_maze_script", R"({ "name": "S", "children": [ )" + std::string(kPoint) + " ] }", "/",
+                    "no MazeScript"},
+        ProblemCase{"maze_script_below_the_root", stage(kMaze, std::string(kPoint) + R"(, { "name": "M", "components": [ { )" + kMaze + " } ] }"),
+                    "/children/1", "only the root"},
+        ProblemCase{"target_without_image", stage(kMaze, target("Diamond", R"({ "type": "CircleCollider", "radius": 34 })")),
+                    "/children/0", "without an Image"},
+        ProblemCase{"target_without_collider", stage(kMaze, target("GreenPoint", R"({ "type": "Image", "sprite": "GreenPoint" })")),
+                    "/children/0", "without a collider"},
+        ProblemCase{"image_with_unknown_sprite", stage(kMaze, target("GreenPoint", R"({ "type": "Image", "sprite": "GrenPoint" }, { "type": "CircleCollider" })")),
+                    "/children/0/components/0/sprite", "not in the sprite catalogue"},
+        ProblemCase{"orange_target_with_children",
+                    stage(kMaze, target("OrangePoint", R"({ "type": "Image", "sprite": "OrangePoint" }, { "type": "CircleCollider", "radius": 34 })",
+                                        R"(, "children": [ { "name": "Glow" } ])")),
+                    "/children/0", "orange target with children"},
+        ProblemCase{"nothing_to_collect", stage(kMaze, target("BlackPoint", R"({ "type": "Image", "sprite": "BlackPoint" }, { "type": "CircleCollider", "radius": 34 })")),
+                    "/", "no target to collect"},
+        ProblemCase{"gem_goal_past_the_gems", withPoint(mazeWith(R"("MinNumOfDaimondsToGet": 1)")), "/", "cannot be won"},
+        ProblemCase{"unknown_tag", stage(kMaze, std::string(kPoint) + R"(, { "name": "W", "tag": "Mace" })"), "/children/1",
+                    "unknown tag \"Mace\""},
+        ProblemCase{"double_rotation_without_rotators", withPoint(mazeWith(R"("DoubleRotation": true)")), "/", "no part has"},
+        ProblemCase{"part_past_the_stage_radius",
+                    stage(kMaze, std::string(kPoint) + R"(, { "name": "R", "tag": "Maze", "position": [60, 0], "components": [ { "type": "RingArc", "radius": 375 } ] })"),
+                    "/children/1", "reaches 448 units"},
+        ProblemCase{"ring_without_a_sprite_of_its_size",
+                    stage(kMaze, std::string(kPoint) + R"(, { "name": "R", "tag": "Maze", "components": [ { "type": "RingArc", "radius": 310 } ] })"),
+                    "/children/1/components/0/radius", "150, 225, 300 or 375"},
+        ProblemCase{"arc_ending_before_it_starts",
+                    stage(kMaze, std::string(kPoint) + R"(, { "name": "R", "tag": "Maze", "components": [ { "type": "RingArc", "startAngle": 90, "endAngle": 10 } ] })"),
+                    "/children/1/components/0/endAngle", "after startAngle"},
+        ProblemCase{"polygon_with_two_corners",
+                    stage(kMaze, std::string(kPoint) + R"(, { "name": "Q", "tag": "Maze", "components": [ { "type": "Polygon", "points": [[0, 0], [50, 0]] } ] })"),
+                    "/children/1/components/0/points", "three corners"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StageCheck, ASoundStageHasNoProblemsAndLeavesNothingBehind) {
+    Harness h(gameAssets());
+    const std::string json = stage(mazeWith(R"("MinNumOfDaimondsToGet": 1, "DoubleRotation": true)"),
+                                   std::string(kPoint) + R"(,
+        { "name": "Ring", "tag": "Maze", "components": [ { "type": "RingArc", "radius": 300, "startAngle": 20, "endAngle": 340 },
+                                                         { "type": "RotateClockWise", "MazeRotatingSpeed": 30 } ],
+          "children": [ { "name": "G", "tag": "Diamond", "position": [200, 0],
+                          "components": [ { "type": "Image", "sprite": "Diamond" }, { "type": "CircleCollider", "radius": 34 } ] } ] })");
+    EXPECT_TRUE(check(h, json).empty()) << check(h, json).front().text();
+    h.frame();
+    EXPECT_EQ(h.runtime().find("StageCheck"), nullptr);
+    EXPECT_TRUE(h.runtime().findAllWithTag("GreenPoint").empty()) << "the checked copy never joins the scene";
+}
+
+TEST(StageCheck, EveryProblemIsReportedNotJustTheFirst) {
+    Harness h(gameAssets());
+    auto problems = check(h, stage(R"("type": "MazeScript", "TotalNumberOfMoves": -2, "StageBackgroundColor": 9, "Typo": 1)",
+                                   target("Diamond", "")));
+    std::vector<std::string> paths;
+    for (auto& p : problems) paths.push_back(p.path);
+    EXPECT_EQ(paths, (std::vector<std::string>{"/components/0/BallShootingSpeed", "/components/0/StageBackgroundColor",
+                                               "/components/0/TotalTimeInSeconds", "/components/0/TotalNumberOfMoves",
+                                               "/components/0/Typo", "/children/0", "/children/0"}));
+}
+
+// Stage parts, once active, build their pictures first among their children, then colliders.
+TEST(StageParts, BuildTheirPicturesAndColliders) {
+    Harness h(gameAssets());
+    auto tmpl = h.engine().assetStore().parseTemplate(R"({ "name": "S", "children": [
+        { "name": "Arc", "tag": "Maze", "components": [ { "type": "RingArc", "radius": 225, "startAngle": 45, "endAngle": 315 } ],
+          "children": [ { "name": "OnTheArc" } ] },
+        { "name": "Ring", "tag": "Maze", "components": [ { "type": "RingArc", "radius": 150 } ] },
+        { "name": "Wall", "tag": "Maze", "components": [ { "type": "Wall", "length": 160, "thickness": 30 } ] },
+        { "name": "Post", "tag": "Maze", "components": [ { "type": "Circle", "radius": 26 } ] },
+        { "name": "Box", "tag": "Maze", "components": [ { "type": "Polygon", "points": [[0, 0], [100, 0], [100, 100], [0, 100]] } ] } ] })",
+                                                      "parts.json");
+    ASSERT_TRUE(tmpl);
+    SceneObject* root = h.runtime().instantiate(*tmpl);
+    h.frame();
+    auto count = [](SceneObject* o, ColliderKind kind) {
+        int n = 0;
+        for (auto& c : o->components())
+            if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->kind() == kind) ++n;
+        return n;
+    };
+    SceneObject* arc = root->child(0);
+    ASSERT_EQ(arc->childCount(), 4);
+    EXPECT_EQ(arc->child(3)->name(), "OnTheArc") << "the file's children stay above the pictures";
+    Image* ring = arc->child(0)->get<Image>();
+    ASSERT_NE(ring, nullptr);
+    EXPECT_EQ(ring->sprite, h.runtime().assets().sprite("Ring225"));
+    EXPECT_EQ(ring->fillMethod, FillMethod::Radial360);
+    EXPECT_NEAR(ring->fillAmount, 0.75f, 1e-5f);
+    EXPECT_FLOAT_EQ(arc->child(0)->localRotation(), 45.0f);
+    EXPECT_NEAR(arc->child(1)->localPosition().x, 225.0f * std::cos(45.0f * kDegToRad), 0.01f);
+    EXPECT_EQ(count(arc, ColliderKind::Arc), 1);
+    EXPECT_EQ(count(arc, ColliderKind::Circle), 2) << "round ends where the picture has them";
+    auto* arcCollider = arc->get<ArcCollider>();
+    EXPECT_FLOAT_EQ(arcCollider->sweep(), 270.0f);
+
+    SceneObject* ring150 = root->child(1);
+    EXPECT_EQ(ring150->childCount(), 1) << "a closed ring has no ends";
+    EXPECT_EQ(count(ring150, ColliderKind::Circle), 0);
+
+    SceneObject* wall = root->child(2);
+    ASSERT_EQ(wall->childCount(), 1);
+    EXPECT_EQ(wall->child(0)->get<RectTransform>()->sizeDelta.x, 130.0f + 64.0f);
+    auto* box = wall->get<BoxCollider>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->size().x, 130.0f);
+    EXPECT_EQ(box->size().y, 30.0f);
+    EXPECT_EQ(count(wall, ColliderKind::Circle), 2);
+
+    EXPECT_FLOAT_EQ(root->child(3)->get<CircleCollider>()->radius(), 26.0f);
+    EXPECT_FLOAT_EQ(root->child(3)->child(0)->localScale().x, 2.0f);
+
+    SceneObject* poly = root->child(4);
+    EXPECT_EQ(poly->childCount(), 4);
+    EXPECT_EQ(count(poly, ColliderKind::Box), 4);
+    EXPECT_EQ(count(poly, ColliderKind::Circle), 4);
+    for (int i = 0; i < 4; ++i) EXPECT_FALSE(poly->child(i)->get<Image>()->blocksTaps) << "taps on the stage fire";
+}
+
+// The game's side: a stage that cannot be played is one log line and no template.
+class StageLoading : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(own_.path() + "/Stages");
+        write(1, stage(kMaze, kPoint));
+        write(2, stage(mazeWith(R"("StageBackgroundColor": 7)"), kPoint));
+        write(3, "{ broken");
+    }
+    void write(int n, const std::string& json) {
+        std::ofstream(own_.path() + "/Stages/Stage" + std::to_string(n) + ".json") << json;
+    }
+    int errorLines(Harness& h) {
+        return static_cast<int>(std::count_if(h.log().begin(), h.log().end(),
+                                              [](const std::string& l) { return l.starts_with("error: "); }));
+    }
+    spin::test::TempFolder own_;
+};
+
+TEST_F(StageLoading, ASoundStageLoadsAndEveryOtherIsOneLine) {
+    Harness h(gameAssets({own_.path()}));
+    EXPECT_NE(loadStage(h.runtime(), 1), nullptr);
+    EXPECT_EQ(errorLines(h), 0);
+    struct Case {
+        int stage;
+        const char* logged;
+    };
+    for (const Case& c : {Case{2, "stage 2 cannot be played: "}, Case{3, "not valid JSON"}, Case{3, "stage 3 cannot"},
+                          Case{999, "no Stages/Stage999.json"}, Case{0, "start at 1"}, Case{-4, "start at 1"}}) {
+        const int before = errorLines(h);
+        EXPECT_EQ(loadStage(h.runtime(), c.stage), nullptr) << c.stage;
+        EXPECT_EQ(errorLines(h), before + 1) << c.stage;
+        EXPECT_NE(h.log().back().find(c.logged), std::string::npos) << h.log().back();
+    }
+    EXPECT_NE(h.log()[h.log().size() - 6].find("Stage2.json: /components/0/StageBackgroundColor"), std::string::npos)
+        << "the line names the file and the place";
+}
+
+TEST_F(StageLoading, CountStagesCountsFilesUpToTheFirstGap) {
+    write(5, stage(kMaze, kPoint));
+    Harness h(gameAssets({own_.path()}));
+    EXPECT_GE(countStages(h.runtime().assets()), 3) << "broken stages still count; the packaged ones too";
+    spin::test::TempFolder empty;
+    Log log;
+    AssetStore bare(empty.path(), log, {own_.path()});
+    EXPECT_EQ(countStages(bare), 3);
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+// spinshot-stage: the stage checker and a quick look at a stage.
+//
+//   spinshot-stage check FILE...             every problem of each stage file, one a line as
+//                                            FILE: JSON-PATH: what is wrong; exit 1 if any
+//   spinshot-stage preview FILE OUT.png      the stage on its background, drawn by the
+//        [--seconds T]                       engine's software painter after T seconds of spin
+//
+// Both run the game's own stage code (gameplay/StageCheck.hpp) on a headless engine, so a
+// file passes here exactly when the game would play it.
+#include <CLI/CLI.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/Backends.hpp"
+#include "engine/assets/AssetStore.hpp"
+#include "engine/core/Engine.hpp"
+#include "gameplay/MazeScript.hpp"
+#include "gameplay/StageCheck.hpp"
+#include "gameplay/StageGeometry.hpp"
+#include "scenes/SceneList.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/RectTransform.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A data folder for the engine's preference store, gone when the tool ends.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::string tmpl = (fs::temp_directory_path() / "spinshot-stage-XXXXXX").string();
+        if (mkdtemp(tmpl.data())) path_ = tmpl;
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        if (!path_.empty()) fs::remove_all(path_, ec);
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+std::optional<std::string> readFile(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+spin::EngineConfig configFor(const std::string& data, const std::vector<std::string>& assets) {
+    spin::EngineConfig config;
+    config.dataFolder = data;
+    config.assetFolder = SPIN_STAGE_ASSET_DIR;
+    config.assetOverlays = assets;
+    config.echoLog = false;
+    config.scenes = {{"Stage", [](spin::Scene&, spin::Runtime&) {}}};
+    config.onStart = spin::registerGameAssets;
+    return config;
+}
+
+// The problems of one file, or nothing when it cannot even be parsed into a template.
+std::vector<spin::TemplateProblem> problemsOf(spin::Engine& engine, const std::string& file,
+                                              std::unique_ptr<spin::Template>& tmpl) {
+    auto text = readFile(file);
+    if (!text) return {{file, "/", "cannot be read"}};
+    std::string error;
+    tmpl = engine.assetStore().parseTemplate(*text, file, &error);
+    if (!tmpl) return {{file, "/", error}};
+    return spin::checkStage(engine, *tmpl, file);
+}
+
+int check(const std::vector<std::string>& files, const std::vector<std::string>& assets) {
+    ScratchFolder data;
+    spin::Engine engine(configFor(data.path(), assets));
+    // Anything the engine itself logs about the files belongs in the report too.
+    engine.log().addListener([](spin::LogLevel level, std::string_view line) {
+        if (level == spin::LogLevel::Error) std::cout << line << "\n";
+    });
+    engine.start();
+    int bad = 0;
+    for (const std::string& file : files) {
+        std::unique_ptr<spin::Template> tmpl;
+        auto problems = problemsOf(engine, file, tmpl);
+        for (const auto& p : problems) std::cout << p.text() << "\n";
+        if (!problems.empty()) ++bad;
+        engine.step();  // lets the checks' inert copies go
+    }
+    if (bad) std::cerr << bad << " of " << files.size() << " stage files have problems\n";
+    return bad ? 1 : 0;
+}
+
+int preview(const std::string& file, const std::string& out, float seconds, const std::vector<std::string>& assets) {
+    ScratchFolder data;
+    auto backend = spin::makeHeadlessBackend();
+    spin::Engine engine(configFor(data.path(), assets), backend.get());
+    spin::attachBackend(*backend, engine);
+    engine.start();
+    std::unique_ptr<spin::Template> tmpl;
+    auto problems = problemsOf(engine, file, tmpl);
+    for (const auto& p : problems) std::cerr << p.text() << "\n";
+    if (!tmpl) return 1;
+
+    spin::Runtime& rt = engine;
+    spin::SceneObject* bg = rt.create("Background");
+    bg->add<spin::RectTransform>()->stretchToParent();
+    auto* bgImage = bg->add<spin::Image>();
+    spin::SceneObject* stage = rt.instantiate(*tmpl);
+    int background = 0;
+    if (auto* maze = stage->get<spin::MazeScript>()) background = maze->StageBackgroundColor;
+    bgImage->sprite = rt.assets().sprite("Background" + std::to_string(std::clamp(background, 0, 5) + 1));
+    // Where the launcher starts, so that the stage's size can be judged against its orbit.
+    spin::SceneObject* launcher = rt.create("Launcher");
+    launcher->add<spin::Image>()->sprite = rt.assets().sprite("Launcher");
+    launcher->setLocalPosition({0.0f, -spin::stage::kLauncherRadius});
+    for (int i = 0, n = static_cast<int>(seconds * 60.0f + 0.5f) + 1; i < n; ++i) engine.step();
+    std::string why;
+    if (!backend->screenshot(engine, out, &why)) {
+        std::cerr << "spinshot-stage: " << why << "\n";
+        return 1;
+    }
+    return problems.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App cli{"spinshot-stage: checks stage files and draws previews of them"};
+    cli.require_subcommand(1);
+    std::vector<std::string> assets;
+    cli.add_option("--assets", assets, "Asset folder searched before the packaged one (repeatable)");
+
+    std::vector<std::string> files;
+    CLI::App* checkCmd = cli.add_subcommand("check", "Report every problem of each stage file; exit 1 if any");
+    checkCmd->add_option("FILE", files, "Stage files (JSON)")->required();
+
+    std::string file, out;
+    float seconds = 0.0f;
+    CLI::App* previewCmd = cli.add_subcommand("preview", "Draw a stage to a PNG");
+    previewCmd->add_option("FILE", file, "Stage file (JSON)")->required()->check(CLI::ExistingFile);
+    previewCmd->add_option("OUT", out, "PNG to write")->required();
+    previewCmd->add_option("--seconds", seconds, "Seconds of spin before drawing")->check(CLI::Range(0.0f, 600.0f));
+    CLI11_PARSE(cli, argc, argv);
+
+    if (*checkCmd) return check(files, assets);
+    return preview(file, out, seconds, assets);
+}
