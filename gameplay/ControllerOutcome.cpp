@@ -6,7 +6,7 @@
 #include "audio/SoundManager.hpp"
 #include "gameplay/Controller.hpp"
 #include "gameplay/SceneOps.hpp"
-#include "gameplay/StageAccess.hpp"
+#include "gameplay/StageLoader.hpp"
 #include "persistence/DataPersistance.hpp"
 #include "persistence/DataPersistanceCountDown.hpp"
 #include "persistence/PrefKeys.hpp"

@@ -9,7 +9,7 @@
 #include "gameplay/Controller.hpp"
 #include "gameplay/MazeScript.hpp"
 #include "gameplay/SceneOps.hpp"
-#include "gameplay/StageAccess.hpp"
+#include "gameplay/StageLoader.hpp"
 #include "persistence/PrefKeys.hpp"
 #include "platform/Runtime.hpp"
 #include "platform/ui/Button.hpp"
