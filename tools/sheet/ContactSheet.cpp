@@ -1,10 +1,13 @@
 // spinshot-sheet: draws every catalogued sprite at its catalogue size onto one PNG, each with
 // its name and size under it, so the whole set can be judged at a glance. With --flags it
-// draws the flag of every country of the country table instead.
+// draws the flag of every country of the country table instead; with --stage a mock stage on
+// every background at phone size, in colour and in grayscale, and prints the contrast figures
+// that the art test holds the stage sprites to.
 #include <cairo.h>
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -13,6 +16,7 @@
 
 #include "art/SpriteCatalog.hpp"
 #include "engine/assets/SvgRaster.hpp"
+#include "tools/art/Legibility.hpp"
 
 namespace {
 
@@ -114,6 +118,117 @@ Cell rasterize(const spin::SpriteInfo& info, const std::string& assets, std::str
     return c;
 }
 
+const spin::SpriteInfo* catalogued(std::string_view name) {
+    for (const spin::SpriteInfo& info : spin::art::spriteCatalog())
+        if (info.name == name) return &info;
+    return nullptr;
+}
+
+// Draws a catalogued sprite centred at (x, y), turned by degrees; false when it cannot be drawn.
+bool place(cairo_t* cr, const std::string& assets, std::string_view name, double x, double y, double degrees = 0) {
+    const spin::SpriteInfo* info = catalogued(name);
+    if (!info) return false;
+    std::string error;
+    const auto img = spin::rasterizeSvg(assets + "/" + info->source, info->width, info->height, &error);
+    if (!img) {
+        std::fprintf(stderr, "%s: %s\n", info->name.c_str(), error.c_str());
+        return false;
+    }
+    cairo_surface_t* s = spin::toCairoSurface(*img);
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_rotate(cr, degrees * M_PI / 180);
+    cairo_set_source_surface(cr, s, -img->width / 2.0, -img->height / 2.0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_surface_destroy(s);
+    return true;
+}
+
+// One stage as a player meets it: rings, a wall, every kind of target, the hazard and the
+// trap, a ball in flight and the launcher, on the given background, at canvas size.
+bool drawMockStage(cairo_t* cr, const std::string& assets, int background) {
+    namespace lg = spin::legibility;
+    const double cx = lg::kStageCentreX, cy = lg::kStageCentreY;
+    bool ok = place(cr, assets, "Background" + std::to_string(background), 540, 960);
+    for (const char* ring : {"Ring150", "Ring300"}) ok &= place(cr, assets, ring, cx, cy);
+    ok &= place(cr, assets, "Wall", cx, cy - 225);
+    const char* targets[] = {"GreenPoint", "Diamond", "OrangePoint", "OrangeGem", "BlackPoint",
+                             "DestroyBall", "GreenPoint", "orangeGlowPoint", "BlackPoint", "OrangeGlowGem"};
+    for (int i = 0; i < 10; ++i) {
+        const double a = (i * 36 + 18) * M_PI / 180;
+        ok &= place(cr, assets, targets[i], cx + 225 * std::cos(a), cy + 225 * std::sin(a));
+    }
+    for (int i = 0; i < 4; ++i) {
+        const double a = (i * 90 + 45) * M_PI / 180;
+        ok &= place(cr, assets, i % 2 ? "BlackPoint" : "GreenPoint", cx + 375 * std::cos(a), cy + 375 * std::sin(a));
+    }
+    ok &= place(cr, assets, "Diamond", cx, cy);
+    ok &= place(cr, assets, "Ball", cx + 60, cy + 400);
+    ok &= place(cr, assets, "Launcher", cx, cy + 470);
+    return ok;
+}
+
+void toGrayscale(cairo_surface_t* s) {
+    cairo_surface_flush(s);
+    unsigned char* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    for (int y = 0; y < cairo_image_surface_get_height(s); ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
+        for (int x = 0; x < cairo_image_surface_get_width(s); ++x) {
+            const uint32_t p = row[x];
+            const double l = spin::legibility::luminance((p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff);
+            const double v = l <= 0.0031308 ? 12.92 * l : 1.055 * std::pow(l, 1 / 2.4) - 0.055;
+            const auto g = static_cast<uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255));
+            row[x] = (p & 0xff000000u) | (g << 16) | (g << 8) | g;
+        }
+    }
+    cairo_surface_mark_dirty(s);
+}
+
+// Six mock stages side by side at 390 px wide, a phone's width; below them the same in grayscale.
+int drawStageSheet(const std::string& assets, const std::string& out) {
+    const double scale = 390.0 / 1080.0;
+    const int cellW = 390, cellH = static_cast<int>(std::lround(1920 * scale)), gap = 12;
+    cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 6 * (cellW + gap) + gap, 2 * (cellH + gap) + gap);
+    cairo_t* cr = cairo_create(sheet);
+    cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
+    cairo_paint(cr);
+    bool ok = true;
+    for (int i = 0; i < 6; ++i) {
+        cairo_surface_t* canvas = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1080, 1920);
+        cairo_t* c = cairo_create(canvas);
+        ok &= drawMockStage(c, assets, i + 1);
+        cairo_destroy(c);
+        for (int row = 0; row < 2; ++row) {
+            if (row == 1) toGrayscale(canvas);
+            cairo_save(cr);
+            cairo_translate(cr, gap + i * (cellW + gap), gap + row * (cellH + gap));
+            cairo_scale(cr, scale, scale);
+            cairo_set_source_surface(cr, canvas, 0, 0);
+            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+            cairo_paint(cr);
+            cairo_restore(cr);
+        }
+        cairo_surface_destroy(canvas);
+    }
+    cairo_destroy(cr);
+    const cairo_status_t status = cairo_surface_write_to_png(sheet, out.c_str());
+    cairo_surface_destroy(sheet);
+    if (status != CAIRO_STATUS_SUCCESS) {
+        std::fprintf(stderr, "cannot write %s: %s\n", out.c_str(), cairo_status_to_string(status));
+        return 2;
+    }
+    spin::legibility::print(spin::legibility::measure([&](std::string_view name) -> std::optional<spin::RgbaImage> {
+                                const spin::SpriteInfo* info = catalogued(name);
+                                if (!info) return std::nullopt;
+                                std::string error;
+                                return spin::rasterizeSvg(assets + "/" + info->source, info->width, info->height, &error);
+                            }),
+                            stdout);
+    return ok ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -121,10 +236,14 @@ int main(int argc, char** argv) {
     std::string out;
     std::string assets = SPIN_SHEET_ASSET_DIR;
     bool flags = false;
+    bool stage = false;
     app.add_option("out", out, "PNG to write")->required();
     app.add_option("--assets", assets, "asset folder")->capture_default_str();
     app.add_flag("--flags", flags, "draw the country flags instead of the sprites");
+    app.add_flag("--stage", stage, "draw a mock stage on every background, at phone size, in colour and grayscale")
+        ->excludes("--flags");
     CLI11_PARSE(app, argc, argv);
+    if (stage) return drawStageSheet(assets, out);
 
     std::vector<Cell> cells;
     if (flags) {
