@@ -95,7 +95,8 @@ std::vector<SpriteInfo> buildCatalog() {
     c.push_back(sliced("DialogFrame", "Ui/DialogFrame", 512, 512, 96, 96, 96, 96));
     c.push_back(sliced("DialogHeader", "Ui/DialogHeader", 512, 128, 64, 0, 64, 0));
     c.push_back(plain("Overlay", "Ui/Overlay", 16, 16));
-    c.push_back(sliced("SpeechBubble", "Ui/SpeechBubble", 256, 256, 64, 64, 64, 64));
+    // The bottom border holds the tail, in the corner cell that never stretches.
+    c.push_back(sliced("SpeechBubble", "Ui/SpeechBubble", 256, 256, 64, 96, 64, 64));
     c.push_back(sliced("TextField", "Ui/TextField", 512, 112, 48, 40, 48, 40));
     c.push_back(sliced("LoadingBarBack", "Ui/LoadingBarBack", 640, 56, 28, 0, 28, 0));
     c.push_back(sliced("LoadingBarFill", "Ui/LoadingBarFill", 640, 56, 28, 0, 28, 0));

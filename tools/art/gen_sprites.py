@@ -25,8 +25,8 @@ MUTED = "#b8c4ff"
 GREEN = ("#a8ffcb", "#34e07a", "#0f8a48")     # points
 GOLD = ("#fff3a6", "#ffc933", "#c77d12")      # gems
 ORANGE = ("#ffc894", "#ff7a1a", "#b8440a")    # two-hit targets
-HAZARD = ("#5a5470", "#2a2540", "#110e1f")    # black point body
-RED = ("#ff9aa8", "#ff3d5a", "#a3122c")       # hazard core
+HAZARD = ("#5a5470", "#2a2540", "#110e1f")    # hazard hub
+RED = ("#ff9aa8", "#ff3d5a", "#a3122c")       # hazard core and spikes
 VIOLET = ("#dcc6ff", "#9b5cff", "#5326b0")    # ball trap
 CYAN = ("#c9f6ff", "#3fd8ff", "#127fb8")      # ball, launcher, clock
 WALL = ("#dfe4ff", "#8c9bff", "#3d46b8")      # rings and walls
@@ -57,10 +57,11 @@ class Svg:
         self.n += 1
         return f"{stem}{self.n}"
 
-    def linear(self, stops, x1=0, y1=0, x2=0, y2=1):
+    def linear(self, stops, x1=0, y1=0, x2=0, y2=1, units=None):
         gid = self.uid("g")
         s = "".join(f'<stop offset="{fmt(o)}" stop-color="{c}" stop-opacity="{fmt(a)}"/>' for o, c, a in stops)
-        self.defs.append(f'<linearGradient id="{gid}" x1="{fmt(x1)}" y1="{fmt(y1)}" x2="{fmt(x2)}" y2="{fmt(y2)}">{s}</linearGradient>')
+        u = f' gradientUnits="{units}"' if units else ""
+        self.defs.append(f'<linearGradient id="{gid}" x1="{fmt(x1)}" y1="{fmt(y1)}" x2="{fmt(x2)}" y2="{fmt(y2)}"{u}>{s}</linearGradient>')
         return f"url(#{gid})"
 
     def radial(self, stops, cx=0.5, cy=0.5, r=0.5, units=None):
@@ -93,6 +94,19 @@ def body_fill(s, pal):
     return s.linear([(0, pal[0], 1), (0.45, pal[1], 1), (1, pal[2], 1)])
 
 
+def mix(a, b, t):
+    """The colour t of the way from a to b (both "#rrggbb")."""
+    ca = [int(a[i:i + 2], 16) for i in (1, 3, 5)]
+    cb = [int(b[i:i + 2], 16) for i in (1, 3, 5)]
+    return "#" + "".join(f"{round(x + (y - x) * t):02x}" for x, y in zip(ca, cb))
+
+
+def target_fill(s, pal):
+    # Stage objects stay light from top to bottom (the dark tone only as a lip), so that they
+    # keep their contrast on the brightest part of every background.
+    return s.linear([(0, pal[0], 1), (0.55, mix(pal[0], pal[1], 0.5), 1), (1, pal[1], 1)])
+
+
 def gloss(s, cx, cy, rx, ry, alpha=0.45):
     fill = s.linear([(0, WHITE, alpha), (1, WHITE, 0)])
     s.add(f'<ellipse cx="{fmt(cx)}" cy="{fmt(cy)}" rx="{fmt(rx)}" ry="{fmt(ry)}" fill="{fill}"/>')
@@ -118,7 +132,7 @@ def rounded_star(cx, cy, r_out, r_in, n=5, rot=-90):
 # ---------------------------------------------------------------- targets
 def disc(s, cx, cy, r, pal, rim=None):
     rim = rim if rim is not None else s.w * STROKE_RIM
-    s.add(f'<circle cx="{fmt(cx)}" cy="{fmt(cy)}" r="{fmt(r)}" fill="{body_fill(s, pal)}" stroke="{INK}" stroke-width="{fmt(rim)}"/>')
+    s.add(f'<circle cx="{fmt(cx)}" cy="{fmt(cy)}" r="{fmt(r)}" fill="{target_fill(s, pal)}" stroke="{INK}" stroke-width="{fmt(rim)}"/>')
     gloss(s, cx, cy - r * 0.42, r * 0.6, r * 0.34)
 
 
@@ -134,9 +148,9 @@ def ringed_point(s, pal, lit):
     c = s.w / 2
     glow(s, c, c, c, pal[1], 0.85 if lit else 0.45)
     r = s.w * 0.36
-    s.add(f'<circle cx="{fmt(c)}" cy="{fmt(c)}" r="{fmt(r)}" fill="{body_fill(s, pal)}" stroke="{INK}" stroke-width="{fmt(s.w * STROKE_RIM)}"/>')
-    s.add(f'<circle cx="{fmt(c)}" cy="{fmt(c)}" r="{fmt(r * 0.62)}" fill="{INK}"/>')
-    s.add(f'<circle cx="{fmt(c)}" cy="{fmt(c)}" r="{fmt(r * 0.46)}" fill="{body_fill(s, pal)}"/>')
+    s.add(f'<circle cx="{fmt(c)}" cy="{fmt(c)}" r="{fmt(r)}" fill="{target_fill(s, pal)}" stroke="{INK}" stroke-width="{fmt(s.w * STROKE_RIM)}"/>')
+    s.add(f'<circle cx="{fmt(c)}" cy="{fmt(c)}" r="{fmt(r * 0.53)}" fill="none" stroke="{INK}" stroke-width="{fmt(r * 0.09)}"/>')
+    s.add(f'<circle cx="{fmt(c)}" cy="{fmt(c)}" r="{fmt(r * 0.48)}" fill="{target_fill(s, pal)}"/>')
     gloss(s, c, c - r * 0.5, r * 0.62, r * 0.26, 0.55)
     if lit:
         s.add(f'<circle cx="{fmt(c)}" cy="{fmt(c)}" r="{fmt(r * 0.2)}" fill="{WHITE}"/>')
@@ -163,7 +177,7 @@ def gem_facets(s, cx, cy, w, h, pal):
 
 def gem(s, cx, cy, size, pal, rim_scale=1.0):
     w, h = size, size * 0.86
-    s.add(f'<path d="{gem_path(cx, cy, w, h)}" fill="{body_fill(s, pal)}" stroke="{INK}" '
+    s.add(f'<path d="{gem_path(cx, cy, w, h)}" fill="{target_fill(s, pal)}" stroke="{INK}" '
           f'stroke-width="{fmt(s.w * STROKE_RIM * rim_scale)}" stroke-linejoin="round"/>')
     gem_facets(s, cx, cy, w, h, pal)
     s.add(f'<path d="M{fmt(cx - w * 0.2)},{fmt(cy - h * 0.42)} L{fmt(cx - w * 0.05)},{fmt(cy - h * 0.42)}" '
@@ -181,7 +195,8 @@ def framed_gem(s, pal, lit):
     c = s.w / 2
     glow(s, c, c, c, pal[1], 0.85 if lit else 0.45)
     w, h = s.w * 0.84, s.w * 0.72
-    s.add(f'<path d="{gem_path(c, c + s.w * 0.02, w, h)}" fill="{INK}" stroke="{pal[1] if not lit else pal[0]}" '
+    # The gap between the two outlines is dark and see-through, so it reads as a gap.
+    s.add(f'<path d="{gem_path(c, c + s.w * 0.02, w, h)}" fill="{INK}" fill-opacity="0.7" stroke="{mix(pal[0], pal[1], 0.5) if not lit else pal[0]}" '
           f'stroke-width="{fmt(s.w * 0.05)}" stroke-linejoin="round"/>')
     gem(s, c, c + s.w * 0.03, s.w * 0.56, pal, 0.7)
     if lit:
@@ -190,17 +205,19 @@ def framed_gem(s, pal, lit):
 
 
 def black_point(s):
-    # Hazard: a spiked mine with a red core; the spikes carry the meaning without colour.
+    # Hazard: a spiked mine, the brightest thing on the stage so that it is seen first: pale
+    # spikes with an ink rim around a dark hub with a red core. The spikes carry the meaning
+    # without colour, the lightness carries it in grayscale and at phone size.
     c = s.w / 2
-    glow(s, c, c, c, RED[1], 0.4)
-    pts = star_points(c, c, s.w * 0.46, s.w * 0.3, n=8, rot=-90)
-    s.add(f'<path d="{poly(pts)}" fill="{body_fill(s, HAZARD)}" stroke="{INK}" stroke-width="{fmt(s.w * STROKE_RIM)}" stroke-linejoin="round"/>')
-    inner = star_points(c, c, s.w * 0.4, s.w * 0.27, n=8, rot=-90)
-    s.add(f'<path d="{poly(inner)}" fill="none" stroke="{RED[1]}" stroke-opacity="0.8" stroke-width="{fmt(s.w * 0.025)}" stroke-linejoin="round"/>')
-    s.add(f'<circle cx="{fmt(c)}" cy="{fmt(c)}" r="{fmt(s.w * 0.24)}" fill="{body_fill(s, HAZARD)}" stroke="{INK}" stroke-width="{fmt(s.w * 0.03)}"/>')
+    glow(s, c, c, c, RED[1], 0.55)
+    spikes = s.radial([(0, WHITE, 1), (0.66, WHITE, 1), (0.84, "#ffe1e6", 1), (1, RED[0], 1)])
+    pts = star_points(c, c, s.w * 0.49, s.w * 0.3, n=8, rot=-90)
+    s.add(f'<path d="{poly(pts)}" fill="{spikes}" stroke="{INK}" stroke-width="{fmt(s.w * 0.032)}" stroke-linejoin="round"/>')
+    s.add(f'<circle cx="{fmt(c)}" cy="{fmt(c)}" r="{fmt(s.w * 0.17)}" fill="{RED[1]}" stroke="{INK}" stroke-width="{fmt(s.w * 0.03)}"/>')
+    s.add(f'<circle cx="{fmt(c)}" cy="{fmt(c)}" r="{fmt(s.w * 0.11)}" fill="{body_fill(s, HAZARD)}"/>')
     core = s.radial([(0, RED[0], 1), (0.6, RED[1], 1), (1, RED[2], 1)])
-    s.add(f'<circle cx="{fmt(c)}" cy="{fmt(c)}" r="{fmt(s.w * 0.12)}" fill="{core}"/>')
-    gloss(s, c, c - s.w * 0.12, s.w * 0.13, s.w * 0.06, 0.35)
+    s.add(f'<circle cx="{fmt(c)}" cy="{fmt(c)}" r="{fmt(s.w * 0.065)}" fill="{core}"/>')
+    gloss(s, c, c - s.w * 0.075, s.w * 0.075, s.w * 0.035, 0.45)
 
 
 def destroy_ball(s):
@@ -208,18 +225,19 @@ def destroy_ball(s):
     c = s.w / 2
     glow(s, c, c, c, VIOLET[1], 0.45)
     hexa = [(c + s.w * 0.42 * math.cos(math.radians(30 + 60 * i)), c + s.w * 0.42 * math.sin(math.radians(30 + 60 * i))) for i in range(6)]
-    s.add(f'<path d="{poly(hexa)}" fill="{body_fill(s, VIOLET)}" stroke="{INK}" stroke-width="{fmt(s.w * STROKE_RIM)}" stroke-linejoin="round"/>')
+    face = s.linear([(0, WHITE, 1), (0.3, VIOLET[0], 1), (1, mix(VIOLET[0], VIOLET[1], 0.45), 1)])
+    s.add(f'<path d="{poly(hexa)}" fill="{face}" stroke="{INK}" stroke-width="{fmt(s.w * STROKE_RIM)}" stroke-linejoin="round"/>')
     hole = s.radial([(0, "#05030d", 1), (0.7, "#1c0f3d", 1), (1, VIOLET[2], 1)])
-    s.add(f'<circle cx="{fmt(c)}" cy="{fmt(c)}" r="{fmt(s.w * 0.27)}" fill="{hole}"/>')
+    s.add(f'<circle cx="{fmt(c)}" cy="{fmt(c)}" r="{fmt(s.w * 0.215)}" fill="{hole}" stroke="{INK}" stroke-width="{fmt(s.w * 0.025)}"/>')
     spiral = []
     for i in range(0, 64):
         t = i / 63
         a = math.radians(-90 + t * 600)
-        r = s.w * (0.24 - 0.2 * t)
+        r = s.w * (0.19 - 0.16 * t)
         spiral.append((c + r * math.cos(a), c + r * math.sin(a)))
     d = "M" + " L".join(f"{fmt(x)},{fmt(y)}" for x, y in spiral)
     s.add(f'<path d="{d}" fill="none" stroke="{VIOLET[0]}" stroke-width="{fmt(s.w * 0.045)}" stroke-linecap="round"/>')
-    gloss(s, c, c - s.w * 0.3, s.w * 0.2, s.w * 0.06, 0.4)
+    gloss(s, c, c - s.w * 0.28, s.w * 0.16, s.w * 0.05, 0.5)
 
 
 # ---------------------------------------------------------------- play pieces
@@ -356,8 +374,10 @@ GLYPHS = {
     "star": None,
     "sound_on": ('<path d="M24,42 H36 L52,28 V72 L36,58 H24 Z" fill="{c}" stroke="{c}" stroke-width="6" stroke-linejoin="round"/>'
                  '<path d="M62,40 Q68,50 62,60 M70,32 Q82,50 70,68" fill="none" stroke="{c}" stroke-width="8" stroke-linecap="round"/>'),
+    # Muted, not unavailable: the speaker of sound_on with a pink cross where its waves were.
     "sound_off": ('<path d="M22,42 H34 L50,28 V72 L34,58 H22 Z" fill="{c}" stroke="{c}" stroke-width="6" stroke-linejoin="round"/>'
-                  '<path d="M60,40 L78,60 M78,40 L60,60" stroke="{c}" stroke-width="9" stroke-linecap="round"/>'),
+                  '<path d="M60,40 L78,60 M78,40 L60,60" stroke="{d}" stroke-width="15" stroke-linecap="round"/>'
+                  '<path d="M60,40 L78,60 M78,40 L60,60" stroke="#ffb3d1" stroke-width="9" stroke-linecap="round"/>'),
     "globe": ('<circle cx="50" cy="50" r="25" fill="none" stroke="{c}" stroke-width="8"/>'
               '<ellipse cx="50" cy="50" rx="11" ry="25" fill="none" stroke="{c}" stroke-width="6"/>'
               '<path d="M26,50 H74 M30,38 H70 M30,62 H70" stroke="{c}" stroke-width="5"/>'),
@@ -540,6 +560,14 @@ def level_button(s, locked):
     s.add(f'<rect x="{fmt(m * 3)}" y="{fmt(m * 1.7)}" width="{fmt(w - 6 * m)}" height="{fmt(w * 0.28)}" rx="{fmt(w * 0.14)}" fill="{g}"/>')
     if locked:
         glyph_draw(s, "lock", w / 2, w * 0.46, w * 0.7, dark=pal[2])
+    else:
+        # A recessed plate for the level number, lit from above: dark upper edge, light lower one.
+        x, y, side = w * 0.2, w * 0.18, w * 0.6
+        s.add(f'<rect x="{fmt(x)}" y="{fmt(y)}" width="{fmt(side)}" height="{fmt(side * 0.92)}" rx="{fmt(side * 0.24)}" fill="{pal[2]}" fill-opacity="0.55"/>')
+        edge = s.linear([(0, INK, 0.55), (0.5, INK, 0), (1, pal[0], 0.9)])
+        s.add(f'<rect x="{fmt(x)}" y="{fmt(y)}" width="{fmt(side)}" height="{fmt(side * 0.92)}" rx="{fmt(side * 0.24)}" fill="none" stroke="{edge}" stroke-width="{fmt(w * 0.025)}"/>')
+        for dx in (-1, 1):
+            s.add(f'<circle cx="{fmt(w / 2 + dx * w * 0.33)}" cy="{fmt(w * 0.8)}" r="{fmt(w * 0.028)}" fill="{pal[0]}" fill-opacity="0.8"/>')
 
 
 # ---------------------------------------------------------------- stage pieces
@@ -547,14 +575,18 @@ RING_STROKE = 26
 RING_MARGIN = 32
 
 
+TUBE_FACE = mix(WALL[1], WALL[2], 0.22)
+
+
 def tube(s, d, width):
-    # Walls read as lit tubes: a soft glow, a dark casing and a bright core line.
-    s.add(f'<path d="{d}" fill="none" stroke="{WALL[1]}" stroke-opacity="0.22" stroke-width="{fmt(width + 30)}" stroke-linecap="round"/>')
-    s.add(f'<path d="{d}" fill="none" stroke="{WALL[1]}" stroke-opacity="0.3" stroke-width="{fmt(width + 14)}" stroke-linecap="round"/>')
+    # Walls read as lit tubes: a soft glow, a dark casing and a core line. They frame the play
+    # and stay darker than every target, so that the targets lead the eye.
+    s.add(f'<path d="{d}" fill="none" stroke="{WALL[1]}" stroke-opacity="0.07" stroke-width="{fmt(width + 30)}" stroke-linecap="round"/>')
+    s.add(f'<path d="{d}" fill="none" stroke="{WALL[1]}" stroke-opacity="0.12" stroke-width="{fmt(width + 14)}" stroke-linecap="round"/>')
     s.add(f'<path d="{d}" fill="none" stroke="{INK}" stroke-width="{fmt(width)}" stroke-linecap="round"/>')
     s.add(f'<path d="{d}" fill="none" stroke="{WALL[2]}" stroke-width="{fmt(width - 6)}" stroke-linecap="round"/>')
-    s.add(f'<path d="{d}" fill="none" stroke="{WALL[1]}" stroke-width="{fmt(width - 10)}" stroke-linecap="round"/>')
-    s.add(f'<path d="{d}" fill="none" stroke="{WALL[0]}" stroke-width="{fmt(width * 0.22)}" stroke-linecap="round"/>')
+    s.add(f'<path d="{d}" fill="none" stroke="{TUBE_FACE}" stroke-width="{fmt(width - 10)}" stroke-linecap="round"/>')
+    s.add(f'<path d="{d}" fill="none" stroke="{WALL[1]}" stroke-width="{fmt(width * 0.22)}" stroke-linecap="round"/>')
 
 
 def ring(s, radius):
@@ -671,27 +703,68 @@ def invincibility_face(s, kind, available):
     glyph_draw(s, "shield", cx + r * 0.38, cy + r * 0.32, r * 0.85, color=GOLD[1] if available else GREY[0], dark=INK if available else GREY[0])
 
 
+# The hand on a grid whose x = 50 is the sprite's centre line: the index finger points up with
+# its tip at the top centre, three fingers curl into the palm, the thumb lies beside them, and
+# a blue cuff closes it off.
+HAND_PARTS = [
+    '<rect x="39" y="3" width="22" height="64" rx="11"/>',                       # index finger
+    '<rect x="57" y="44" width="18" height="34" rx="9"/>',                       # middle finger
+    '<rect x="71" y="50" width="17" height="31" rx="8.5"/>',                     # ring finger
+    '<rect x="83" y="57" width="14" height="27" rx="7"/>',                       # little finger
+    '<path d="M36,60 H94 V92 C94,106 84,112 72,112 H56 C44,112 36,104 36,92 Z"/>',  # palm
+    '<path d="M40,82 C30,76 20,66 14,58 C8,50 16,40 26,46 C32,50 38,58 46,66 Z"/>',  # thumb
+]
+HAND_CREASES = "M66,52 V60 M79,58 V66 M90,64 V71"
+HAND_HEIGHT = 142   # grid units from the finger tip to the bottom of the cuff
+
+
 def tutorial_pointer(s):
-    # A hand whose index finger tip, at the top centre of the sprite, marks the spot.
-    k = s.w / 100
-    hand = ("M38,16 C38,2 60,2 60,16 V48 C62,40 76,40 76,50 C78,42 92,44 92,54 V80 C92,98 78,110 60,110 H52 "
-            "C40,110 32,102 26,92 L10,66 C4,56 16,46 26,54 L38,66 Z")
-    g = f'<g transform="scale({fmt(k)})">'
-    s.add(f'{g}<path d="{hand}" transform="translate(0,4)" fill="{INK}" fill-opacity="0.45"/></g>')
-    s.add(f'{g}<path d="{hand}" fill="{WHITE}" stroke="{INK}" stroke-width="6" stroke-linejoin="round"/>'
-          f'<path d="M60,48 V66 M76,50 V68" stroke="{GREY[1]}" stroke-width="4" stroke-linecap="round"/>'
-          f'<path d="M43,16 C43,9 55,9 55,16" fill="none" stroke="{GREY[0]}" stroke-width="4" stroke-linecap="round"/></g>')
+    k = s.h / HAND_HEIGHT
+    parts = "".join(HAND_PARTS)
+    g = f'<g transform="translate({fmt(s.w / 2 - 50 * k)},0) scale({fmt(k)})">'
+    # One outline for the whole hand: every part stroked in ink first, then filled on top.
+    s.add(f'{g}<g transform="translate(0,5)" fill="{INK}" fill-opacity="0.4" stroke="{INK}" stroke-opacity="0.4" stroke-width="6">{parts}</g></g>')
+    s.add(f'{g}<rect x="46" y="106" width="52" height="26" rx="7" transform="rotate(-12 72 119)" fill="{BLUE[1]}" stroke="{INK}" stroke-width="6"/>'
+          f'<rect x="50" y="110" width="44" height="7" rx="3.5" transform="rotate(-12 72 119)" fill="{BLUE[0]}" fill-opacity="0.7"/></g>')
+    s.add(f'{g}<g fill="{INK}" stroke="{INK}" stroke-width="7" stroke-linejoin="round">{parts}</g>'
+          f'<g fill="{WHITE}">{parts}</g>'
+          f'<path d="{HAND_CREASES}" fill="none" stroke="{GREY[0]}" stroke-width="3.5" stroke-linecap="round"/>'
+          f'<path d="M46,58 C40,54 32,46 26,46" fill="none" stroke="{GREY[0]}" stroke-width="3.5" stroke-linecap="round"/>'
+          f'<path d="M44,12 C44,8 48,6 50,6" fill="none" stroke="{MUTED}" stroke-width="3.5" stroke-linecap="round"/></g>')
 
 
 def tap_ring(s):
+    # Where to tap: a ripple spreading from a touch point, with short lines of the impact.
     c = s.w / 2
-    glow(s, c, c, c, WHITE, 0.25)
-    s.add(f'<circle cx="{fmt(c)}" cy="{fmt(c)}" r="{fmt(s.w * 0.38)}" fill="none" stroke="{WHITE}" stroke-width="{fmt(s.w * 0.05)}"/>')
-    s.add(f'<circle cx="{fmt(c)}" cy="{fmt(c)}" r="{fmt(s.w * 0.24)}" fill="none" stroke="{WHITE}" stroke-opacity="0.6" stroke-width="{fmt(s.w * 0.035)}"/>')
+    glow(s, c, c, c, CYAN[1], 0.3)
+    s.add(f'<circle cx="{fmt(c)}" cy="{fmt(c)}" r="{fmt(s.w * 0.4)}" fill="none" stroke="{WHITE}" stroke-opacity="0.45" '
+          f'stroke-width="{fmt(s.w * 0.025)}" stroke-dasharray="{fmt(s.w * 0.07)} {fmt(s.w * 0.05)}" stroke-linecap="round"/>')
+    s.add(f'<circle cx="{fmt(c)}" cy="{fmt(c)}" r="{fmt(s.w * 0.29)}" fill="none" stroke="{INK}" stroke-opacity="0.6" stroke-width="{fmt(s.w * 0.07)}"/>')
+    s.add(f'<circle cx="{fmt(c)}" cy="{fmt(c)}" r="{fmt(s.w * 0.29)}" fill="none" stroke="{WHITE}" stroke-width="{fmt(s.w * 0.04)}"/>')
+    for i in range(4):
+        a = math.radians(i * 90 + 45)
+        r0, r1 = s.w * 0.36, s.w * 0.46
+        s.add(f'<path d="M{fmt(c + r0 * math.cos(a))},{fmt(c + r0 * math.sin(a))} L{fmt(c + r1 * math.cos(a))},{fmt(c + r1 * math.sin(a))}" '
+              f'stroke="{CYAN[0]}" stroke-width="{fmt(s.w * 0.035)}" stroke-linecap="round"/>')
+    dot = s.radial([(0, WHITE, 1), (0.6, CYAN[0], 1), (1, CYAN[1], 1)])
+    s.add(f'<circle cx="{fmt(c)}" cy="{fmt(c)}" r="{fmt(s.w * 0.14)}" fill="{dot}" stroke="{INK}" stroke-width="{fmt(s.w * 0.03)}"/>')
+    s.add(f'<circle cx="{fmt(c - s.w * 0.04)}" cy="{fmt(c - s.w * 0.045)}" r="{fmt(s.w * 0.035)}" fill="{WHITE}"/>')
+
+
+BUBBLE = ("#ffffff", "#eef1ff", "#c9d0f5")
+BUBBLE_BODY = 216   # the body's bottom edge; the tail hangs below it, inside the bottom-left corner
 
 
 def bubble(s):
-    panel(s, ("#ffffff", "#eef1ff", "#c9d0f5"), radius=40, rim=6)
+    # The tail sits in the bottom-left corner cell of the nine-slice (borders 64, 96, 64, 64),
+    # which never stretches, so it keeps its shape at any size of the bubble.
+    m, r = 3, 40
+    body = (f"M{m + r},{m} H{s.w - m - r} A{r},{r} 0 0 1 {s.w - m},{m + r} V{BUBBLE_BODY - r} "
+            f"A{r},{r} 0 0 1 {s.w - m - r},{BUBBLE_BODY} H{58} L{22},{s.h - 6} L{30},{BUBBLE_BODY} H{m + r} "
+            f"A{r},{r} 0 0 1 {m},{BUBBLE_BODY - r} V{m + r} A{r},{r} 0 0 1 {m + r},{m} Z")
+    s.add(f'<path d="{body}" transform="translate(0,4)" fill="{INK}" fill-opacity="0.35"/>')
+    s.add(f'<path d="{body}" fill="{body_fill(s, BUBBLE)}" stroke="{INK}" stroke-width="6" stroke-linejoin="round"/>')
+    s.add(f'<rect x="12" y="11" width="{s.w - 24}" height="{BUBBLE_BODY - 22}" rx="{r - 9}" fill="none" stroke="{WHITE}" stroke-width="4"/>')
 
 
 # ---------------------------------------------------------------- logo
@@ -711,8 +784,9 @@ def logo(s):
     stroke = 22
     gap = 14
     total = sum(LETTERS[ch][1] for ch in word) + gap * (len(word) - 1)
-    scale = (s.w * 0.88) / total
-    x0 = (s.w - total * scale) / 2
+    # The word sits right of centre, leaving the motion streaks room inside the sprite.
+    scale = (s.w * 0.8) / total
+    x0 = s.w - total * scale - s.w * 0.05
     y0 = s.h * 0.5 - 52 * scale
     skew = "skewX(-8)"
     fill = s.linear([(0, WHITE, 1), (0.55, CYAN[0], 1), (1, CYAN[1], 1)], 0, 0, 0, 1)
@@ -747,11 +821,14 @@ def logo(s):
           f'<circle cx="{cx}" cy="{cy}" r="13" fill="{GREEN[1]}" stroke="{INK}" stroke-width="6"/>'
           f'<circle cx="{fmt(cx + r * 0.72)}" cy="{fmt(cy - r * 0.72)}" r="15" fill="{WHITE}" stroke="{INK}" stroke-width="7"/>'
           "</g>")
-    # Motion streaks behind the first letter.
-    for i, (dy, ln) in enumerate(((30, 70), (52, 110), (74, 60))):
+    # Motion streaks behind the first letter, fading in from nothing so that none ends hard.
+    for i, (dy, ln) in enumerate(((30, 62), (52, 90), (74, 52))):
         y = y0 + dy * scale
-        s.add(f'<path d="M{fmt(x0 - 20 - ln * scale)},{fmt(y)} H{fmt(x0 - 24)}" stroke="{CYAN[1]}" stroke-opacity="{0.8 - i * 0.15}" '
-              f'stroke-width="{fmt(10 * scale)}" stroke-linecap="round"/>')
+        x1, x2 = x0 - 20 - ln * scale, x0 - 24
+        # A line has no height, so its gradient is laid out in the sprite's own units.
+        fade = s.linear([(0, CYAN[1], 0), (0.7, CYAN[1], 0.8 - i * 0.15), (1, CYAN[0], 0.9 - i * 0.15)],
+                        x1, y, x2, y, units="userSpaceOnUse")
+        s.add(f'<path d="M{fmt(x1)},{fmt(y)} H{fmt(x2)}" stroke="{fade}" stroke-width="{fmt(10 * scale)}" stroke-linecap="round"/>')
 
 
 def translate_path(d, dx):
@@ -780,27 +857,29 @@ def translate_path(d, dx):
 
 
 # ---------------------------------------------------------------- backgrounds
+# top, bottom, accent, strength of the accent halo behind the stage: the brighter the accent,
+# the fainter its halo, so that no background's stage area gets light enough to swallow a target.
 BACKGROUNDS = [
-    ("#0f1440", "#2a1a5e", "#3fd8ff"),   # midnight
-    ("#04202e", "#0b4256", "#34e0c8"),   # lagoon
-    ("#230b38", "#561a4f", "#ff4f8b"),   # dusk
-    ("#07161f", "#0f3a3a", "#34e07a"),   # deep forest
-    ("#1c0a16", "#4a1424", "#ff7a1a"),   # ember
-    ("#0d0a2a", "#34126a", "#9b5cff"),   # nebula
+    ("#0f1440", "#2a1a5e", "#3fd8ff", 0.13),   # midnight
+    ("#04202e", "#0b4256", "#34e0c8", 0.1),    # lagoon
+    ("#230b38", "#561a4f", "#ff4f8b", 0.16),   # dusk
+    ("#07161f", "#0f3a3a", "#34e07a", 0.075),   # deep forest
+    ("#1c0a16", "#4a1424", "#ff7a1a", 0.18),   # ember
+    ("#0d0a2a", "#34126a", "#9b5cff", 0.2),    # nebula
 ]
 
 
 def background(s, index):
-    top, bottom, accent = BACKGROUNDS[index]
+    top, bottom, accent, halo = BACKGROUNDS[index]
     rnd = random.Random(1000 + index)
     w, h = s.w, s.h
     s.add(f'<rect width="{w}" height="{h}" fill="{s.linear([(0, top, 1), (1, bottom, 1)])}"/>')
     # Soft colour clouds, a halo behind the stage and faint orbit rings around it.
     for _ in range(3):
         cx, cy, r = rnd.uniform(0, w), rnd.uniform(0, h), rnd.uniform(380, 700)
-        glow(s, cx, cy, r, accent, 0.13)
+        glow(s, cx, cy, r, accent, halo * 0.65)
     cx, cy = w / 2, h * 0.47
-    glow(s, cx, cy, 760, accent, 0.2)
+    glow(s, cx, cy, 760, accent, halo)
     for r in (260, 420, 580, 740, 900):
         s.add(f'<circle cx="{fmt(cx)}" cy="{fmt(cy)}" r="{r}" fill="none" stroke="{WHITE}" stroke-opacity="0.045" stroke-width="3"/>')
     for _ in range(70):
@@ -904,7 +983,7 @@ ICONS = [
     ("Play", "play", GREEN), ("TimeMode", "watch", VIOLET), ("Settings", "gear", BLUE),
     ("Leaderboard", "trophy", TEAL), ("Shop", "bag", ORANGE), ("Home", "home", BLUE),
     ("Pause", "pause", BLUE), ("Resume", "play", GREEN), ("Restart", "restart", ORANGE),
-    ("Next", "next", GREEN), ("SoundOn", "sound_on", BLUE), ("SoundOff", "sound_off", GREY),
+    ("Next", "next", GREEN), ("SoundOn", "sound_on", BLUE), ("SoundOff", "sound_off", BLUE),
     ("Rate", "star", GOLD), ("Language", "globe", BLUE), ("Back", "back", BLUE),
     ("Close", "close", PINK), ("RewardedVideo", "video", PINK),
 ]
