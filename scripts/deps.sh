@@ -8,8 +8,11 @@ packages=(
   librsvg2-dev libcairo2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk fonts-noto-core fonts-dejavu-core
-  iso-codes iso-flags-svg
+  iso-codes
 )
+# The flag package is installed from npm by the build; Debian's npm brings Node.js with it. A
+# Node.js installed otherwise comes with its own npm, which serves as well.
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

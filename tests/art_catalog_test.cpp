@@ -22,12 +22,14 @@ int opaquePixels(const RgbaImage& img) {
     return n;
 }
 
-std::string countryTable() {
-    std::ifstream in(std::string(SPIN_TEST_ASSET_DIR) + "/CountryCodes/cc.txt", std::ios::binary);
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
 }
+
+std::string countryTable() { return readFile(std::string(SPIN_TEST_ASSET_DIR) + "/CountryCodes/cc.txt"); }
 
 TEST(SpriteCatalog, EverySpriteDrawsAtItsSize) {
     std::set<std::string> names;
@@ -67,11 +69,18 @@ TEST(CountryTable, EveryCountryHasItsFlag) {
     const std::vector<SpriteInfo> flags = art::flagSprites(table);
     ASSERT_EQ(flags.size(), 249u + 1u);
     EXPECT_EQ(flags.back().name, art::kPlaceholderFlag);
+    const std::string placeholder = readFile(std::string(SPIN_TEST_ASSET_DIR) + "/" + flags.back().source);
+    ASSERT_FALSE(placeholder.empty());
     std::set<std::string> names;
     for (const SpriteInfo& flag : flags) {
         SCOPED_TRACE(flag.name);
         EXPECT_TRUE(names.insert(flag.name).second) << "two countries share a name";
-        EXPECT_TRUE(fs::is_regular_file(std::string(SPIN_TEST_ASSET_DIR) + "/" + flag.source)) << flag.source;
+        const std::string file = readFile(std::string(SPIN_TEST_ASSET_DIR) + "/" + flag.source);
+        EXPECT_FALSE(file.empty()) << flag.source;
+        // The flag build puts the placeholder in for a country the flag package lacks.
+        if (&flag != &flags.back()) {
+            EXPECT_NE(file, placeholder) << "no flag of its own";
+        }
         EXPECT_EQ(flag.name.find('\\'), std::string::npos) << "escaped line break left in the name";
     }
     // A long name keeps its line break, which the country list and the lookups share.

@@ -9,13 +9,17 @@ of SPRITES below.
 
     python3 tools/art/gen_sprites.py            # rewrite every sprite
     python3 tools/art/gen_sprites.py Ui/Logo    # rewrite only the named ones
+
+Besides the sprites it draws the placeholder flag, tools/art/flags/Placeholder.svg, which the
+flag build frames like every flag.
 """
 import math
 import pathlib
 import random
 import sys
 
-OUT = pathlib.Path(__file__).resolve().parents[2] / "assets" / "Sprites"
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+OUT = ROOT / "assets" / "Sprites"
 
 # ---------------------------------------------------------------- palette (docs/art.md)
 INK = "#141533"          # rims, outlines, glyph shadows
@@ -895,6 +899,14 @@ def background(s, index):
     s.add(f'<rect width="{w}" height="{h}" fill="{vignette}"/>')
 
 
+# ---------------------------------------------------------------- flags
+def placeholder_flag(s):
+    # For a country we cannot show: a neutral emblem, a globe on a night-blue field. The
+    # flag build (make_flags.py) adds the rim and rounding that every flag gets.
+    s.add(f'<rect width="{s.w}" height="{s.h}" fill="{s.linear([(0, "#3a3f8f", 1), (1, PANEL[1], 1)])}"/>')
+    glyph_draw(s, "globe", s.w / 2, s.h / 2, s.h * 0.95, color=MUTED)
+
+
 # ---------------------------------------------------------------- the set
 def ring_size(r):
     return 2 * (r + RING_MARGIN)
@@ -979,6 +991,11 @@ SPRITES = {
     "Ui/TutorialTapRing": (160, 160, tap_ring),
 }
 
+# Drawings that are not sprites of their own, with their paths from the repository root.
+OTHER = {
+    "tools/art/flags/Placeholder": (120, 90, placeholder_flag),
+}
+
 ICONS = [
     ("Play", "play", GREEN), ("TimeMode", "watch", VIOLET), ("Settings", "gear", BLUE),
     ("Leaderboard", "trophy", TEAL), ("Shop", "bag", ORANGE), ("Home", "home", BLUE),
@@ -995,16 +1012,18 @@ for _i in range(len(BACKGROUNDS)):
 
 def main(argv):
     wanted = set(argv[1:])
-    unknown = wanted - SPRITES.keys()
+    every = {OUT / path: item for path, item in SPRITES.items()} | {ROOT / path: item for path, item in OTHER.items()}
+    unknown = wanted - SPRITES.keys() - OTHER.keys()
     if unknown:
         print("unknown sprites: " + ", ".join(sorted(unknown)), file=sys.stderr)
         return 1
-    for path, (w, h, draw) in SPRITES.items():
-        if wanted and path not in wanted:
+    for path, (w, h, draw) in every.items():
+        name = str(path.relative_to(OUT if path.is_relative_to(OUT) else ROOT))
+        if wanted and name not in wanted:
             continue
         s = Svg(w, h)
         draw(s)
-        out = OUT / f"{path}.svg"
+        out = path.with_suffix(".svg")
         out.parent.mkdir(parents=True, exist_ok=True)
         out.write_text(s.text(), encoding="utf-8")
     return 0
