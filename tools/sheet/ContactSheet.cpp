@@ -52,6 +52,27 @@ void centredText(cairo_t* cr, const std::string& text, double cx, double y, doub
     }
 }
 
+// Paints the surface with its top left corner at (x, y), scaled, smoothly filtered.
+void paintScaled(cairo_t* cr, cairo_surface_t* s, double x, double y, double scale) {
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_scale(cr, scale, scale);
+    cairo_set_source_surface(cr, s, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+// Writes the sheet to the PNG and lets go of it; false (with the reason on stderr) on failure.
+bool writeSheet(cairo_surface_t* sheet, const std::string& out) {
+    cairo_surface_flush(sheet);
+    const cairo_status_t status = cairo_surface_write_to_png(sheet, out.c_str());
+    cairo_surface_destroy(sheet);
+    if (status != CAIRO_STATUS_SUCCESS)
+        std::fprintf(stderr, "cannot write %s: %s\n", out.c_str(), cairo_status_to_string(status));
+    return status == CAIRO_STATUS_SUCCESS;
+}
+
 int drawSheet(const std::vector<Cell>& cells, const std::string& title, int columns, int cellSize, int labelLines,
               const std::string& out) {
     const int pad = 16;
@@ -84,13 +105,7 @@ int drawSheet(const std::vector<Cell>& cells, const std::string& title, int colu
             cairo_surface_t* s = spin::toCairoSurface(*c.image);
             const double scale = std::min(1.0, (cellSize - 16.0) / std::max(c.image->width, c.image->height));
             const double w = c.image->width * scale, h = c.image->height * scale;
-            cairo_save(cr);
-            cairo_translate(cr, x + (cellSize - w) / 2, y + (cellSize - h) / 2);
-            cairo_scale(cr, scale, scale);
-            cairo_set_source_surface(cr, s, 0, 0);
-            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-            cairo_paint(cr);
-            cairo_restore(cr);
+            paintScaled(cr, s, x + (cellSize - w) / 2, y + (cellSize - h) / 2, scale);
             cairo_surface_destroy(s);
             centredText(cr, c.label, x + cellSize / 2.0, y + cellSize + 14, 15, 0.85, 0.88, 1.0);
         } else {
@@ -101,13 +116,7 @@ int drawSheet(const std::vector<Cell>& cells, const std::string& title, int colu
         }
     }
     cairo_destroy(cr);
-    cairo_surface_flush(sheet);
-    const cairo_status_t status = cairo_surface_write_to_png(sheet, out.c_str());
-    cairo_surface_destroy(sheet);
-    if (status != CAIRO_STATUS_SUCCESS) {
-        std::fprintf(stderr, "cannot write %s: %s\n", out.c_str(), cairo_status_to_string(status));
-        return 2;
-    }
+    if (!writeSheet(sheet, out)) return 2;
     return failures ? 1 : 0;
 }
 
@@ -118,22 +127,23 @@ Cell rasterize(const spin::SpriteInfo& info, const std::string& assets, std::str
     return c;
 }
 
-const spin::SpriteInfo* catalogued(std::string_view name) {
-    for (const spin::SpriteInfo& info : spin::art::spriteCatalog())
-        if (info.name == name) return &info;
-    return nullptr;
+// The catalogued sprite drawn at its size; nullopt, with the reason on stderr, when it cannot be.
+std::optional<spin::RgbaImage> drawCatalogued(const std::string& assets, std::string_view name) {
+    for (const spin::SpriteInfo& info : spin::art::spriteCatalog()) {
+        if (info.name != name) continue;
+        std::string error;
+        auto img = spin::rasterizeSvg(assets + "/" + info.source, info.width, info.height, &error);
+        if (!img) std::fprintf(stderr, "%s: %s\n", info.name.c_str(), error.c_str());
+        return img;
+    }
+    std::fprintf(stderr, "%s: not catalogued\n", std::string(name).c_str());
+    return std::nullopt;
 }
 
 // Draws a catalogued sprite centred at (x, y), turned by degrees; false when it cannot be drawn.
 bool place(cairo_t* cr, const std::string& assets, std::string_view name, double x, double y, double degrees = 0) {
-    const spin::SpriteInfo* info = catalogued(name);
-    if (!info) return false;
-    std::string error;
-    const auto img = spin::rasterizeSvg(assets + "/" + info->source, info->width, info->height, &error);
-    if (!img) {
-        std::fprintf(stderr, "%s: %s\n", info->name.c_str(), error.c_str());
-        return false;
-    }
+    const auto img = drawCatalogued(assets, name);
+    if (!img) return false;
     cairo_surface_t* s = spin::toCairoSurface(*img);
     cairo_save(cr);
     cairo_translate(cr, x, y);
@@ -202,30 +212,14 @@ int drawStageSheet(const std::string& assets, const std::string& out) {
         cairo_destroy(c);
         for (int row = 0; row < 2; ++row) {
             if (row == 1) toGrayscale(canvas);
-            cairo_save(cr);
-            cairo_translate(cr, gap + i * (cellW + gap), gap + row * (cellH + gap));
-            cairo_scale(cr, scale, scale);
-            cairo_set_source_surface(cr, canvas, 0, 0);
-            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-            cairo_paint(cr);
-            cairo_restore(cr);
+            paintScaled(cr, canvas, gap + i * (cellW + gap), gap + row * (cellH + gap), scale);
         }
         cairo_surface_destroy(canvas);
     }
     cairo_destroy(cr);
-    const cairo_status_t status = cairo_surface_write_to_png(sheet, out.c_str());
-    cairo_surface_destroy(sheet);
-    if (status != CAIRO_STATUS_SUCCESS) {
-        std::fprintf(stderr, "cannot write %s: %s\n", out.c_str(), cairo_status_to_string(status));
-        return 2;
-    }
-    spin::legibility::print(spin::legibility::measure([&](std::string_view name) -> std::optional<spin::RgbaImage> {
-                                const spin::SpriteInfo* info = catalogued(name);
-                                if (!info) return std::nullopt;
-                                std::string error;
-                                return spin::rasterizeSvg(assets + "/" + info->source, info->width, info->height, &error);
-                            }),
-                            stdout);
+    if (!writeSheet(sheet, out)) return 2;
+    spin::legibility::print(
+        spin::legibility::measure([&](std::string_view name) { return drawCatalogued(assets, name); }), stdout);
     return ok ? 0 : 1;
 }
 
