@@ -11,7 +11,10 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
   ${SPIN_COUNTRY_TABLE} ${SPIN_FLAG_TOOL_DIR}/package.json ${SPIN_FLAG_TOOL_DIR}/package-lock.json)
 
 set(spin_flag_stamp ${SPIN_FLAG_PACKAGE_DIR}/installed.stamp)
-if(NOT EXISTS ${spin_flag_stamp} OR ${SPIN_FLAG_TOOL_DIR}/package-lock.json IS_NEWER_THAN ${spin_flag_stamp})
+set(spin_flag_package ${SPIN_FLAG_PACKAGE_DIR}/node_modules/flag-icons)
+if(NOT EXISTS ${spin_flag_stamp} OR NOT EXISTS ${spin_flag_package}/package.json
+   OR ${SPIN_FLAG_TOOL_DIR}/package-lock.json IS_NEWER_THAN ${spin_flag_stamp}
+   OR ${SPIN_FLAG_TOOL_DIR}/package.json IS_NEWER_THAN ${spin_flag_stamp})
   find_program(SPIN_NPM npm)
   if(NOT SPIN_NPM)
     message(FATAL_ERROR "npm is needed once to install the flag package; scripts/deps.sh installs it")
@@ -28,7 +31,6 @@ if(NOT EXISTS ${spin_flag_stamp} OR ${SPIN_FLAG_TOOL_DIR}/package-lock.json IS_N
   endif()
   file(TOUCH ${spin_flag_stamp})
 endif()
-set(spin_flag_package ${SPIN_FLAG_PACKAGE_DIR}/node_modules/flag-icons)
 
 file(STRINGS ${SPIN_COUNTRY_TABLE} spin_country_lines ENCODING UTF-8)
 set(spin_flag_files ${SPIN_ASSET_DIR}/Flags/_generic.svg ${SPIN_ASSET_DIR}/Flags/LICENSE)
