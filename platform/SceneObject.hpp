@@ -48,32 +48,39 @@ public:
     void setSiblingIndex(int index);
     void setAsLastSibling() { setSiblingIndex(1 << 30); }
     // Moves this object under `parent` (nullptr: a root of its scene). With keepWorld the
-    // world placement stays as it was, otherwise the local placement does.
+    // world placement stays as it was, exactly whenever a position, turn and scale under
+    // the new parent can express it (a turned child under an unevenly scaled parent may be
+    // skewed, which they cannot: the nearest placement is kept); otherwise the local
+    // placement stays.
     void setParent(SceneObject* parent, bool keepWorld = true);
     bool isDescendantOf(const SceneObject* ancestor) const;
     Scene& scene() const { return *scene_; }
     Runtime& runtime() const { return *runtime_; }
 
-    // Placement relative to the parent.
+    // Placement relative to the parent. Rotations are kept wrapped into (-180, 180], so that
+    // an object that turns for hours turns as exactly as in its first minute.
     Vec2 localPosition() const { return position_; }
     void setLocalPosition(Vec2 p) { position_ = p; }
     float localRotation() const { return rotation_; }
-    void setLocalRotation(float degrees) { rotation_ = degrees; }
+    void setLocalRotation(float degrees) { rotation_ = wrapDegrees(degrees); }
     Vec2 localScale() const { return scale_; }
     void setLocalScale(Vec2 s) { scale_ = s; }
     Affine localMatrix() const { return Affine::compose(position_, rotation_, scale_); }
 
-    // Placement in the canvas.
+    // Placement in the canvas. The world rotation is the world matrix's (the direction of the
+    // object's x axis), the one notion drawing and physics share: under a mirrored parent it
+    // turns the other way as the local rotation grows, as the drawing does.
     Affine worldMatrix() const;
     Vec2 position() const { return worldMatrix().origin(); }
     void setPosition(Vec2 world);
-    float rotation() const;
+    float rotation() const { return worldMatrix().rotationDegrees(); }
     void setRotation(float worldDegrees);
-    Vec2 lossyScale() const;
+    // The world matrix's scale along the object's own axes (negative y when mirrored).
+    Vec2 lossyScale() const { return worldMatrix().scale(); }
 
     // Adds `degrees` to the local rotation.
-    void rotate(float degrees) { rotation_ += degrees; }
-    // Turns the object about a world point, moving and rotating it.
+    void rotate(float degrees) { rotation_ = wrapDegrees(rotation_ + degrees); }
+    // Turns the object about a world point by `degrees` in the world, moving and rotating it.
     void rotateAround(Vec2 worldPoint, float degrees);
 
     // Components.

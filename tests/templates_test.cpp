@@ -212,3 +212,23 @@ TEST(Templates, InstantiateInPlaceTakesTheAuthoredPlacementAsWorldValues) {
         EXPECT_EQ(copy->localScale(), (Vec2{2, 3})) << "the scale stays the authored local one";
     }
 }
+
+TEST(Templates, CollidersTakeTheirLayersFromTheFile) {
+    Harness h;
+    auto tmpl = h.engine().assetStore().parseTemplate(R"({ "name": "Ball", "children": [
+        { "name": "a", "components": [ { "type": "CircleCollider", "category": 2, "mask": 65533 } ] },
+        { "name": "b", "components": [ { "type": "BoxCollider", "mask": 0 } ] },
+        { "name": "c", "components": [ { "type": "ArcCollider", "category": 70000, "mask": -1 } ] } ] })",
+                                                      "layers");
+    ASSERT_TRUE(tmpl);
+    SceneObject* o = h.runtime().instantiate(*tmpl);
+    const Collider* a = o->child(0)->get<Collider>();
+    EXPECT_EQ(a->category(), 2);
+    EXPECT_EQ(a->mask(), 0xfffd);
+    EXPECT_EQ(o->child(1)->get<Collider>()->mask(), 0) << "an effect that meets nothing";
+    const Collider* c = o->child(2)->get<Collider>();
+    EXPECT_EQ(c->category(), 1);
+    EXPECT_EQ(c->mask(), 0xffff);
+    EXPECT_TRUE(h.logContains("\"category\" must be from 0 to 65535"));
+    EXPECT_TRUE(h.logContains("\"mask\" must be from 0 to 65535"));
+}

@@ -12,12 +12,22 @@ namespace spin {
 
 namespace {
 
+// A collision layer's bits: a whole number from 0 to 65535.
+uint16_t layerBits(const Fields& f, const char* key, uint16_t fallback) {
+    const int v = f.integer(key, fallback);
+    if (v >= 0 && v <= 0xffff) return static_cast<uint16_t>(v);
+    f.error(std::string("field \"") + key + "\" must be from 0 to 65535; using its default");
+    return fallback;
+}
+
 // Fields every collider shares.
 void colliderFields(Collider& c, const Fields& f) {
     c.setSensor(f.flag("sensor", c.isSensor()));
     c.setFriction(f.number("friction", c.friction()));
     c.setRestitution(f.number("restitution", c.restitution()));
     c.setOffset(f.vec2("offset", c.offset()));
+    c.setCategory(layerBits(f, "category", c.category()));
+    c.setMask(layerBits(f, "mask", c.mask()));
 }
 
 }  // namespace

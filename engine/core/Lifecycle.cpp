@@ -104,8 +104,6 @@ void Engine::reparent(SceneObject& object, SceneObject* parent, bool keepWorld) 
         return;
     }
     const Affine world = object.worldMatrix();
-    const float worldRotation = object.rotation();
-    const Vec2 worldScale = object.lossyScale();
 
     auto& from = object.parent() ? EA::children(*object.parent()) : EA::roots(object.scene());
     auto it = std::find_if(from.begin(), from.end(), [&](auto& p) { return p.get() == &object; });
@@ -126,10 +124,19 @@ void Engine::reparent(SceneObject& object, SceneObject* parent, bool keepWorld) 
     }
 
     if (keepWorld) {
-        object.setPosition(world.origin());
-        object.setRotation(worldRotation);
-        const Vec2 ps = parent ? parent->lossyScale() : Vec2{1, 1};
-        object.setLocalScale({ps.x != 0 ? worldScale.x / ps.x : 0.0f, ps.y != 0 ? worldScale.y / ps.y : 0.0f});
+        // The local placement that the new parent maps onto the old world placement. A
+        // mirrored one keeps its x scale negative if it had one, so that authored flips read
+        // back as they were written.
+        const Affine local = parent ? parent->worldMatrix().inverse() * world : world;
+        Vec2 scale = local.scale();
+        float degrees = local.rotationDegrees();
+        if (object.localScale().x < 0.0f) {
+            scale = -scale;
+            degrees += 180.0f;
+        }
+        object.setLocalPosition(local.origin());
+        object.setLocalRotation(degrees);
+        object.setLocalScale(scale);
     }
 
     if (EA::placed(object)) {

@@ -1,6 +1,7 @@
 #include "platform/SceneObject.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Engine.hpp"
 
@@ -56,25 +57,23 @@ void SceneObject::setPosition(Vec2 world) {
     position_ = parent_ ? parent_->worldMatrix().inverse().apply(world) : world;
 }
 
-float SceneObject::rotation() const {
-    float r = rotation_;
-    for (auto* p = parent_; p; p = p->parent_) r += p->rotation_;
-    return r;
-}
-
 void SceneObject::setRotation(float worldDegrees) {
-    rotation_ = worldDegrees - (parent_ ? parent_->rotation() : 0.0f);
-}
-
-Vec2 SceneObject::lossyScale() const {
-    Vec2 s = scale_;
-    for (auto* p = parent_; p; p = p->parent_) s = scaled(s, p->scale_);
-    return s;
+    if (!parent_) {
+        setLocalRotation(worldDegrees);
+        return;
+    }
+    // The local direction that the parent maps onto the wanted world direction; the object's
+    // own x axis points along it (against it when its own x scale is negative).
+    const Vec2 dir = parent_->worldMatrix().inverse().applyVector(rotated({1.0f, 0.0f}, worldDegrees));
+    if (dir.x == 0.0f && dir.y == 0.0f) return;  // a parent scaled to nothing keeps no direction
+    const float local = std::atan2(dir.y, dir.x) * kRadToDeg;
+    setLocalRotation(scale_.x < 0.0f ? local + 180.0f : local);
 }
 
 void SceneObject::rotateAround(Vec2 worldPoint, float degrees) {
-    setPosition(worldPoint + rotated(position() - worldPoint, degrees));
-    rotation_ += degrees;
+    const Affine world = worldMatrix();
+    setPosition(worldPoint + rotated(world.origin() - worldPoint, degrees));
+    setRotation(world.rotationDegrees() + degrees);
 }
 
 void SceneObject::attach(std::shared_ptr<Component> c) { Engine::of(*runtime_).attachComponent(*this, std::move(c)); }

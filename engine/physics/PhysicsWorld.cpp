@@ -23,7 +23,6 @@ namespace {
 
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
-constexpr int kMaxSubSteps = 32;
 // A kinematic body whose object jumps further than this in one sub-step is put there
 // instead of driven: Box2D would clamp the travel at b2_maxTranslation (2 m = 200 units)
 // and leave it behind, and no wall moves that fast on purpose.
@@ -404,6 +403,8 @@ void PhysicsWorld::build(ColliderSlot& slot, BodySlot& body, const Affine& toBod
     def.restitutionThreshold = kRestitutionThreshold;
     def.density = std::isfinite(c.density()) ? std::max(0.0f, c.density()) : 0.0f;
     def.isSensor = c.isSensor();
+    def.filter.categoryBits = c.category();
+    def.filter.maskBits = c.mask();
     def.userData.pointer = reinterpret_cast<uintptr_t>(&slot);
     slot.arc = {};
     if (c.kind() == ColliderKind::Arc) {
@@ -519,11 +520,41 @@ void PhysicsWorld::prepare(float dt, int subSteps) {
     }
 }
 
+float PhysicsWorld::limitSpeeds() {
+    float fastest = 0.0f;
+    for (auto& [id, slot] : bodies_) {
+        b2Body* b = slot.body;
+        if (!b || b->GetType() != b2_dynamicBody) continue;
+        const b2Vec2 v = b->GetLinearVelocity();
+        float speed = v.Length() * kUnitsPerMetre;
+        if (speed > kMaxBodySpeed) {
+            b->SetLinearVelocity((kMaxBodySpeed / speed) * v);
+            if (!speedLogged_) {
+                speedLogged_ = true;
+                const SceneObject* o = slot.object.get();
+                engine_.log().warn("physics: " + (o ? nameOf(*o) : std::string("a body")) + " was asked for " +
+                                   std::to_string(static_cast<int>(speed)) + " units/s; the top speed is " +
+                                   std::to_string(static_cast<int>(kMaxBodySpeed)) +
+                                   ", and faster bodies are slowed to it (said once)");
+            }
+            speed = kMaxBodySpeed;
+        }
+        fastest = std::max(fastest, speed);
+    }
+    return fastest;
+}
+
 void PhysicsWorld::writeBack() {
     for (auto& [id, slot] : bodies_) {
+        b2Body* b = slot.body;
+        if (!b) continue;
+        // Box2D never wraps an angle, and a float of a few thousand turns no longer resolves
+        // a degree: each body is turned back by whole turns once past a half.
+        if (const float angle = b->GetAngle(); std::abs(angle) > kPi)
+            b->SetTransform(b->GetPosition(), wrapDegrees(angle * kRadToDeg) * kDegToRad);
         const Body* c = slot.component.get();
         SceneObject* o = slot.object.get();
-        if (!c || c->type_ != BodyType::Dynamic || !slot.body || !o) continue;
+        if (!c || c->type_ != BodyType::Dynamic || !o) continue;
         const Vec2 p = toUnits(slot.body->GetPosition());
         const float degrees = slot.body->GetAngle() * kRadToDeg;
         o->setPosition(p);
@@ -588,7 +619,9 @@ void PhysicsWorld::deliver() {
 void PhysicsWorld::step(float dt) {
     sync();
     if (!(dt > 0.0f) || !std::isfinite(dt)) return;  // paused: nothing moves, nothing touches
-    const int subSteps = std::clamp(static_cast<int>(std::ceil(dt / kMaxSubStep - 1e-3f)), 1, kMaxSubSteps);
+    const float fastest = limitSpeeds();
+    const float needed = std::max(dt / kMaxSubStep, fastest * dt / kMaxTravelPerSubStep);
+    const int subSteps = std::clamp(static_cast<int>(std::ceil(needed - 1e-3f)), 1, kMaxSubSteps);
     const float h = dt / static_cast<float>(subSteps);
     prepare(dt, subSteps);
     for (int i = 0; i < subSteps; ++i) world_->Step(h, kVelocityIterations, kPositionIterations);

@@ -8,9 +8,11 @@
 //   2. with dt > 0: kinematic bodies get the velocity that takes them to their object's
 //      placement over dt; static and dynamic bodies whose object was moved by code are put
 //      there
-//   3. Box2D steps (sub-stepped so that no step is longer than 1/60 s); BeginContact and
-//      EndContact only take notes
-//   4. dynamic bodies write their placement back to their objects
+//   3. Box2D steps, sub-stepped so that no step is longer than 1/60 s and the fastest body
+//      travels at most kMaxTravelPerSubStep in each (bodies above kMaxBodySpeed are slowed
+//      to it first, logged once); BeginContact and EndContact only take notes
+//   4. every body's angle is wrapped; dynamic bodies write their placement back to their
+//      objects
 //   5. recorded contacts are delivered, in the order Box2D found them; each to the lower-id
 //      collider's side first (ids follow enabling order), then to the other
 //
@@ -125,6 +127,8 @@ private:
 
     void sync();
     void prepare(float dt, int subSteps);
+    // Slows bodies above kMaxBodySpeed to it; the fastest speed left, units per second.
+    float limitSpeeds();
     void writeBack();
     void deliver();
     void deliverTo(Collider& own, Collider& other, const Record& r, bool ownIsA);
@@ -155,6 +159,7 @@ private:
     std::unordered_map<uint64_t, int> touching_;
     std::unordered_map<uint64_t, size_t> recorded_;
     std::vector<b2Body*> lockedBodyRemovals_;
+    bool speedLogged_ = false;
     std::vector<b2Fixture*> lockedFixtureRemovals_;
 };
 

@@ -22,6 +22,11 @@ namespace spin {
 
 enum class BodyType { Static, Kinematic, Dynamic };
 
+// The fastest a body moves, in canvas units per second: every speed up to this is honoured
+// exactly (the world sub-steps as needed); a body asked for more is slowed to it, and that is
+// logged once. Stage checks refuse launch speeds above it.
+inline constexpr float kMaxBodySpeed = 30000.0f;
+
 class Body final : public Component {
 public:
     explicit Body(BodyType type = BodyType::Dynamic) : type_(type) {}

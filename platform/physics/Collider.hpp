@@ -8,6 +8,7 @@
 //
 // Bad geometry (a radius of 0, a self-crossing polygon, ...) is logged once and leaves the
 // collider without a shape until it is set right.
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -37,6 +38,14 @@ public:
     float density() const { return density_; }
     void setDensity(float d) { density_ = d; changed(); }
 
+    // Collision layers: two colliders meet only when each one's mask has a bit of the other's
+    // category. The defaults (category 1, mask all) meet everything; a mask of 0 meets
+    // nothing. Balls, for one, share a category their mask leaves out.
+    uint16_t category() const { return category_; }
+    void setCategory(uint16_t bits) { category_ = bits; changed(); }
+    uint16_t mask() const { return mask_; }
+    void setMask(uint16_t bits) { mask_ = bits; changed(); }
+
     // Shift of the shape from the object's origin, in its local frame.
     Vec2 offset() const { return offset_; }
     void setOffset(Vec2 o) { offset_ = o; changed(); }
@@ -58,6 +67,8 @@ private:
     float friction_ = 0.2f;
     float restitution_ = 1.0f;
     float density_ = 1.0f;
+    uint16_t category_ = 0x0001;
+    uint16_t mask_ = 0xffff;
     Vec2 offset_{};
     unsigned revision_ = 1;
     unsigned physicsId_ = 0;  // the world's key while enabled, 0 otherwise
