@@ -15,6 +15,7 @@
 #include "engine/automation/ScriptRunner.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/core/MainLoop.hpp"
+#include "frontend/LevelChoice.hpp"
 #include "scenes/SceneList.hpp"
 
 namespace {
@@ -42,20 +43,34 @@ int main(int argc, char** argv) {
     CLI::App cli{"Spinshot: a spinning puzzle shooter"};
     cli.set_version_flag("--version", std::string("spinshot ") + SPIN_VERSION);
     std::string dataDir = defaultDataFolder();
-    std::string assetDir;
+    std::vector<std::string> assetDirs;
     std::string window = "540x960";
     std::string scriptFile, recordFile;
     bool fullscreen = false, headless = false;
     uint64_t seed = 1;
     cli.add_option("--data-dir", dataDir, "Folder for saved state (default $XDG_DATA_HOME/spinshot)");
-    cli.add_option("--assets", assetDir, "Packaged asset folder (default: the one beside the binary)");
+    cli.add_option("--assets", assetDirs,
+                   "Asset folder searched before the packaged assets (repeatable; earlier folders win)");
     cli.add_option("--window", window, "Window size WxH in pixels")->default_val(window);
     cli.add_flag("--fullscreen", fullscreen, "Start in fullscreen");
     cli.add_option("--seed", seed, "Random seed; the same seed and input give the same run")->default_val(seed);
     cli.add_flag("--headless", headless, "No window and no audio device; frames run as fast as they can");
     cli.add_option("--script", scriptFile, "Automation script to play into the game");
     cli.add_option("--record", recordFile, "Write this run's input as a script that replays it");
+    int stage = 0;
+    std::string mode = "normal";
+    bool tutorial = false;
+    CLI::Option* stageOption = cli.add_option("--stage", stage, "Open the play scene on stage N")
+                                   ->check(CLI::Range(1, 1000000));
+    cli.add_option("--mode", mode, "With --stage: normal (moves) or time (clock)")
+        ->check(CLI::IsMember({"normal", "time"}))
+        ->needs(stageOption);
+    cli.add_flag("--tutorial", tutorial, "Open the play scene on the tutorial (stage 1)");
     CLI11_PARSE(cli, argc, argv);
+    if (tutorial && (stage > 1 || mode != "normal")) {
+        std::cerr << "spinshot: --tutorial plays stage 1 in normal mode\n";
+        return 2;
+    }
 
     int width = 0, height = 0;
     if (!parseWindowSize(window, width, height)) {
@@ -83,10 +98,20 @@ int main(int argc, char** argv) {
 
     spin::EngineConfig config;
     config.dataFolder = dataDir;
-    config.assetFolder = assetDir.empty() ? spin::AssetStore::defaultFolder(argv[0]) : assetDir;
+    config.assetFolder = spin::AssetStore::defaultFolder(argv[0]);
+    config.assetOverlays = assetDirs;
     config.seed = seed;
     config.scenes = spin::gameScenes();
     config.onStart = spin::registerGameAssets;
+    if (stage > 0 || tutorial) {
+        // The level grid's choice, made before the play scene starts.
+        config.startScene = "GamePlay";
+        config.onStart = [stage, tutorial, normal = mode == "normal"](spin::Runtime& rt) {
+            spin::registerGameAssets(rt);
+            if (tutorial) spin::writeTutorialChoice(rt.prefs());
+            else spin::writeLevelChoice(rt.prefs(), stage, normal);
+        };
+    }
 
     std::unique_ptr<spin::Backend> backend =
         headless ? spin::makeHeadlessBackend() : spin::makeWindowBackend(width, height, fullscreen);

@@ -63,7 +63,14 @@ void Engine::start() {
         active_ = std::make_unique<Scene>("Empty", 0);
         return;
     }
-    replaceActiveScene(0);
+    int first = 0;
+    if (!config_.startScene.empty()) {
+        auto it = std::find_if(config_.scenes.begin(), config_.scenes.end(),
+                               [this](const SceneEntry& e) { return e.name == config_.startScene; });
+        if (it != config_.scenes.end()) first = static_cast<int>(it - config_.scenes.begin());
+        else log_.error("no scene \"" + config_.startScene + "\" in the scene list; starting at scene 0");
+    }
+    replaceActiveScene(first);
 }
 
 void Engine::shutdown() {

@@ -16,6 +16,8 @@ struct EngineConfig {
     std::string appIdentifier = "com.spinshot.game";
     uint64_t seed = 1;
     SceneList scenes;
+    // The scene to start in, by name; empty (or not in the list, logged) starts at index 0.
+    std::string startScene;
     bool echoLog = true;      // console log to standard error
     // Called once after the engine is up, before scene 0 is built (registers sprites, ...).
     std::function<void(Runtime&)> onStart;
