@@ -5,11 +5,12 @@
 
 #include "gameplay/StageGeometry.hpp"
 #include "platform/Fields.hpp"
+#include "platform/physics/Body.hpp"
 
 namespace spin::stage {
 
-// The physics moves a body at most 2 m (200 canvas units) per 1/60 s step.
-inline constexpr float kMaxBallSpeed = 12000.0f;
+// The fastest launch the physics honours exactly.
+inline constexpr float kMaxBallSpeed = kMaxBodySpeed;
 // Slower than this, a ball crawls across the stage.
 inline constexpr float kMinBallSpeed = 300.0f;
 // A ball leaves the launcher's orbit with (centre - ball) x BallShootingSpeed.
