@@ -38,6 +38,7 @@ private:
 struct HarnessOptions {
     SceneList scenes;                 // empty: one empty scene named "Test"
     std::string dataFolder;           // empty: a fresh temporary folder
+    std::string assetFolder;          // empty: the built asset folder
     std::vector<std::string> assetOverlays;  // asset folders searched before the built one
     uint64_t seed = 1;
     std::function<void(Runtime&)> onStart;
@@ -48,7 +49,7 @@ public:
     explicit Harness(HarnessOptions options = {}) {
         EngineConfig config;
         config.dataFolder = options.dataFolder.empty() ? temp_.path() : options.dataFolder;
-        config.assetFolder = SPIN_TEST_ASSET_DIR;
+        config.assetFolder = options.assetFolder.empty() ? SPIN_TEST_ASSET_DIR : options.assetFolder;
         config.assetOverlays = std::move(options.assetOverlays);
         config.seed = options.seed;
         config.echoLog = false;
