@@ -119,6 +119,8 @@ public:
                     {"MainMenu", [](Scene&, Runtime&) {}},
                     {"GamePlay", [this](Scene&, Runtime& rt) { buildPlayScene(rt); }}};
         harness_ = std::make_unique<Harness>(std::move(o));
+        // As the menu's first run leaves it: sound on.
+        prefs().writeInt(keys::kSound, 1);
     }
 
     Harness& h() { return *harness_; }
@@ -267,7 +269,7 @@ private:
         c->TotalTimeParent = row;
         c->TotalTimeBallSprite = make(rt, "ClockBall", clock);
         c->timeParticleSpawnerParent = make(rt, "ClockEffects", ui);
-        c->ballRemovedEffectParticle = plain("SegmentEffect", 0.5f);
+        c->ballRemovedEffectParticle = plain("SegmentEffect");
         c->clockEffectParticle = plain("ClockEffect");
 
         // Speed-ups.
