@@ -252,14 +252,14 @@ void Controller::useInvincibility() {
     }
 
     if (normalMode) {
-        if (SceneObject* visual = instantiateInPlace(runtime(), invincibilityTemplate, nullptr)) {
+        if (SceneObject* visual = runtime().instantiateInPlace(invincibilityTemplate, nullptr)) {
             visual->setParent(invincibilityParent.get(), true);
             visual->setLocalScale({kInvincibilityVisualScale, kInvincibilityVisualScale});
             visual->setLocalPosition({});
         }
     } else {
         SceneObject* clock = TotalTimeParent ? TotalTimeParent->parent() : nullptr;
-        if (SceneObject* effect = instantiateInPlace(runtime(), clockEffectParticle, nullptr)) {
+        if (SceneObject* effect = runtime().instantiateInPlace(clockEffectParticle, nullptr)) {
             effect->setParent(clock, true);
             effect->setLocalScale({kClockEffectScale, kClockEffectScale});
             effect->setLocalPosition({});

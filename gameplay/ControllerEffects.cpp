@@ -21,7 +21,7 @@ constexpr float kPointBlinkSeconds = 0.2f;
 }  // namespace
 
 void Controller::spawnCircleParticles() {
-    SceneObject* burst = instantiateInPlace(runtime(), circleParticleEffect, circleEffectParent.get());
+    SceneObject* burst = runtime().instantiateInPlace(circleParticleEffect, circleEffectParent.get());
     if (!burst) return;
     float x = 0.0f;
     if (!randomSpawnValues.empty()) {
@@ -35,7 +35,7 @@ void Controller::spawnCircleParticles() {
 }
 
 void Controller::spawnBallBreakEffect(Vec2 pos) {
-    SceneObject* effect = instantiateInPlace(runtime(), ballBreakEffect, object().parent());
+    SceneObject* effect = runtime().instantiateInPlace(ballBreakEffect, object().parent());
     if (!effect) return;
     effect->setParent(StageParent.get(), false);
     effect->setLocalPosition(pos);
@@ -43,7 +43,7 @@ void Controller::spawnBallBreakEffect(Vec2 pos) {
 
 void Controller::CreateYellowGlow(Vec2 pos, SceneObject* parent) {
     // Under the gem's own parent, so the glow turns with the part that held the gem.
-    SceneObject* glow = instantiateInPlace(runtime(), yellowGlow, parent);
+    SceneObject* glow = runtime().instantiateInPlace(yellowGlow, parent);
     if (glow) glow->setLocalPosition(pos);
 }
 

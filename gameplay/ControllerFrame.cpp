@@ -31,7 +31,7 @@ void Controller::runClock(float dt) {
         timeSpent = 0.0f;
         TotalDevidedParts -= 1;
 
-        SceneObject* effect = instantiateInPlace(runtime(), ballRemovedEffectParticle, object().parent());
+        SceneObject* effect = runtime().instantiateInPlace(ballRemovedEffectParticle, object().parent());
         if (effect) {
             effect->setParent(timeParticleSpawnerParent.get(), false);
             // The effect always plays at the end of the row, whichever segment goes.

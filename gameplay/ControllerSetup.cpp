@@ -87,15 +87,12 @@ void Controller::setUpTutorialOrLevel() {
 }
 
 bool Controller::placeStage() {
+    // The loader has checked the stage (a MazeScript on its root among the rest) and logged
+    // why when it refuses one.
     const Template* stage = loadStage(runtime(), stageNum);
     SceneObject* root = stage ? runtime().instantiate(*stage, object().parent()) : nullptr;
-    if (root && !root->get<MazeScript>()) {
-        runtime().log().error("stage " + std::to_string(stageNum) + " has no MazeScript on its root");
-        runtime().destroy(root);
-        root = nullptr;
-    }
-    if (!root) {
-        runtime().log().error("stage " + std::to_string(stageNum) + " cannot be played; back to the menu");
+    if (!root || !root->get<MazeScript>()) {
+        if (root) runtime().destroy(root);
         loadMainMenu();
         return false;
     }
@@ -193,7 +190,7 @@ void Controller::onFirstFrame() {
 
 void Controller::placeMoveIcons() {
     if (!movesParent) return;
-    for (int i = 0; i < moves; ++i) instantiateInPlace(runtime(), ballSpriteTemplate, movesParent.get());
+    for (int i = 0; i < moves; ++i) runtime().instantiateInPlace(ballSpriteTemplate, movesParent.get());
 }
 
 void Controller::addBlinkingOverlays(const std::vector<SceneObject*>& orangeGems,

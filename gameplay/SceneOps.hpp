@@ -12,7 +12,6 @@
 #include "platform/Ref.hpp"
 #include "platform/Runtime.hpp"
 #include "platform/SceneObject.hpp"
-#include "platform/Template.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/StyledText.hpp"
 #include "platform/ui/Text.hpp"
@@ -49,29 +48,11 @@ inline void setSprite(SceneObject* o, Sprite sprite) {
     if (Image* img = imageOf(o)) img->sprite = sprite;
 }
 
-// A copy of the template at the template's own world position and rotation, as a child of
-// `parent` (a root of the active scene when null).
-inline SceneObject* instantiateInPlace(Runtime& runtime, const Template& tmpl, SceneObject* parent) {
-    // TEMPORARY until Runtime::instantiateInPlace lands: built as a root, so that its own
-    // placement is its world placement, then moved under the parent keeping it.
-    SceneObject* copy = runtime.instantiate(tmpl, nullptr);
-    if (copy && parent) copy->setParent(parent, true);
-    return copy;
-}
-
-// True while the object, or an object above it, waits for its destruction at the end of the
-// frame: it is gone for the rules, even though references to it still answer.
-inline bool isBeingDestroyed(const SceneObject& o) {
-    // TEMPORARY until SceneObject::isBeingDestroyed lands.
-    for (const SceneObject* p = &o; p; p = p->parent())
-        if (p->destroyPending() || !p->alive()) return true;
-    return false;
-}
-
-// The object behind the reference, unless it is gone or going.
+// The object behind the reference, unless it is gone or going: an object collected earlier in
+// this frame is gone for the rules, even though references to it answer until the frame ends.
 inline SceneObject* live(const Ref<SceneObject>& ref) {
     SceneObject* o = ref.get();
-    return o && !isBeingDestroyed(*o) ? o : nullptr;
+    return o && !o->isBeingDestroyed() ? o : nullptr;
 }
 
 }  // namespace spin::sceneops

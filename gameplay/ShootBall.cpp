@@ -66,7 +66,7 @@ void ShootBall::onFirstFrame() {
 
 void ShootBall::DestroyObject() {
     Controller* c = Controller::instance.get();
-    if (!c || isBeingDestroyed(object())) return;
+    if (!c) return;
     c->spawnBallBreakEffect(object().localPosition());
     c->DestroyedBalls -= 1;
     c->ballsLeft -= 1;
@@ -76,10 +76,10 @@ void ShootBall::DestroyObject() {
 }
 
 void ShootBall::onContact(const Contact& contact) {
+    // The engine delivers no contact to or about an object that is being destroyed: a ball
+    // used up, or a target collected, earlier in this frame is out of the rules.
     Controller* c = Controller::instance.get();
-    // A ball already used up, or a target already collected in this frame, is gone for the
-    // rules even though the engine removes it only at the end of the frame.
-    if (!c || !contact.other || isBeingDestroyed(object()) || isBeingDestroyed(*contact.other)) return;
+    if (!c || !contact.other) return;
     SceneObject& touched = *contact.other;
 
     if (check) {

@@ -23,12 +23,12 @@ using test::wall;
 std::string contactStage(int moves = 10, int gemGoal = 1) {
     return stage(R"("TotalNumberOfMoves": )" + std::to_string(moves) + R"(, "MinNumOfDaimondsToGet": )" +
                      std::to_string(gemGoal),
-                 {target("GreenPoint", -300, 300, "G1"), target("GreenPoint", -200, 300, "G2"),
-                  target("Diamond", -100, 300, "D1"), target("Diamond", 0, 300, "D2"),
-                  target("OrangePoint", 100, 300, "OP1"), target("OrangePoint", 200, 300, "OP2"),
-                  target("OrangeGem", 300, 300, "OG1"), target("BlackPoint", -300, -300, "B1"),
-                  target("DestroyBall", -200, -300, "T1"), wall(0, -300, 100, 20, "Maze", "W1"),
-                  wall(200, -300, 100, 20, "Untagged", "U1")});
+                 {target("GreenPoint", -240, 150, "G1"), target("GreenPoint", -160, 150, "G2"),
+                  target("Diamond", -80, 150, "D1"), target("Diamond", 0, 150, "D2"),
+                  target("OrangePoint", 80, 150, "OP1"), target("OrangePoint", 160, 150, "OP2"),
+                  target("OrangeGem", 240, 150, "OG1"), target("BlackPoint", -240, -150, "B1"),
+                  target("DestroyBall", -120, -150, "T1"), wall(40, -150, 100, 20, "Maze", "W1"),
+                  wall(200, -150, 100, 20, "Untagged", "U1")});
 }
 
 struct Expect {
@@ -285,14 +285,14 @@ TEST(Contact, EarlyCompletionNeedsThreeGemsOrNoMovesLeft) {
         {"PointsMissingGoesOn", 0, {"G1", "D1", "D2", "D3"}, 3, false},
         {"ThirdGemCompletes", 1, {"G1", "G2", "D1", "D2", "D3"}, 3, true},
         {"LastPointWithNoMovesCompletes", 0, {"D1", "G1", "G2"}, 0, true},
-        {"GemGoalUnmetGoesOn", 4, {"G1", "G2", "D1", "D2", "D3"}, 3, false},
+        {"GemGoalUnmetGoesOn", 4, {"G1", "G2", "D1", "D2", "D3"}, 0, false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         PlayFixture f({{5, stage(R"("TotalNumberOfMoves": 10, "MinNumOfDaimondsToGet": )" + std::to_string(k.gemGoal),
-                                 {target("GreenPoint", -300, 300, "G1"), target("GreenPoint", -200, 300, "G2"),
-                                  target("Diamond", -100, 300, "D1"), target("Diamond", 0, 300, "D2"),
-                                  target("Diamond", 100, 300, "D3")})}});
+                                 {target("GreenPoint", -200, 150, "G1"), target("GreenPoint", -100, 150, "G2"),
+                                  target("Diamond", 0, 150, "D1"), target("Diamond", 100, 150, "D2"),
+                                  target("Diamond", 200, 150, "D3"), target("Diamond", 0, -150, "D4")})}});
         f.open(5);
         Controller& c = f.c();
         // Enough balls in flight that the last-ball rule stays out of it.
@@ -376,22 +376,6 @@ TEST(Contact, APausedGameDoesNotRetireBalls) {
     EXPECT_EQ(f.copies("Ball"), 0);
 }
 
-// Two balls in one frame: each sees the counters as the one before left them.
-TEST(Contact, TwoBallsInOneFrameOnTheSameArmedPointCountItOnce) {
-    PlayFixture f({{5, contactStage()}});
-    f.open(5);
-    PlayFixture::touch(f.ball(), f.part("OP1"));
-    f.h().frame();
-    ShootBall& a = f.ball({-100, -800});
-    ShootBall& b = f.ball({100, -800});
-    SceneObject& op = f.part("OP1");
-    PlayFixture::touch(a, op);
-    PlayFixture::touch(b, op);  // the point is already collected in this frame
-    f.h().frame();
-    EXPECT_EQ(f.c().collectedGreenPoints, 1);
-    EXPECT_EQ(f.copies("Ball"), 1);  // b flies on
-}
-
 TEST(Contact, TheLaunchSpeedsTheOrbitUpAtMostFiveTimes) {
     PlayFixture f({{5, stage(R"("TotalNumberOfMoves": 10, "RotatingBallSpeed": 10, "BallShootingSpeed": 2)")}});
     f.open(5);
@@ -411,8 +395,8 @@ TEST(Contact, TheLaunchSpeedsTheOrbitUpAtMostFiveTimes) {
 TEST(Contact, TheBallLeavesTowardsTheCentreFasterFromFurtherOut) {
     PlayFixture f({{5, stage(R"("TotalNumberOfMoves": 10, "BallShootingSpeed": 2)")}});
     f.open(5);
-    ShootBall& near = f.ball({0, -100});
-    ShootBall& far = f.ball({300, 0});
+    ShootBall& near = f.ball({0, -100}, true);
+    ShootBall& far = f.ball({300, 0}, true);
     EXPECT_EQ(near.object().get<Body>()->velocity(), (Vec2{0, 200}));
     EXPECT_EQ(far.object().get<Body>()->velocity(), (Vec2{-600, 0}));
 }

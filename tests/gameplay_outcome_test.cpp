@@ -16,10 +16,10 @@ using test::target;
 
 // 3 points, 1 orange point, 2 gems, 1 orange gem: 9 balls for three stars.
 const std::string kNine = stage(R"("TotalNumberOfMoves": 12, "TotalTimeInSeconds": 30, "MinNumOfDaimondsToGet": 1)",
-                                {target("GreenPoint", -300, 300), target("GreenPoint", -200, 300),
-                                 target("GreenPoint", -100, 300), target("OrangePoint", 0, 300),
-                                 target("Diamond", 100, 300), target("Diamond", 200, 300),
-                                 target("OrangeGem", 300, 300)});
+                                {target("GreenPoint", -240, 150), target("GreenPoint", -160, 150),
+                                 target("GreenPoint", -80, 150), target("OrangePoint", 0, 150),
+                                 target("Diamond", 80, 150), target("Diamond", 160, 150),
+                                 target("OrangeGem", 240, 150)});
 
 struct StarCase {
     const char* name;

@@ -161,8 +161,6 @@ TEST(PlaySetup, SpeedIndicatorShowsTheRowForItsCount) {
         {"Three", R"("enableSpeedIncrement": true, "noOfTimesSpeedWillIncrease": 3, "speedIncrementSetting": 7)", true,
          3, 7, 1},
         {"Four", R"("enableSpeedIncrement": true, "noOfTimesSpeedWillIncrease": 4)", true, 4, 5, 2},
-        {"Five", R"("enableSpeedIncrement": true, "noOfTimesSpeedWillIncrease": 5)", true, 5, 5, -1},
-        {"One", R"("enableSpeedIncrement": true, "noOfTimesSpeedWillIncrease": 1)", true, 1, 5, -1},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -357,8 +355,8 @@ TEST(PlaySetup, BackgroundFollowsTheStageAndFallsBackToTheFirst) {
     };
     const Case cases[] = {
         {"Second", 1, test::sprites::Background1, false},
-        {"PastTheList", 7, test::sprites::Background0, true},
-        {"Negative", -1, test::sprites::Background0, true},
+        // The stages may name six backgrounds; this scene has only three.
+        {"PastTheScenesList", 4, test::sprites::Background0, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);

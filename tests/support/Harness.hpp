@@ -52,7 +52,7 @@ public:
         config.assetFolder = options.assetFolder.empty() ? SPIN_TEST_ASSET_DIR : options.assetFolder;
         config.assetOverlays = std::move(options.assetOverlays);
         config.seed = options.seed;
-        config.echoLog = false;
+        config.echoLog = getenv("SPIN_TEST_ECHO") != nullptr;
         config.onStart = std::move(options.onStart);
         config.scenes = options.scenes.empty() ? SceneList{{"Test", [](Scene&, Runtime&) {}}} : std::move(options.scenes);
         engine_ = std::make_unique<Engine>(std::move(config));

@@ -47,14 +47,14 @@ namespace spin::test {
 
 // ---- Stage files ---------------------------------------------------------------------
 
-// A target or hazard: an image and a round collider, named after its tag and place unless
-// a name is given.
+// A target or hazard: its sprite and a round collider, named after its tag and place unless a
+// name is given. Stages keep everything within 400 units of the centre.
 inline nlohmann::json target(const std::string& tag, float x, float y, std::string name = {}) {
     if (name.empty()) name = tag + "@" + std::to_string(static_cast<int>(x)) + "," + std::to_string(static_cast<int>(y));
     return {{"name", name},
             {"tag", tag},
             {"position", {x, y}},
-            {"components", {{{"type", "Image"}}, {{"type", "CircleCollider"}, {"radius", 34}}}}};
+            {"components", {{{"type", "Image"}, {"sprite", tag}}, {{"type", "CircleCollider"}, {"radius", 34}}}}};
 }
 // A ring (arc) around the stage centre, tagged "Maze" unless told otherwise.
 inline nlohmann::json ring(float radius, float startAngle = 0, float sweep = 360, float thickness = 26,
@@ -74,9 +74,16 @@ inline nlohmann::json wall(float x, float y, float w, float h, const std::string
             {"components", {{{"type", "BoxCollider"}, {"size", {w, h}}}}}};
 }
 // A stage root: MazeScript with the given fields (JSON members, without braces) and parts.
-inline std::string stage(const std::string& mazeFields, const std::vector<nlohmann::json>& parts = {}) {
+// Without parts the stage holds one point at its centre, as every stage needs a target; balls
+// fly unless the fields say how fast.
+inline std::string stage(const std::string& mazeFields, std::vector<nlohmann::json> parts = {}) {
     nlohmann::json maze = nlohmann::json::parse("{" + mazeFields + "}");
     maze["type"] = "MazeScript";
+    // Every stage has both budgets and a launch speed.
+    if (!maze.contains("BallShootingSpeed")) maze["BallShootingSpeed"] = 1;
+    if (!maze.contains("TotalTimeInSeconds")) maze["TotalTimeInSeconds"] = 60;
+    if (!maze.contains("TotalNumberOfMoves")) maze["TotalNumberOfMoves"] = 10;
+    if (parts.empty()) parts.push_back(target("GreenPoint", 0, 0, "Filler"));
     nlohmann::json root = {{"name", "Stage"}, {"tag", "Untagged"}, {"components", {maze}}, {"children", parts}};
     return root.dump(2);
 }
@@ -143,14 +150,18 @@ public:
         h().frame();  // the controller's first frame
     }
 
-    // A ball as a shot makes it, placed at `at` (world), after its first frame.
-    ShootBall& ball(Vec2 at = {0, -800}) {
+    // A ball as a shot makes it, placed at `at` (world), after its first frame; held where it
+    // is unless it may fly, so that it touches only what the test says.
+    ShootBall& ball(Vec2 at = {0, -800}, bool flies = false) {
         SceneObject* b = rt().instantiate(c().Ball, c().StageParent.get(), at, 0.0f);
         h().frame();
+        if (!flies) b->get<Body>()->setVelocity({});
         return *b->get<ShootBall>();
     }
-    // Delivers one contact of the ball with a stage object, as the physics step would.
+    // Delivers one contact of the ball with a stage object, as the physics step would: not
+    // while either side is being destroyed.
     static void touch(ShootBall& ball, SceneObject& other) {
+        if (ball.object().isBeingDestroyed() || other.isBeingDestroyed()) return;
         Contact k;
         k.other = &other;
         EngineAccess::callContact(ball, k);
