@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Keys.hpp"
 #include "platform/SceneObject.hpp"
 
 namespace spin {
@@ -25,12 +26,24 @@ public:
     void setDispatcher(Dispatcher d) { dispatcher_ = std::move(d); }
     const Dispatcher& dispatcher() const { return dispatcher_; }
 
+    // Shortcuts. Keys that no text field takes come here, and so does the window's loss of
+    // focus, on the first frame after the window is back (nothing steps while it is away).
+    // Both run in the frame's input step, after the pointer input of that frame, and may do
+    // what a button callback may. Only the active scene hears them.
+    using KeyHandler = std::function<void(Key key)>;
+    void setKeyHandler(KeyHandler h) { keyHandler_ = std::move(h); }
+    const KeyHandler& keyHandler() const { return keyHandler_; }
+    void setFocusLostHandler(std::function<void()> h) { focusLostHandler_ = std::move(h); }
+    const std::function<void()>& focusLostHandler() const { return focusLostHandler_; }
+
 private:
     friend class EngineAccess;
     std::string name_;
     int buildIndex_;
     std::vector<std::shared_ptr<SceneObject>> roots_;
     Dispatcher dispatcher_;
+    KeyHandler keyHandler_;
+    std::function<void()> focusLostHandler_;
 };
 
 

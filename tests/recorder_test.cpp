@@ -30,6 +30,17 @@ TEST(Recorder, ItsScriptReplaysTheSameInputOnTheSameFrames) {
     enter.kind = K::Key;
     enter.key = InputEvent::Key::Enter;
     played[30] = {typed, enter};
+    // Space in play arrives as a key and as typed text; a trip away from the window follows.
+    InputEvent space;
+    space.kind = K::Key;
+    space.key = InputEvent::Key::Space;
+    InputEvent spaceText;
+    spaceText.kind = K::Text;
+    spaceText.text = " ";
+    InputEvent away;
+    away.kind = K::FocusLost;
+    played[34] = {space, spaceText};
+    played[36] = {away};
 
     InputRecorder recorder(7);
     for (auto& frame : played) recorder.frame(frame);

@@ -49,16 +49,22 @@ INSTANTIATE_TEST_SUITE_P(All, ScriptErrors,
                                            BadLine{"click\n", 1, "click takes"},
                                            BadLine{"screenshot a.jpg\n", 1, "FILE.png"},
                                            BadLine{"dump nothing\n", 1, "dump takes"},
-                                           BadLine{"key Space\n", 1, "key takes"},
+                                           BadLine{"key Shift\n", 1, "key takes"},
+                                           BadLine{"unfocus now\n", 1, "unfocus takes"},
                                            BadLine{"type\n", 1, "type needs"},
                                            BadLine{"wait 1e300\n", 1, "wait takes"},
                                            BadLine{"frames 99999999999\n", 1, "frames takes"}));
 
-TEST(ScriptParse, IndentedTypedTextKeepsItsHash) {
+TEST(ScriptParse, TypedTextKeepsItsHashAndItsSpaces) {
     ScriptError err;
-    auto cmds = parseScript("   type a#b\n", &err);
+    auto cmds = parseScript("   type a#b\ntype  \r\ntype x \nkey Space\nunfocus\n", &err);
     ASSERT_TRUE(cmds) << err.message;
+    ASSERT_EQ(cmds->size(), 5u);
     EXPECT_EQ((*cmds)[0].text, "a#b");
+    EXPECT_EQ((*cmds)[1].text, " ");  // a Space press, as recorded
+    EXPECT_EQ((*cmds)[2].text, "x ");
+    EXPECT_EQ((*cmds)[3].kind, ScriptCommand::Kind::Key);
+    EXPECT_EQ((*cmds)[4].kind, ScriptCommand::Kind::Unfocus);
 }
 
 TEST(Dumps, ADamagedTextDoesNotStopThePreferenceDump) {

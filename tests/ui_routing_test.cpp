@@ -329,6 +329,28 @@ TEST_F(Routing, AutomationClicksByCommandAndExplainsFailures) {
     EXPECT_EQ(hits.back(), "tap");
 }
 
+TEST_F(Routing, ShortcutsAndFocusLossReachTheSceneUnlessAFieldHasTheKeyboard) {
+    Scene* scene = h.engine().activeScene();
+    scene->setKeyHandler([this](Key k) { hits.push_back(std::string("key:") + keyName(k)); });
+    scene->setFocusLostHandler([this] { hits.push_back("away"); });
+    InputEvent away;
+    away.kind = InputEvent::Kind::FocusLost;
+    h.frame({key(Key::Space), typed(" "), key(Key::Escape), away});
+    EXPECT_EQ(hits, (std::vector<std::string>{"key:Space", "key:Escape", "away"}));
+
+    // A field with the keyboard keeps its keys, Escape included; focus loss still reaches the scene.
+    hits.clear();
+    SceneObject* fieldObject = uiBox(h, "Field", root, {0, -400}, {400, 100});
+    fieldObject->add<Image>();
+    auto* field = fieldObject->add<InputField>();
+    h.frame();
+    clickAt(h, {0, -400});
+    ASSERT_TRUE(field->focused());
+    h.frame({key(Key::Space), typed(" "), key(Key::Escape), away});
+    EXPECT_EQ(hits, (std::vector<std::string>{"away"}));
+    EXPECT_FALSE(field->focused());
+}
+
 TEST_F(Routing, ScrollViewClipsHitsAndADragIsNotAClick) {
     // A 400 x 400 viewport at the top; its content is 400 x 1200 with a button near the
     // content's bottom, outside the viewport until scrolled.

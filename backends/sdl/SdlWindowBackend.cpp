@@ -206,6 +206,7 @@ void SdlWindowBackend::pollEvents(std::vector<InputEvent>& out, bool& quit) {
                     case SDLK_HOME: k = K::Home; break;
                     case SDLK_END: k = K::End; break;
                     case SDLK_TAB: k = K::Tab; break;
+                    case SDLK_SPACE: k = K::Space; break;
                     case SDLK_F11: {
                         const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
                         SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);

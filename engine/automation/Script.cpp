@@ -86,14 +86,20 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text, S
             c.position = {static_cast<float>(x), static_cast<float>(y)};
         } else if (verb == "type") {
             c.kind = K::Type;
-            const auto gap = line.find_first_of(" \t");
-            c.text = gap == std::string::npos ? "" : line.substr(gap + 1);
+            // The text is taken from the raw line: spaces typed at its ends are typed too.
+            std::string typed = raw;
+            if (!typed.empty() && typed.back() == '\r') typed.pop_back();
+            typed.erase(0, typed.find("type") + 4);
+            c.text = typed.empty() ? "" : typed.substr(1);
             if (c.text.empty()) return fail("type needs the text to type");
         } else if (verb == "key") {
             if (args.size() != 1 || keyFromName(args[0]) == InputEvent::Key::None)
-                return fail("key takes one of Backspace Delete Enter Escape Left Right Home End Tab");
+                return fail("key takes one of Backspace Delete Enter Escape Left Right Home End Tab Space");
             c.kind = K::Key;
             c.text = args[0];
+        } else if (verb == "unfocus") {
+            if (!args.empty()) return fail("unfocus takes nothing");
+            c.kind = K::Unfocus;
         } else if (verb == "dump") {
             if (args.empty() || args.size() > 2 || (args[0] != "prefs" && args[0] != "scene"))
                 return fail("dump takes prefs or scene, and optionally a file");

@@ -7,7 +7,8 @@
 //   tap                   activate the active scene's tap area once
 //   press X Y / move X Y / release X Y    pointer input at a canvas position
 //   type TEXT             typed text (the rest of the line)
-//   key NAME              a key: Backspace Delete Enter Escape Left Right Home End Tab
+//   key NAME              a key: Backspace Delete Enter Escape Left Right Home End Tab Space
+//   unfocus               the window loses focus and comes back (heard by the next frame)
 //   dump prefs [FILE]     every preference as one JSON object (standard output without FILE)
 //   dump scene [FILE]     the loaded scenes' object trees as JSON
 //   screenshot FILE.png   the canvas drawn in software at 1080 x 1920
@@ -21,7 +22,9 @@
 namespace spin {
 
 struct ScriptCommand {
-    enum class Kind { Wait, Frames, Click, Tap, Press, Move, Release, Type, Key, DumpPrefs, DumpScene, Screenshot, Quit };
+    enum class Kind {
+        Wait, Frames, Click, Tap, Press, Move, Release, Type, Key, Unfocus, DumpPrefs, DumpScene, Screenshot, Quit
+    };
     Kind kind = Kind::Frames;
     int line = 0;
     long frames = 0;     // Wait, Frames

@@ -80,6 +80,12 @@ ScriptRunner::Status ScriptRunner::beforeFrame(std::vector<InputEvent>& input) {
                 queued_.push_back(e);
                 break;
             }
+            case K::Unfocus: {
+                InputEvent e;
+                e.kind = InputEvent::Kind::FocusLost;
+                queued_.push_back(e);
+                break;
+            }
             case K::Click: {
                 std::string why;
                 if (!engine_.ui().click(c.text, &why)) fail(c, "click " + c.text + ": " + why);
@@ -135,6 +141,7 @@ void InputRecorder::frame(const std::vector<InputEvent>& input) {
                 if (e.text.find('\n') == std::string::npos) lines_ += "type " + e.text + "\n";
                 break;
             case InputEvent::Kind::Key: lines_ += std::string("key ") + keyName(e.key) + "\n"; break;
+            case InputEvent::Kind::FocusLost: lines_ += "unfocus\n"; break;
             case InputEvent::Kind::Wheel: break;  // not part of the script language
         }
     }

@@ -4,16 +4,20 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/Keys.hpp"
 #include "platform/Math.hpp"
 
 namespace spin {
 
 struct InputEvent {
-    enum class Kind { PointerDown, PointerMove, PointerUp, Wheel, Text, Key } kind = Kind::PointerDown;
+    // FocusLost: the window lost focus or was minimised; it comes with the first frame after
+    // its return, since nothing steps while it is away.
+    enum class Kind { PointerDown, PointerMove, PointerUp, Wheel, Text, Key, FocusLost } kind = Kind::PointerDown;
     Vec2 position;        // pointer kinds: canvas position
     float wheel = 0.0f;   // Wheel: canvas units, positive scrolls content up
     std::string text;     // Text: UTF-8 typed text
-    enum class Key { None, Backspace, Delete, Enter, Escape, Left, Right, Home, End, Tab } key = Key::None;
+    using Key = spin::Key;
+    Key key = Key::None;
 };
 
 }  // namespace spin
@@ -24,7 +28,7 @@ inline InputEvent::Key keyFromName(std::string_view name) {
     using K = InputEvent::Key;
     for (auto [n, k] : {std::pair{"Backspace", K::Backspace}, {"Delete", K::Delete}, {"Enter", K::Enter},
                         {"Escape", K::Escape}, {"Left", K::Left}, {"Right", K::Right}, {"Home", K::Home},
-                        {"End", K::End}, {"Tab", K::Tab}})
+                        {"End", K::End}, {"Tab", K::Tab}, {"Space", K::Space}})
         if (name == n) return k;
     return K::None;
 }
@@ -41,6 +45,7 @@ inline const char* keyName(InputEvent::Key key) {
         case K::Home: return "Home";
         case K::End: return "End";
         case K::Tab: return "Tab";
+        case K::Space: return "Space";
         case K::None: break;
     }
     return "None";

@@ -56,6 +56,9 @@ MainLoopResult runMainLoop(Engine& engine, Backend& backend, ScriptRunner* scrip
             owed = 0.0;
             input.clear();
             engine.ui().cancelPress();  // its release was lost while away
+            InputEvent away;
+            away.kind = InputEvent::Kind::FocusLost;  // the game may want to pause
+            input.push_back(away);
         }
         owed += now - last;
         last = now;

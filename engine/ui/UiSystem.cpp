@@ -249,7 +249,12 @@ void UiSystem::wheel(Vec2 p, float amount) {
 void UiSystem::key(const InputEvent& e) {
     dropHiddenFocus();  // an earlier event of this frame may have hidden it
     InputField* f = focused_.get();
-    if (!f || !f->focused_) return;
+    if (!f || !f->focused_) {
+        // Without a field the keys are the scene's shortcuts; typed text goes nowhere.
+        Scene* scene = engine_.activeScene();
+        if (e.kind == InputEvent::Kind::Key && scene && scene->keyHandler()) scene->keyHandler()(e.key);
+        return;
+    }
     using K = InputEvent::Key;
     if (e.kind == InputEvent::Kind::Text) {
         f->type(e.text);
@@ -268,6 +273,7 @@ void UiSystem::key(const InputEvent& e) {
             f->endEdit(e.key == K::Escape);
             break;
         case K::Tab:
+        case K::Space:  // typed as text
         case K::None: break;
     }
 }
@@ -316,6 +322,10 @@ void UiSystem::handleInput(const std::vector<InputEvent>& events) {
             case InputEvent::Kind::Wheel: wheel(e.position, e.wheel); break;
             case InputEvent::Kind::Text:
             case InputEvent::Kind::Key: key(e); break;
+            case InputEvent::Kind::FocusLost:
+                if (Scene* scene = engine_.activeScene(); scene && scene->focusLostHandler())
+                    scene->focusLostHandler()();
+                break;
         }
     }
     // UI motion follows real time: menus keep scrolling while the game is paused.

@@ -28,7 +28,8 @@
 // drop-down or a group above it is no longer interactable), a press anywhere else closes the
 // list and goes no further. A press on anything but the focused input field ends its edit,
 // and so does the field going inactive or disabled (keeping its text, as Enter does). Keys
-// and typed text go to the focused input field only.
+// and typed text go to the focused input field; without one, keys go to the active scene's
+// key handler and typed text nowhere. A FocusLost event goes to its focus-lost handler.
 //
 // Widget callbacks run inside handleInput, from frame step 2.
 #include <memory>
