@@ -1,16 +1,18 @@
 #include "scenes/SceneList.hpp"
 
 #include "art/SpriteCatalog.hpp"
-#include "demo/DemoScene.hpp"
 #include "gameplay/PlayComponents.hpp"
 #include "gameplay/StageComponents.hpp"
 #include "platform/Runtime.hpp"
+#include "scenes/play/PlayScene.hpp"
+#include "scenes/standin/StandInScenes.hpp"
 
 namespace spin {
 
 SceneList gameScenes() {
-    // Until the menus exist the game opens on the engine demo.
-    return {{"Demo", buildDemoScene}};
+    // The menu loads the play scene as its own index plus 1, and the play scene goes home
+    // as its own index minus 1: the order matters.
+    return {{"Entry", buildEntryScene}, {"MainMenu", buildMenuScene}, {"GamePlay", buildPlayScene}};
 }
 
 void registerGameAssets(Runtime& runtime) {

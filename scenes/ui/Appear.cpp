@@ -1,0 +1,53 @@
+#include "scenes/ui/Appear.hpp"
+
+#include "platform/Animator.hpp"
+#include "platform/SceneObject.hpp"
+#include "platform/ui/Group.hpp"
+
+namespace spin {
+
+void PlayOnShow::onEnable() {
+    if (Animator* a = object().get<Animator>()) a->play(state_);
+}
+
+namespace ui {
+
+namespace {
+
+constexpr float kFadeSeconds = 0.18f;
+
+AnimTrack track(AnimProperty property, std::vector<AnimKey> keys) { return {property, std::move(keys)}; }
+
+// Grows from `from` to a slight overshoot and settles, starting after `delay`.
+std::vector<AnimKey> popKeys(float from, float delay) {
+    return {{delay, from}, {delay + 0.12f, 1.06f}, {delay + 0.2f, 0.98f}, {delay + 0.26f, 1.0f}};
+}
+
+void animate(SceneObject& o, AnimState state) {
+    auto* animator = o.add<Animator>();
+    animator->realTime = true;
+    animator->addState(std::move(state));
+    o.add<PlayOnShow>("Appear");
+}
+
+}  // namespace
+
+void addAppear(SceneObject& panel, SceneObject* card) {
+    if (!panel.get<Group>()) panel.add<Group>();
+    animate(panel, {"Appear", kFadeSeconds, false, {track(AnimProperty::Alpha, {{0.0f, 0.0f}, {kFadeSeconds, 1.0f}})}});
+    if (card) {
+        auto keys = popKeys(0.85f, 0.0f);
+        animate(*card, {"Appear", keys.back().time, false,
+                        {track(AnimProperty::ScaleX, keys), track(AnimProperty::ScaleY, keys)}});
+    }
+}
+
+void addPop(SceneObject& element, float delay) {
+    auto keys = popKeys(0.0f, delay);
+    keys.insert(keys.begin(), {0.0f, 0.0f});
+    animate(element, {"Appear", keys.back().time, false,
+                      {track(AnimProperty::ScaleX, keys), track(AnimProperty::ScaleY, keys)}});
+}
+
+}  // namespace ui
+}  // namespace spin

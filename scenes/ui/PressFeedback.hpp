@@ -1,0 +1,24 @@
+#pragma once
+// Makes a button sink while it is held: its object shrinks a little and springs back on
+// release, on top of the button's pressed tint. Follows real time, so that buttons of a
+// paused game answer too.
+#include "platform/Component.hpp"
+#include "platform/Math.hpp"
+
+namespace spin {
+
+class PressFeedback final : public Component {
+public:
+    static constexpr float kPressedScale = 0.9f;
+
+protected:
+    void onEnable() override;
+    void onFrame() override;
+
+private:
+    void apply(float factor);
+    Vec2 base_{1.0f, 1.0f};
+    float factor_ = 1.0f;
+};
+
+}  // namespace spin

@@ -1,0 +1,104 @@
+#include "scenes/ui/UiBuilder.hpp"
+
+#include "platform/Runtime.hpp"
+#include "platform/SceneObject.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/RectTransform.hpp"
+#include "platform/ui/StyledText.hpp"
+#include "scenes/ui/PressFeedback.hpp"
+#include "scenes/ui/Theme.hpp"
+
+namespace spin::ui {
+
+SceneObject* UiBuilder::canvas(std::string name) {
+    SceneObject* o = rt_.create(std::move(name));
+    o->add<RectTransform>()->stretchToParent();
+    return o;
+}
+
+SceneObject* UiBuilder::box(std::string name, SceneObject* parent, At at) {
+    SceneObject* o = rt_.create(std::move(name), parent);
+    o->add<RectTransform>()->setFixed(at.anchor, at.position, at.size);
+    return o;
+}
+
+SceneObject* UiBuilder::fill(std::string name, SceneObject* parent, float inset) {
+    SceneObject* o = rt_.create(std::move(name), parent);
+    auto* rect = o->add<RectTransform>();
+    rect->stretchToParent();
+    rect->sizeDelta = {-2.0f * inset, -2.0f * inset};
+    return o;
+}
+
+Image* UiBuilder::image(std::string name, SceneObject* parent, At at, std::string_view sprite, bool blocks) {
+    Image* img = box(std::move(name), parent, at)->add<Image>();
+    img->sprite = rt_.assets().sprite(sprite);
+    img->preserveAspect = true;
+    img->blocksTaps = blocks;
+    return img;
+}
+
+Image* UiBuilder::tint(std::string name, SceneObject* parent, Color color, bool blocks) {
+    Image* img = fill(std::move(name), parent)->add<Image>();
+    img->color = color;
+    img->blocksTaps = blocks;
+    return img;
+}
+
+namespace {
+
+template <class T>
+T* styleLabel(T* t, std::string_view text, const TextStyle& style) {
+    t->fontSize = style.size;
+    t->color = style.color;
+    t->bold = style.bold;
+    t->horizontalAlign = style.align;
+    t->shrinkToFit = true;
+    t->setText(text);
+    return t;
+}
+
+}  // namespace
+
+Text* UiBuilder::label(std::string name, SceneObject* parent, At at, std::string_view text, TextStyle style) {
+    return styleLabel(box(std::move(name), parent, at)->add<Text>(), text, style);
+}
+
+Text* UiBuilder::addLabel(SceneObject& object, std::string_view text, TextStyle style) {
+    return styleLabel(object.add<Text>(), text, style);
+}
+
+StyledText* UiBuilder::styledLabel(std::string name, SceneObject* parent, At at, std::string_view text,
+                                   TextStyle style) {
+    return styleLabel(box(std::move(name), parent, at)->add<StyledText>(), text, style);
+}
+
+Button* UiBuilder::button(std::string name, SceneObject* parent, At at, std::string_view sprite, std::string command) {
+    SceneObject* o = box(std::move(name), parent, at);
+    Image* img = o->add<Image>();
+    img->sprite = rt_.assets().sprite(sprite);
+    img->preserveAspect = true;
+    Button* b = o->add<Button>();
+    b->command = std::move(command);
+    o->add<PressFeedback>();
+    return b;
+}
+
+Button* UiBuilder::captionButton(std::string name, SceneObject* parent, At at, std::string_view sprite,
+                                 std::string_view caption, std::string command, std::string_view icon) {
+    Button* b = button(std::move(name), parent, at, sprite, std::move(command));
+    b->object().get<Image>()->preserveAspect = false;  // wide buttons stretch by their borders
+    const float h = at.size.y;
+    // The caption sits a little above the middle: the button's lip takes the bottom.
+    float left = 0.0f;
+    if (!icon.empty()) {
+        image("Icon", &b->object(), {kLeft, {h * 0.55f, h * 0.04f}, {h * 0.62f, h * 0.62f}}, icon);
+        left = h * 0.45f;
+    }
+    label("Caption", &b->object(), {kCentre, {left, h * 0.04f}, {at.size.x - 2 * left - 40.0f, h * 0.62f}}, caption,
+          {h * 0.38f, theme::kText, true});
+    return b;
+}
+
+}  // namespace spin::ui
