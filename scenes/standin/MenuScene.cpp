@@ -12,7 +12,7 @@
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Text.hpp"
 #include "scenes/SharedServices.hpp"
-#include "scenes/StageCount.hpp"
+#include "gameplay/StageLoader.hpp"
 #include "scenes/standin/StandInScenes.hpp"
 #include "scenes/ui/Theme.hpp"
 #include "scenes/ui/UiBuilder.hpp"
@@ -47,7 +47,7 @@ protected:
         if (!prefs.exists(keys::kSound)) prefs.writeInt(keys::kSound, 1);
         if (!prefs.exists(keys::kInvincibility)) prefs.writeInt(keys::kInvincibility, 1);
         if (!prefs.exists(keys::kInvincibilityTime)) prefs.writeInt(keys::kInvincibilityTime, 0);
-        count_ = std::max(1, shippedStageCount(runtime().assets()));
+        count_ = std::max(1, countStages(runtime().assets()));
         if (DataPersistance* d = DataPersistance::instance.get()) d->MaxLevels = count_;
         if (DataPersistanceCountDown* d = DataPersistanceCountDown::instance.get()) d->MaxLevels = count_;
 

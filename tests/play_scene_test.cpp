@@ -1,0 +1,407 @@
+// The authored play scene and the stand-in menus: every scene reference the controller
+// needs is set, the child positions its rules address hold, panels open with their
+// animation and close, and the keyboard and focus shortcuts do what the buttons do.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/ui/UiSystem.hpp"
+#include "gameplay/AutoDestroy.hpp"
+#include "gameplay/Controller.hpp"
+#include "gameplay/ShootBall.hpp"
+#include "persistence/PrefKeys.hpp"
+#include "platform/Animator.hpp"
+#include "platform/physics/Body.hpp"
+#include "platform/physics/Collider.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Group.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/RectTransform.hpp"
+#include "platform/ui/Text.hpp"
+#include "scenes/SceneList.hpp"
+#include "support/Harness.hpp"
+#include "support/UiHelpers.hpp"
+
+namespace spin::test {
+namespace {
+
+HarnessOptions gameOptions() {
+    HarnessOptions o;
+    o.scenes = gameScenes();
+    o.onStart = registerGameAssets;
+    o.assetOverlays = {std::string(SPIN_SOURCE_DIR) + "/tests/fixtures/play"};
+    return o;
+}
+
+InputEvent focusLost() {
+    InputEvent e;
+    e.kind = InputEvent::Kind::FocusLost;
+    return e;
+}
+
+class PlayScene : public ::testing::Test {
+protected:
+    PlayScene() : h(gameOptions()) {}
+
+    // Opens the fixture's stage 1 as the level grid would (or as the tutorial).
+    Controller& play(bool normalMode = true, bool tutorial = false) {
+        Preferences& prefs = h.runtime().prefs();
+        prefs.writeInt(keys::kTutorial, tutorial ? 1 : 0);
+        prefs.writeInt(keys::kCurrentLevel, 1);
+        prefs.writeInt(keys::kNormalMode, normalMode ? 1 : 0);
+        prefs.writeInt(keys::kSound, 1);
+        prefs.writeInt(keys::kInvincibility, 1);
+        h.runtime().scenes().load("GamePlay");
+        h.frames(2);
+        Controller* c = Controller::instance.get();
+        EXPECT_NE(c, nullptr);
+        EXPECT_TRUE(c && c->stageLoaded()) << "the fixture stage did not load";
+        return *c;
+    }
+
+    int ballsInFlight(const Controller& c) const {
+        int n = 0;
+        for (auto& child : c.StageParent->children())
+            if (child->alive() && !child->destroyPending() && child->get<ShootBall>()) ++n;
+        return n;
+    }
+
+    static bool shown(const Ref<SceneObject>& o) { return o && o->activeInHierarchy(); }
+
+    Harness h;
+};
+
+struct NamedRef {
+    const char* name;
+    bool set;
+};
+#define REF(field) NamedRef{#field, static_cast<bool>(c.field)}
+#define LIST(field) NamedRef{#field, !c.field.empty()}
+
+TEST_F(PlayScene, EverySceneReferenceOfTheControllerIsSet) {
+    Controller& c = play();
+    const NamedRef refs[] = {
+        REF(point), REF(StageParent), REF(Background), LIST(Backgrounds), REF(Ball), REF(TotalTimeParent),
+        REF(TotalTimeBallSprite), REF(timeParticleSpawnerParent), REF(ballRemovedEffectParticle),
+        REF(clockEffectParticle), REF(SpeedIncrementIndicator), REF(speedIncrementGraySets),
+        REF(speedIncrementBlueSetsFor2), REF(speedIncrementBlueSetsFor3), REF(speedIncrementBlueSetsFor4),
+        REF(invincibilityParent), REF(invincibilityTemplate), REF(InvincibilityTimeSprite), REF(InvincTimeNoSprite),
+        REF(InvincibilityBallSprite), REF(InvincNoBallSprite), REF(InvincibilityBtn), REF(invincibilityText),
+        REF(unlimitedTimeText), REF(unlimitedShotsText), REF(movesParent), REF(ballSpriteTemplate),
+        REF(blinkingOrangeGemTemplate), REF(blinkingOrangePointTemplate), REF(OrangeGem), REF(OrangeGlowGem),
+        REF(OrangePoint), REF(orangeGlowPoint), REF(circleParticleEffect), REF(circleEffectParent),
+        REF(ballBreakEffect), REF(yellowGlow), REF(starsParent), LIST(gemsText), REF(LevelCompletePanel),
+        REF(LevelFailedPanel), REF(PausePanel), REF(ShopPanel), REF(GamePlayBtns), REF(starsReqPanel),
+        REF(overlay), REF(GemsObject), REF(Instructions), REF(Splash), REF(PauseButton), REF(HomeButton),
+        REF(rewardedVideoADBtn), REF(LevelNumText), REF(levelText), REF(tutorialText), LIST(SoundOff),
+        LIST(SoundOn), REF(GemReqTxt), REF(GreenPointReqTxt), REF(greenBarReq), REF(yellowGemReq),
+        REF(NextStageBtn), REF(sprGreenBar), REF(sprOrangeBar), REF(sprGreenOrangeBar), REF(sprYellowGem),
+        REF(sprOrangeGem), REF(sprYellowOrangeGem), REF(pauseCurrentStageText), REF(gameOverCurrentStageText),
+        REF(lvlCompleteCurrentStageText), LIST(currentCoinTexts), REF(retrySection), REF(stage1TimeModeInstText),
+        REF(stage16NormalModeInstText), REF(stage51NormalModeInstText), REF(stage52NormalModeInsText),
+        REF(stage101InstructionsText), REF(stageSpecialityDoubleButton), REF(stageSpecialitySpeedButton),
+        REF(tutorialPanelParent), REF(tutorialOverlay), REF(tutorialDummyHeaderTxt), REF(tutorialDummyRequirement),
+        REF(tutorialDummyShopButton), REF(tutorialDummyAbilityButton), REF(tutorialDummyRequirementTxt),
+        REF(tutorialDummyShopTxt), REF(tutorialDummyAbilityTxt), REF(tutorialOkayButton)};
+    for (const NamedRef& r : refs) EXPECT_TRUE(r.set) << r.name << " is not set";
+
+    EXPECT_EQ(c.Backgrounds.size(), 6u);
+    for (const Sprite& s : c.Backgrounds) EXPECT_TRUE(s);
+    ASSERT_EQ(c.SoundOn.size(), c.SoundOff.size());
+    for (size_t i = 0; i < c.SoundOn.size(); ++i) EXPECT_TRUE(c.SoundOn[i] && c.SoundOff[i]);
+    for (auto& t : c.gemsText) EXPECT_TRUE(t);
+    for (auto& t : c.currentCoinTexts) EXPECT_TRUE(t);
+    EXPECT_EQ(h.engine().assets().spriteInfo(c.Backgrounds[2])->name, "Background3") << "the stage's background";
+}
+#undef REF
+#undef LIST
+
+TEST_F(PlayScene, TheChildrenTheRulesAddressAreWhereTheyLookForThem) {
+    Controller& c = play();
+    // The stage sits on the centre point; the launcher orbits it at 470, nozzle inwards.
+    EXPECT_EQ(c.StageParent->position(), c.point->position());
+    SceneObject& launcher = c.object();
+    EXPECT_NEAR((launcher.position() - c.point->position()).length(), 470.0f, 0.5f);
+    SceneObject* top = &launcher;
+    while (top->parent()) top = top->parent();
+    ASSERT_NE(top->get<Animator>(), nullptr);
+    EXPECT_TRUE(top->get<Animator>()->hasState("CameraFakeShakeEffect"));
+
+    // Completion: result box 2, whose child 0 can be moved freely and child 1 is the title.
+    SceneObject* completeBox = c.LevelCompletePanel->child(2);
+    ASSERT_NE(completeBox, nullptr);
+    EXPECT_NE(completeBox->get<RectTransform>(), nullptr);
+    EXPECT_EQ(completeBox->child(0)->get<RectTransform>(), nullptr) << "a layout would undo the tutorial's move";
+    EXPECT_NE(completeBox->child(1)->get<Text>(), nullptr);
+    EXPECT_NE(c.LevelCompletePanel->get<Group>(), nullptr) << "the star requirements fade it";
+    EXPECT_EQ(c.starsParent->childCount(), 3);
+
+    // Failed: result box 1 with its title at 0 and something to hide at 1 and 10.
+    SceneObject* failedBox = c.LevelFailedPanel->child(1);
+    ASSERT_NE(failedBox, nullptr);
+    EXPECT_NE(failedBox->child(0)->get<Text>(), nullptr);
+    EXPECT_NE(failedBox->child(10), nullptr);
+    ASSERT_EQ(c.retrySection->childCount(), 3);
+    EXPECT_NE(c.retrySection->child(2)->get<Text>(), nullptr);
+
+    // The speed-up rows and lit sets for 2, 3 and 4; the stage has 3, so that row shows.
+    ASSERT_EQ(c.speedIncrementGraySets->childCount(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(c.speedIncrementGraySets->child(i)->childCount(), i + 2);
+    EXPECT_EQ(c.speedIncrementBlueSetsFor2->childCount(), 2);
+    EXPECT_EQ(c.speedIncrementBlueSetsFor3->childCount(), 3);
+    EXPECT_EQ(c.speedIncrementBlueSetsFor4->childCount(), 4);
+    EXPECT_TRUE(shown(c.SpeedIncrementIndicator));
+    EXPECT_TRUE(c.speedIncrementGraySets->child(1)->activeSelf());
+
+    // The clock has segments, and its display is their parent; the speciality badge has a
+    // child 1 to hide.
+    EXPECT_GT(c.TotalTimeParent->childCount(), 0);
+    EXPECT_NE(c.stageSpecialityDoubleButton->child(1), nullptr);
+
+    // Normal mode placed one icon a move, in the row.
+    EXPECT_EQ(c.movesParent->childCount(), 6);
+}
+
+TEST_F(PlayScene, TheBallAndTheEffectsAreMadeAsTheRulesNeedThem) {
+    Controller& c = play();
+    SceneObject* ball = h.runtime().instantiate(c.Ball);
+    ASSERT_NE(ball, nullptr);
+    ASSERT_NE(ball->get<Body>(), nullptr);
+    EXPECT_EQ(ball->get<Body>()->type(), BodyType::Dynamic);
+    EXPECT_TRUE(ball->get<Body>()->bullet());
+    EXPECT_NE(ball->get<CircleCollider>(), nullptr);
+    EXPECT_NE(ball->get<ShootBall>(), nullptr);
+    ASSERT_NE(ball->get<Image>(), nullptr);
+    EXPECT_EQ(h.engine().assets().spriteInfo(ball->get<Image>()->sprite)->name, "Ball");
+    h.runtime().destroy(ball);
+
+    struct Effect {
+        const char* name;
+        const Template* tmpl;
+        bool removesItself;
+    };
+    const Effect effects[] = {{"circleParticleEffect", &c.circleParticleEffect, true},
+                              {"ballBreakEffect", &c.ballBreakEffect, true},
+                              {"yellowGlow", &c.yellowGlow, true},
+                              {"ballRemovedEffectParticle", &c.ballRemovedEffectParticle, true},
+                              {"clockEffectParticle", &c.clockEffectParticle, false},
+                              {"invincibilityTemplate", &c.invincibilityTemplate, false},
+                              {"blinkingOrangeGemTemplate", &c.blinkingOrangeGemTemplate, false},
+                              {"blinkingOrangePointTemplate", &c.blinkingOrangePointTemplate, false}};
+    for (const Effect& e : effects) {
+        SceneObject* copy = h.runtime().instantiate(*e.tmpl);
+        ASSERT_NE(copy, nullptr) << e.name;
+        std::vector<Collider*> colliders;
+        copy->getAllInChildren(colliders, true);
+        EXPECT_TRUE(colliders.empty()) << e.name << " must touch nothing";
+        EXPECT_EQ(copy->get<AutoDestroy>() != nullptr, e.removesItself) << e.name;
+        h.runtime().destroy(copy);
+    }
+    // The rising burst is moved by its body's velocity.
+    SceneObject* burst = h.runtime().instantiate(c.circleParticleEffect);
+    EXPECT_NE(burst->get<Body>(), nullptr);
+    h.runtime().destroy(burst);
+    h.frame();
+}
+
+struct PanelCase {
+    const char* name;
+    const char* open;
+    const char* close;
+    Ref<SceneObject> Controller::*panel;
+};
+
+class PanelAnimations : public PlayScene, public ::testing::WithParamInterface<PanelCase> {};
+
+TEST_P(PanelAnimations, OpenWithAFadeAndAPopAndClose) {
+    Controller& c = play();
+    const PanelCase& p = GetParam();
+    SceneObject* panel = (c.*p.panel).get();
+    c.OnButtonClick(p.open);
+    ASSERT_TRUE(panel->activeInHierarchy());
+    const Group* group = panel->get<Group>();
+    ASSERT_NE(group, nullptr);
+    EXPECT_LT(group->alpha, 0.5f) << "a panel comes in, it does not cut in";
+    // The game stands still behind these panels: the animation follows real time.
+    h.run(0.5);
+    EXPECT_FLOAT_EQ(group->alpha, 1.0f);
+    for (auto& child : panel->children()) {
+        if (child->get<Animator>()) {
+            EXPECT_NEAR(child->localScale().x, 1.0f, 1e-4f) << child->name();
+        }
+    }
+    EXPECT_FALSE(shown(c.GamePlayBtns));
+
+    c.OnButtonClick(p.close);
+    h.frame();
+    EXPECT_FALSE(panel->activeInHierarchy());
+    EXPECT_TRUE(shown(c.GamePlayBtns));
+    EXPECT_FLOAT_EQ(h.runtime().time().timeScale(), 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Panels, PanelAnimations,
+                         ::testing::Values(PanelCase{"Pause", "Pause", "Resume", &Controller::PausePanel},
+                                           PanelCase{"Shop", "Shop", "BackShop", &Controller::ShopPanel}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PlayScene, ResultPanelsComeInAndTheStarRequirementsSwapWithTheCompletion) {
+    Controller& c = play();
+    c.LevelCompleted();
+    const Group* complete = c.LevelCompletePanel->get<Group>();
+    EXPECT_LT(complete->alpha, 0.5f);
+    h.run(1.2);
+    EXPECT_FLOAT_EQ(complete->alpha, 1.0f);
+    EXPECT_NEAR(c.starsParent->child(0)->localScale().x, 1.0f, 1e-4f) << "the first star has popped in";
+
+    c.OnButtonClick("StarReq");
+    h.run(0.7);
+    EXPECT_TRUE(shown(c.overlay));
+    EXPECT_TRUE(shown(c.starsReqPanel));
+    EXPECT_FLOAT_EQ(complete->alpha, 0.0f);
+    c.OnButtonClick("StarReqBack");
+    h.run(0.7);
+    EXPECT_FALSE(shown(c.starsReqPanel));
+    EXPECT_FALSE(shown(c.overlay));
+    EXPECT_FLOAT_EQ(complete->alpha, 1.0f);
+}
+
+TEST_F(PlayScene, ATapAnywhereButOnAButtonFires) {
+    Controller& c = play();
+    h.run(0.5);  // past the shot delay
+    h.engine().updateLayoutNow();
+    const Vec2 goals = c.GreenPointReqTxt->object().position();
+    h.frame({down(goals)});
+    h.frame({up(goals)});
+    EXPECT_EQ(ballsInFlight(c), 1) << "the goal display is no button";
+
+    h.run(0.5);
+    const Vec2 pause = c.PauseButton->object().position();
+    h.frame({down(pause)});
+    h.frame({up(pause)});
+    EXPECT_EQ(ballsInFlight(c), 1);
+    EXPECT_TRUE(shown(c.PausePanel));
+}
+
+TEST_F(PlayScene, SpaceFiresEscapeTogglesThePauseAndBacksOutOfPanels) {
+    Controller& c = play();
+    h.run(0.5);
+    h.frame({key(Key::Space)});
+    EXPECT_EQ(ballsInFlight(c), 1);
+    EXPECT_EQ(c.moves, 5);
+
+    h.frame({key(Key::Escape)});
+    EXPECT_TRUE(shown(c.PausePanel));
+    EXPECT_FLOAT_EQ(h.runtime().time().timeScale(), 0.0f);
+    h.run(0.5);
+    h.frame({key(Key::Space)});
+    EXPECT_EQ(c.moves, 5) << "nothing fires behind the pause panel";
+    h.frame({key(Key::Escape)});
+    EXPECT_FALSE(shown(c.PausePanel));
+    EXPECT_FLOAT_EQ(h.runtime().time().timeScale(), 1.0f);
+
+    c.OnButtonClick("Shop");
+    h.frame({key(Key::Escape)});
+    EXPECT_FALSE(shown(c.ShopPanel)) << "Escape backs out of the shop";
+    EXPECT_FALSE(shown(c.PausePanel));
+    EXPECT_FLOAT_EQ(h.runtime().time().timeScale(), 1.0f);
+
+    c.LevelFailed();
+    h.frame({key(Key::Escape)});
+    EXPECT_FALSE(shown(c.PausePanel)) << "a decided level has nothing to pause";
+}
+
+struct FocusCase {
+    const char* name;
+    bool tutorial;
+    void (*before)(Controller&);
+    bool pauses;
+};
+
+class FocusLoss : public PlayScene, public ::testing::WithParamInterface<FocusCase> {};
+
+TEST_P(FocusLoss, PausesOnlyALevelInPlay) {
+    Controller& c = play(true, GetParam().tutorial);
+    if (GetParam().before) GetParam().before(c);
+    h.frame();
+    h.frame({focusLost()});
+    EXPECT_EQ(shown(c.PausePanel), GetParam().pauses);
+    EXPECT_EQ(h.runtime().time().timeScale() == 0.0f, GetParam().pauses || shown(c.ShopPanel));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FocusLoss,
+    ::testing::Values(FocusCase{"InPlay", false, nullptr, true},
+                      FocusCase{"AlreadyPaused", false, [](Controller& c) { c.OnButtonClick("Pause"); }, true},
+                      FocusCase{"InTheShop", false, [](Controller& c) { c.OnButtonClick("Shop"); }, false},
+                      FocusCase{"AfterTheLevel", false, [](Controller& c) { c.LevelCompleted(); }, false},
+                      FocusCase{"InTheTutorial", true, nullptr, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PlayScene, TutorialStepsLightTheElementTheyExplain) {
+    Controller& c = play(true, true);
+    SceneObject* panel = c.tutorialPanelParent.get();
+    auto index = [](const Ref<SceneObject>& o) { return o->siblingIndex(); };
+    auto lit = [&](const Ref<SceneObject>& o) { return o->activeSelf() && index(o) > index(c.tutorialOverlay); };
+    EXPECT_TRUE(lit(c.tutorialDummyRequirement));
+    EXPECT_TRUE(lit(c.tutorialDummyRequirementTxt));
+    EXPECT_TRUE(lit(c.tutorialOkayButton));
+
+    c.OnButtonClick("TutorialOkay");
+    EXPECT_TRUE(lit(c.tutorialDummyShopButton));
+    EXPECT_TRUE(lit(c.tutorialDummyShopTxt));
+    EXPECT_TRUE(lit(c.tutorialDummyHeaderTxt));
+    EXPECT_TRUE(c.tutorialDummyRequirementTxt->activeSelf());
+    EXPECT_FALSE(lit(c.tutorialDummyRequirementTxt)) << "the last step's explanation is dimmed";
+
+    c.OnButtonClick("TutorialOkay");
+    EXPECT_TRUE(lit(c.tutorialDummyAbilityButton));
+    EXPECT_TRUE(lit(c.tutorialDummyAbilityTxt));
+    EXPECT_FALSE(lit(c.tutorialDummyShopTxt));
+
+    c.OnButtonClick("TutorialOkay");
+    EXPECT_TRUE(shown(c.Instructions));
+    h.frame();
+    std::string why;
+    ASSERT_TRUE(h.engine().ui().click("TutorialOkay", &why)) << why;
+    h.frame();
+    EXPECT_FALSE(panel->activeInHierarchy()) << "the instructions' button puts the overlay away";
+    h.run(0.5);
+    h.frame({key(Key::Space)});
+    EXPECT_EQ(ballsInFlight(c), 1) << "then the tutorial is played";
+}
+
+// The stand-ins: the menu writes what the level grid writes, and a level goes home to it.
+TEST(StandInMenus, PlayWritesTheLevelGridsKeysAndHomeComesBack) {
+    Harness h(gameOptions());
+    EXPECT_EQ(h.runtime().scenes().count(), 3);
+    EXPECT_EQ(h.runtime().scenes().activeName(), "Entry");
+    h.run(1.5);
+    ASSERT_EQ(h.runtime().scenes().activeName(), "MainMenu") << "the entry scene opens the menu";
+
+    std::string why;
+    ASSERT_TRUE(h.engine().ui().click("ModeTime", &why)) << why;
+    ASSERT_TRUE(h.engine().ui().click("Play", &why)) << why;
+    h.frames(2);
+    Preferences& prefs = h.runtime().prefs();
+    EXPECT_EQ(prefs.readInt(keys::kTutorial), 0);
+    EXPECT_EQ(prefs.readInt(keys::kCurrentLevel), 1);
+    EXPECT_EQ(prefs.readInt(keys::kNormalMode), 0);
+    ASSERT_EQ(h.runtime().scenes().activeName(), "GamePlay");
+    ASSERT_TRUE(Controller::instance);
+    EXPECT_FALSE(Controller::instance->normalMode);
+
+    Controller::instance->OnButtonClick("BackHome");
+    h.frames(2);
+    EXPECT_EQ(h.runtime().scenes().activeName(), "MainMenu");
+
+    ASSERT_TRUE(h.engine().ui().click("Tutorial", &why)) << why;
+    h.frames(2);
+    EXPECT_EQ(prefs.readInt(keys::kTutorial), 1);
+    EXPECT_EQ(prefs.readInt(keys::kNormalMode), 1);
+    ASSERT_TRUE(Controller::instance);
+    EXPECT_TRUE(Controller::instance->isInTutorial);
+}
+
+}  // namespace
+}  // namespace spin::test
