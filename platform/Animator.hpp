@@ -72,7 +72,7 @@ public:
     // Where Alpha tracks go; when empty they set the alpha of a Group on the object.
     std::function<void(float)> alphaTarget;
 
-    // Frame step 6 (AnimatorSystem).
+    // Frame step 6.
     void advance(float gameDt, float realDt);
 
 private:

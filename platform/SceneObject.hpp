@@ -15,6 +15,7 @@
 
 namespace spin {
 
+class Engine;
 class Scene;
 class Runtime;
 
@@ -132,6 +133,7 @@ private:
     SceneObject* parent_ = nullptr;
     Scene* scene_ = nullptr;
     Runtime* runtime_ = nullptr;
+    Engine* engine_ = nullptr;  // the same runtime, for the engine's own services
     bool placed_ = false;  // activation has run at least once (false while a template builds)
     std::vector<std::shared_ptr<SceneObject>> children_;
     std::vector<std::shared_ptr<Component>> components_;

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <string>
 
-#include "engine/core/AnimatorSystem.hpp"
 #include "platform/Animator.hpp"
 #include "platform/ui/Group.hpp"
 #include "support/Harness.hpp"

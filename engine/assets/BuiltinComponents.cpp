@@ -1,6 +1,7 @@
 #include "engine/assets/BuiltinComponents.hpp"
 
 #include "platform/Assets.hpp"
+#include "platform/ParticleEmitter.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/physics/Body.hpp"
 #include "platform/physics/Collider.hpp"
@@ -16,7 +17,22 @@ namespace {
 uint16_t layerBits(const Fields& f, const char* key, uint16_t fallback) {
     const int v = f.integer(key, fallback);
     if (v >= 0 && v <= 0xffff) return static_cast<uint16_t>(v);
-    f.error(std::string("field \"") + key + "\" must be from 0 to 65535; using its default");
+    f.fieldError(key, "must be from 0 to 65535; using its default");
+    return fallback;
+}
+
+// A [min, max] pair.
+Range range(const Fields& f, const char* key, Range fallback) {
+    const Vec2 v = f.vec2(key, {fallback.min, fallback.max});
+    return {v.x, v.y};
+}
+
+// A sprite by catalogue name; a name the catalogue lacks is the template's problem.
+Sprite spriteField(Assets& assets, const Fields& f, const char* key, Sprite fallback) {
+    if (!f.has(key)) return fallback;
+    const std::string name = f.text(key, "");
+    if (assets.hasSprite(name)) return assets.sprite(name);
+    f.fieldError(key, "names \"" + name + "\", which is not in the sprite catalogue");
     return fallback;
 }
 
@@ -36,11 +52,7 @@ void registerBuiltinComponents(Assets& assets) {
     Assets* store = &assets;
     assets.registerComponent("Image", [store](SceneObject& o, const Fields& f) {
         auto* img = o.add<Image>();
-        if (f.has("sprite")) {
-            const std::string name = f.text("sprite", "");
-            if (store->hasSprite(name)) img->sprite = store->sprite(name);
-            else f.fieldError("sprite", "names \"" + name + "\", which is not in the sprite catalogue");
-        }
+        img->sprite = spriteField(*store, f, "sprite", img->sprite);
         img->color = f.color("color", img->color);
         img->fillAmount = f.number("fillAmount", img->fillAmount);
         const std::string fill = f.text("fillMethod", "None");
@@ -75,6 +87,28 @@ void registerBuiltinComponents(Assets& assets) {
         auto* b = o.add<Body>(t);
         b->setBullet(f.flag("bullet", false));
         b->setFixedRotation(f.flag("fixedRotation", false));
+    });
+    assets.registerComponent("ParticleEmitter", [store](SceneObject& o, const Fields& f) {
+        auto* e = o.add<ParticleEmitter>();
+        e->burst = f.integer("burst", e->burst);
+        e->rate = f.number("rate", e->rate);
+        e->duration = f.number("duration", e->duration);
+        e->maxParticles = f.integer("maxParticles", e->maxParticles);
+        e->lifetime = range(f, "lifetime", e->lifetime);
+        e->speed = range(f, "speed", e->speed);
+        e->angle = range(f, "angle", e->angle);
+        e->radius = f.number("radius", e->radius);
+        e->gravity = f.vec2("gravity", e->gravity);
+        e->startSize = f.number("startSize", e->startSize);
+        e->endSize = f.number("endSize", e->endSize);
+        e->startColor = f.color("startColor", e->startColor);
+        e->endColor = f.color("endColor", e->endColor);
+        e->sprite = spriteField(*store, f, "sprite", e->sprite);
+        const std::string space = f.text("space", "World");
+        if (space == "Local") e->space = ParticleSpace::Local;
+        else if (space != "World") f.fieldError("space", "must be World or Local; using World");
+        e->playOnEnable = f.flag("playOnEnable", e->playOnEnable);
+        e->realTime = f.flag("realTime", e->realTime);
     });
     assets.registerComponent("CircleCollider", [](SceneObject& o, const Fields& f) {
         auto* c = o.add<CircleCollider>(f.number("radius", 50.0f));

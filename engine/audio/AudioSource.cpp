@@ -5,17 +5,18 @@
 #include "engine/assets/AssetStore.hpp"
 #include "engine/audio/AudioOut.hpp"
 #include "engine/core/Engine.hpp"
+#include "engine/core/EngineAccess.hpp"
 #include "platform/SceneObject.hpp"
 
 namespace spin {
 
 namespace {
 
-AudioOut& mixer(const Component& c) { return Engine::of(c.runtime()).audio(); }
+AudioOut& mixer(const Component& c) { return EngineAccess::engine(c).audio(); }
 
 // Empty for an unset clip or one the store could not find (the store has logged that).
 const std::string& fileOf(const Component& c, AudioClip clip) {
-    return Engine::of(c.runtime()).assetStore().clipFile(clip);
+    return EngineAccess::engine(c).assetStore().clipFile(clip);
 }
 
 }  // namespace

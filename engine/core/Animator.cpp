@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/AnimatorSystem.hpp"
 #include "engine/core/Engine.hpp"
+#include "engine/core/EngineAccess.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/ui/Group.hpp"
 
@@ -154,7 +154,7 @@ void Animator::setAlpha(float alpha) {
 void Animator::onEnable() {
     if (!registered_) {
         registered_ = true;
-        Engine::of(runtime()).animators().add(*this);
+        EngineAccess::engine(*this).animators().add(*this);
     }
 }
 
@@ -165,7 +165,7 @@ void Animator::onFirstFrame() {
 void Animator::onDisable() {
     if (!registered_) return;
     registered_ = false;
-    Engine::of(runtime()).animators().remove(*this);
+    EngineAccess::engine(*this).animators().remove(*this);
 }
 
 }  // namespace spin

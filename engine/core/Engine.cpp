@@ -8,8 +8,9 @@
 #include "engine/audio/AudioOut.hpp"
 #include "engine/audio/RecordingAudioOut.hpp"
 #include "engine/backend/Backend.hpp"
-#include "engine/core/AnimatorSystem.hpp"
 #include "engine/core/DesktopDevice.hpp"
+#include "platform/Animator.hpp"
+#include "platform/ParticleEmitter.hpp"
 #include "engine/core/EngineAccess.hpp"
 #include "engine/core/SceneLoader.hpp"
 #include "engine/core/TweenSystem.hpp"
@@ -34,7 +35,6 @@ Engine::Engine(EngineConfig config, Backend* backend)
     ui_ = std::make_unique<UiSystem>(*this);
     physics_ = std::make_unique<PhysicsWorld>(*this);
     tweens_ = std::make_unique<TweenSystem>(log_);
-    animators_ = std::make_unique<AnimatorSystem>(*this);
     loader_ = std::make_unique<SceneLoader>(*this);
     persistent_ = std::make_unique<Scene>("Kept across scenes", -1);
 }
@@ -86,7 +86,7 @@ std::vector<Scene*> Engine::loadedScenes() const {
 
 SceneObject* Engine::newObject(std::string name, SceneObject* parent) {
     Scene& scene = parent ? parent->scene() : (active_ ? *active_ : *persistent_);
-    auto obj = EA::newObject(std::move(name), *this, scene);
+    auto obj = EA::newObject(std::move(name), *this, *this, scene);
     SceneObject* raw = obj.get();
     EA::setParentPointer(*raw, parent);
     (parent ? EA::children(*parent) : EA::roots(scene)).push_back(std::move(obj));
@@ -312,7 +312,8 @@ void Engine::step(const std::vector<InputEvent>& input) {
     for (SceneObject* o : dueDestroys) destroy(o);
 
     tweens_->step(dt, realDt);
-    animators_->step(dt, realDt);
+    animators_.step([&](Animator& a) { a.advance(dt, realDt); });
+    emitters_.step([&](ParticleEmitter& e) { e.advance(dt, realDt); });
     physics_->step(dt);
     ui_->layout();
 

@@ -22,6 +22,7 @@
 #include "engine/backend/InputEvent.hpp"
 #include "engine/core/EngineConfig.hpp"
 #include "engine/core/Scheduler.hpp"
+#include "engine/core/StepList.hpp"
 #include "platform/Runtime.hpp"
 #include "platform/Scene.hpp"
 
@@ -35,8 +36,9 @@ class PhysicsWorld;
 class SceneLoader;
 class TweenSystem;
 class UiSystem;
-class AnimatorSystem;
 class SqlitePreferences;
+class Animator;
+class ParticleEmitter;
 
 class Engine final : public Runtime {
 public:
@@ -44,8 +46,6 @@ public:
     // window exists.
     Engine(EngineConfig config, Backend* backend = nullptr);
     ~Engine() override;
-
-    static Engine& of(Runtime& rt) { return static_cast<Engine&>(rt); }
 
     // Builds scene 0. Call once before the first step.
     void start();
@@ -83,7 +83,8 @@ public:
     AudioOut& audio();
     UiSystem& ui() { return *ui_; }
     PhysicsWorld& physics() { return *physics_; }
-    AnimatorSystem& animators() { return *animators_; }
+    StepList<Animator>& animators() { return animators_; }
+    StepList<ParticleEmitter>& emitters() { return emitters_; }
     Scheduler& scheduler() { return scheduler_; }
     TweenSystem& tweenSystem() { return *tweens_; }
     Backend* backend() const { return backend_; }
@@ -136,7 +137,8 @@ private:
     std::unique_ptr<UiSystem> ui_;
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<TweenSystem> tweens_;
-    std::unique_ptr<AnimatorSystem> animators_;
+    StepList<Animator> animators_;
+    StepList<ParticleEmitter> emitters_;
     std::unique_ptr<SceneLoader> loader_;
 
     std::unique_ptr<Scene> active_;

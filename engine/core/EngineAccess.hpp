@@ -13,10 +13,15 @@ public:
     static void markDead(Object& o) { o.alive_ = false; }
     static void markDestroyPending(Object& o) { o.destroyPending_ = true; }
 
-    static std::shared_ptr<SceneObject> newObject(std::string name, Runtime& rt, Scene& scene) {
+    // The engine behind a platform object: its own services, without a downcast of Runtime.
+    static Engine& engine(const SceneObject& o) { return *o.engine_; }
+    static Engine& engine(const Component& c) { return *c.object_->engine_; }
+
+    static std::shared_ptr<SceneObject> newObject(std::string name, Engine& engine, Runtime& rt, Scene& scene) {
         std::shared_ptr<SceneObject> o(new SceneObject());
         o->name_ = std::move(name);
         o->runtime_ = &rt;
+        o->engine_ = &engine;
         o->scene_ = &scene;
         return o;
     }

@@ -4,12 +4,13 @@
 #include <cmath>
 
 #include "engine/core/Engine.hpp"
+#include "engine/core/EngineAccess.hpp"
 
 namespace spin {
 
 SceneObject::~SceneObject() = default;
 
-void SceneObject::setActive(bool active) { Engine::of(*runtime_).setObjectActive(*this, active); }
+void SceneObject::setActive(bool active) { EngineAccess::engine(*this).setObjectActive(*this, active); }
 
 SceneObject* SceneObject::child(int index) const {
     if (index < 0 || index >= childCount()) return nullptr;
@@ -29,10 +30,10 @@ int SceneObject::siblingIndex() const {
     return 0;
 }
 
-void SceneObject::setSiblingIndex(int index) { Engine::of(*runtime_).setSiblingIndex(*this, index); }
+void SceneObject::setSiblingIndex(int index) { EngineAccess::engine(*this).setSiblingIndex(*this, index); }
 
 void SceneObject::setParent(SceneObject* parent, bool keepWorld) {
-    Engine::of(*runtime_).reparent(*this, parent, keepWorld);
+    EngineAccess::engine(*this).reparent(*this, parent, keepWorld);
 }
 
 bool SceneObject::isBeingDestroyed() const {
@@ -76,6 +77,6 @@ void SceneObject::rotateAround(Vec2 worldPoint, float degrees) {
     setRotation(world.rotationDegrees() + degrees);
 }
 
-void SceneObject::attach(std::shared_ptr<Component> c) { Engine::of(*runtime_).attachComponent(*this, std::move(c)); }
+void SceneObject::attach(std::shared_ptr<Component> c) { EngineAccess::engine(*this).attachComponent(*this, std::move(c)); }
 
 }  // namespace spin

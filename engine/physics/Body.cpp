@@ -3,13 +3,14 @@
 #include <cmath>
 
 #include "engine/core/Engine.hpp"
+#include "engine/core/EngineAccess.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 #include "platform/SceneObject.hpp"
 
 namespace spin {
 
 namespace {
-PhysicsWorld& worldOf(const Component& c) { return Engine::of(c.runtime()).physics(); }
+PhysicsWorld& worldOf(const Component& c) { return EngineAccess::engine(c).physics(); }
 }  // namespace
 
 void Body::onEnable() { worldOf(*this).addBody(*this); }

@@ -14,6 +14,8 @@
 namespace spin {
 
 class Engine;
+class ParticleEmitter;
+struct UiNode;
 
 // A block of text laid out by the painter (it alone knows the faces' measures).
 struct DrawText {
@@ -59,5 +61,11 @@ struct DrawList {
 // Walks the loaded scenes in draw order (see engine/ui/UiWalk.hpp) and appends their images,
 // labels and widgets; open drop-down lists come last, above everything.
 void buildDrawList(Engine& engine, DrawList& out);
+
+// The particles of one emitter, appended where the emitter stands in the draw order: one
+// Image command a particle, oldest first, so that any painter draws them through its sprite
+// path (a square of the particle's size and colour, the sprite stretched over it; no sprite:
+// a plain square). `node` gives the emitter's world matrix, group alpha and clip.
+void appendParticles(const ParticleEmitter& emitter, const UiNode& node, DrawList& out);
 
 }  // namespace spin

@@ -7,6 +7,7 @@
 #include "engine/render/DrawList.hpp"
 #include "engine/ui/UiSystem.hpp"
 #include "engine/ui/UiWalk.hpp"
+#include "platform/ParticleEmitter.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Dropdown.hpp"
@@ -102,6 +103,8 @@ private:
                 field(n, *f);
             } else if (auto* d = dynamic_cast<Dropdown*>(c)) {
                 dropdown(n, *d);
+            } else if (auto* e = dynamic_cast<ParticleEmitter*>(c)) {
+                appendParticles(*e, n, out_);
             }
         }
     }

@@ -1,0 +1,99 @@
+#pragma once
+// A particle emitter: many short-lived sprites from one component, with no scene object per
+// particle. Effects (bursts, glows, sparks) are made of it.
+//
+//   emission    a burst of `burst` particles when it starts, then `rate` a second for
+//               `duration` seconds (0: until stop())
+//   a particle  starts within `radius` of the emitter, flies at a speed from `speed` in a
+//               direction from `angle` (degrees in the emitter's frame, anticlockwise from
+//               its x axis), falls by `gravity`, and lives for a time from `lifetime`; over
+//               its life its size goes from startSize to endSize and its colour (alpha
+//               included) from startColor to endColor
+//   space       World: particles stay where they were emitted when the emitter moves on;
+//               Local: they move, turn and scale with the emitter
+//
+// Ranges are picked uniformly per particle from the engine's seeded random numbers, so a run
+// with the same seed is the same run. Emitters advance in frame step 6, in game time unless
+// realTime is set (a paused game freezes its effects). A start asked for in a frame (play(),
+// enabling with playOnEnable) emits at the next step 6, so a copy placed right after it is
+// instantiated bursts where it was placed. Disabling or deactivating the emitter clears its
+// particles. The particles are drawn with the emitter's object, in one pass, above its own
+// image.
+#include <cstdint>
+#include <vector>
+
+#include "platform/Assets.hpp"
+#include "platform/Component.hpp"
+#include "platform/Math.hpp"
+
+namespace spin {
+
+// A closed interval that a value is picked from.
+struct Range {
+    float min = 0.0f;
+    float max = 0.0f;
+};
+
+enum class ParticleSpace { World, Local };
+
+struct Particle {
+    Vec2 position;   // canvas units: world, or the emitter's frame for Local
+    Vec2 velocity;   // units per second, in the same frame
+    float age = 0.0f;
+    float lifetime = 1.0f;
+};
+
+class ParticleEmitter final : public Component {
+public:
+    // Emission.
+    int burst = 0;
+    float rate = 0.0f;      // particles per second
+    float duration = 0.0f;  // seconds of continuous emission; 0: until stop()
+    bool playOnEnable = true;
+    int maxParticles = 500; // the oldest are not replaced: emission waits for room
+
+    // Each particle.
+    Range lifetime{1.0f, 1.0f};  // seconds
+    Range speed{100.0f, 100.0f}; // units per second
+    Range angle{0.0f, 360.0f};   // degrees
+    float radius = 0.0f;         // spawn disc around the emitter's origin
+    Vec2 gravity{};              // units per second per second
+    float startSize = 32.0f, endSize = 32.0f;  // canvas units, edge of the square
+    Color startColor{}, endColor{};
+    Sprite sprite;               // none: plain squares of the colour
+    ParticleSpace space = ParticleSpace::World;
+    bool realTime = false;
+
+    // Starts emitting afresh (burst, then the rate), also when already emitting.
+    void play();
+    // Stops emitting; the particles already out live their lives.
+    void stop();
+    // Emits `count` particles now, whether emitting or not.
+    void emit(int count);
+    // Removes every particle.
+    void clear() { particles_.clear(); }
+
+    bool isEmitting() const { return emitting_ || startPending_; }
+    // Emitting, or particles still out.
+    bool isAlive() const { return isEmitting() || !particles_.empty(); }
+    const std::vector<Particle>& particles() const { return particles_; }
+    float sizeOf(const Particle& p) const;
+    Color colorOf(const Particle& p) const;
+
+    // Frame step 6.
+    void advance(float gameDt, float realDt);
+
+private:
+    void onEnable() override;
+    void onDisable() override;
+    void start();
+
+    std::vector<Particle> particles_;
+    bool emitting_ = false;
+    bool startPending_ = false;
+    float emittedFor_ = 0.0f;  // seconds of continuous emission so far
+    float owed_ = 0.0f;        // fraction of a particle carried to the next frame
+    bool registered_ = false;
+};
+
+}  // namespace spin
