@@ -6,10 +6,11 @@
 #include <cstdint>
 
 #include "platform/Component.hpp"
+#include "platform/Inspectable.hpp"
 
 namespace spin {
 
-class MazeScript final : public Component {
+class MazeScript final : public Component, public Inspectable {
 public:
     int32_t MinNumOfDaimondsToGet = 0;  // gems to collect to win
     float RotatingBallSpeed = 0.0f;     // launcher orbit, degrees per second, anticlockwise positive
@@ -24,6 +25,10 @@ public:
     int32_t noOfTimesSpeedWillIncrease = 2;
     int32_t TotalTimeInSeconds = 0;     // time mode budget
     int32_t TotalNumberOfMoves = 0;     // normal mode budget
+
+    // Inspectable: the settings, for "dump scene" and "dump state".
+    std::string_view inspectName() const override { return "MazeScript"; }
+    void describeFields(FieldWriter& out) const override;
 
 protected:
     void onFrame() override;

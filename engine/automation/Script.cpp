@@ -101,9 +101,9 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text, S
             if (!args.empty()) return fail("unfocus takes nothing");
             c.kind = K::Unfocus;
         } else if (verb == "dump") {
-            if (args.empty() || args.size() > 2 || (args[0] != "prefs" && args[0] != "scene"))
-                return fail("dump takes prefs or scene, and optionally a file");
-            c.kind = args[0] == "prefs" ? K::DumpPrefs : K::DumpScene;
+            if (args.empty() || args.size() > 2 || (args[0] != "prefs" && args[0] != "scene" && args[0] != "state"))
+                return fail("dump takes prefs, scene or state, and optionally a file");
+            c.kind = args[0] == "prefs" ? K::DumpPrefs : args[0] == "scene" ? K::DumpScene : K::DumpState;
             if (args.size() == 2) c.text = args[1];
         } else if (verb == "screenshot") {
             if (args.size() != 1 || !args[0].ends_with(".png")) return fail("screenshot takes one FILE.png");

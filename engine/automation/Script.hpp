@@ -11,6 +11,7 @@
 //   unfocus               the window loses focus and comes back (heard by the next frame)
 //   dump prefs [FILE]     every preference as one JSON object (standard output without FILE)
 //   dump scene [FILE]     the loaded scenes' object trees as JSON
+//   dump state [FILE]     only the game components' fields (counters, budgets, flags) as JSON
 //   screenshot FILE.png   the canvas drawn in software at 1080 x 1920
 //   quit                  end the run
 #include <optional>
@@ -23,7 +24,8 @@ namespace spin {
 
 struct ScriptCommand {
     enum class Kind {
-        Wait, Frames, Click, Tap, Press, Move, Release, Type, Key, Unfocus, DumpPrefs, DumpScene, Screenshot, Quit
+        Wait, Frames, Click, Tap, Press, Move, Release, Type, Key, Unfocus,
+        DumpPrefs, DumpScene, DumpState, Screenshot, Quit
     };
     Kind kind = Kind::Frames;
     int line = 0;

@@ -100,6 +100,7 @@ ScriptRunner::Status ScriptRunner::beforeFrame(std::vector<InputEvent>& input) {
             }
             case K::DumpPrefs: write(c.text, dumpPreferences(engine_.prefs()), c); break;
             case K::DumpScene: write(c.text, dumpScenes(engine_), c); break;
+            case K::DumpState: write(c.text, dumpState(engine_), c); break;
             case K::Screenshot: {
                 std::string why;
                 if (!engine_.backend()) fail(c, "screenshot: no back end to draw with");
