@@ -60,6 +60,19 @@ TEST(RectLayout, RootCoversTheCanvasWhateverItsAnchors) {
     EXPECT_EQ(root->position(), (Vec2{0, 0}));
 }
 
+TEST(RectLayout, AHiddenPanelIsLaidOutByTheEndOfTheFrameThatShowsIt) {
+    Harness h;
+    SceneObject* root = uiRoot(h);
+    SceneObject* panel = uiBox(h, "Panel", root, {0, 0}, {400, 400});
+    SceneObject* card = uiBox(h, "Card", panel, {100, 0}, {200, 200});
+    panel->setActive(false);
+    h.frame();
+    card->get<RectTransform>()->anchoredPosition = {-50, 30};  // moved while hidden
+    panel->setActive(true);
+    h.frame();
+    EXPECT_EQ(card->localPosition(), (Vec2{-50, 30}));
+}
+
 TEST(RectLayout, OffsetsMoveOneCornerAndKeepTheOther) {
     Harness h;
     SceneObject* root = uiRoot(h);

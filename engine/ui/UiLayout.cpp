@@ -89,9 +89,11 @@ void UiLayout::layoutTree(SceneObject& object, const Rect& parentRect, bool isRo
         }
         childRect = rt->rect_;
     }
+    // Hidden subtrees (closed panels) wait: they are laid out at the end of the frame that
+    // shows them, before anything draws or hit-tests them.
     auto kids = object.children();
     for (auto& ch : kids)
-        if (ch->alive()) layoutTree(*ch, childRect, false);
+        if (ch->alive() && ch->activeSelf()) layoutTree(*ch, childRect, false);
     if (auto* scroll = object.get<ScrollView>()) {
         // After the content's size is known: apply a requested position, then keep the
         // content inside its range.
@@ -108,7 +110,7 @@ void UiLayout::layoutScenes(const std::vector<Scene*>& scenes) {
     for (Scene* s : scenes) {
         auto roots = s->roots();
         for (auto& r : roots)
-            if (r->alive()) layoutTree(*r, canvasRect(), true);
+            if (r->alive() && r->activeSelf()) layoutTree(*r, canvasRect(), true);
     }
 }
 

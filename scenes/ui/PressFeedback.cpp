@@ -12,10 +12,11 @@ namespace spin {
 void PressFeedback::onEnable() {
     // Shown again after being hidden mid-press: start from rest.
     apply(1.0f);
+    button_ = object().get<Button>();
 }
 
 void PressFeedback::onFrame() {
-    const Button* button = object().get<Button>();
+    const Button* button = button_.get();
     const bool held = button && button->pressed();
     const float target = held ? kPressedScale : 1.0f;
     if (factor_ == target) return;

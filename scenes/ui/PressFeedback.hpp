@@ -4,8 +4,11 @@
 // paused game answer too.
 #include "platform/Component.hpp"
 #include "platform/Math.hpp"
+#include "platform/Ref.hpp"
 
 namespace spin {
+
+class Button;
 
 class PressFeedback final : public Component {
 public:
@@ -17,6 +20,7 @@ protected:
 
 private:
     void apply(float factor);
+    Ref<Button> button_;
     Vec2 base_{1.0f, 1.0f};
     float factor_ = 1.0f;
 };

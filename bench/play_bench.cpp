@@ -1,0 +1,276 @@
+// The play scene at work: a frame with ten balls in flight on the busiest shipped stage
+// (without painting and with the software painter), a restart or next-stage reload up to
+// the first drawn frame, and how much faster than real time a stage plays headless.
+//
+// Each figure comes with its anchor from the same run: an empty scene's frame, an empty
+// scene's reload, and real time itself. Frame times are thread CPU time.
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "backends/sdl/SoftwareCanvas.hpp"
+#include "engine/core/Engine.hpp"
+#include "gameplay/Controller.hpp"
+#include "gameplay/ShootBall.hpp"
+#include "gameplay/StageLoader.hpp"
+#include "persistence/PrefKeys.hpp"
+#include "platform/SceneObject.hpp"
+#include "scenes/SceneList.hpp"
+
+namespace spin {
+namespace {
+
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double wallSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    const size_t i = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5));
+    return v[i];
+}
+
+EngineConfig config(SceneList scenes, const std::string& data) {
+    std::filesystem::remove_all(data);
+    EngineConfig c;
+    c.dataFolder = data;
+    c.assetFolder = SPIN_TEST_ASSET_DIR;
+    // Until stages ship, the test fixtures stand in.
+    if (!std::filesystem::exists(std::string(SPIN_TEST_ASSET_DIR) + "/Stages/Stage1.json"))
+        c.assetOverlays = {std::string(SPIN_SOURCE_DIR) + "/tests/fixtures/play"};
+    c.echoLog = false;
+    c.scenes = std::move(scenes);
+    c.onStart = registerGameAssets;
+    return c;
+}
+
+int countObjects(const SceneObject& o) {
+    int n = 1;
+    for (auto& c : o.children()) n += countObjects(*c);
+    return n;
+}
+
+// The shipped stage with the most objects.
+int busiestStage(Engine& engine) {
+    int best = 1, most = -1;
+    for (int n = 1; n <= countStages(engine.assets()); ++n) {
+        const Template* t = engine.assets().loadTemplate("Stages/Stage" + std::to_string(n));
+        if (!t) continue;
+        SceneObject* copy = engine.instantiate(*t);
+        const int size = countObjects(*copy);
+        engine.destroy(copy);
+        if (size > most) most = size, best = n;
+    }
+    engine.step();
+    return best;
+}
+
+// A game engine on the play scene, normal mode, stage `stage` (0: the busiest).
+struct Play {
+    std::unique_ptr<Engine> engine;
+    int stage = 1;
+
+    explicit Play(int wanted = 0) {
+        engine = std::make_unique<Engine>(config(gameScenes(), "/tmp/spinshot-bench-play"));
+        engine->start();
+        stage = wanted > 0 ? wanted : busiestStage(*engine);
+        Preferences& prefs = engine->prefs();
+        prefs.writeInt(keys::kTutorial, 0);
+        prefs.writeInt(keys::kCurrentLevel, stage);
+        prefs.writeInt(keys::kNormalMode, 1);
+        prefs.writeInt(keys::kSound, 1);
+        engine->scenes().load("GamePlay");
+        engine->step();
+        engine->step();
+    }
+    Controller* controller() const { return Controller::instance.get(); }
+};
+
+int ballsInFlight(const Controller& c) {
+    int n = 0;
+    for (auto& child : c.StageParent->children())
+        if (child->alive() && !child->destroyPending() && child->get<ShootBall>()) ++n;
+    return n;
+}
+
+// Keeps ten balls flying: the level may not end (no early win, hazards forgiven) and every
+// frame tops the count up, as a fast player would.
+void keepTenFlying(Controller& c) {
+    c.invincibilityCheck = true;
+    c.totalGreenPoints = 1 << 20;
+    c.shootBallDelay = 0.0f;
+    while (ballsInFlight(c) < 10) c.ShootBall();
+}
+
+// Times `frames` frames; `frame` runs one.
+template <class F>
+std::vector<double> timeFrames(int frames, F&& frame) {
+    std::vector<double> out;
+    out.reserve(static_cast<size_t>(frames));
+    for (int i = 0; i < frames; ++i) {
+        const double t0 = cpuSeconds();
+        frame();
+        out.push_back(cpuSeconds() - t0);
+    }
+    return out;
+}
+
+void report(benchmark::State& state, const std::vector<double>& frames, const std::vector<double>& anchor) {
+    const double median = percentile(frames, 0.5), p99 = percentile(frames, 0.99);
+    const double anchorMedian = percentile(anchor, 0.5), anchorP99 = percentile(anchor, 0.99);
+    state.counters["median_ms"] = median * 1e3;
+    state.counters["p99_ms"] = p99 * 1e3;
+    state.counters["empty_median_ms"] = anchorMedian * 1e3;
+    state.counters["empty_p99_ms"] = anchorP99 * 1e3;
+    state.counters["median_x_empty"] = anchorMedian > 0 ? median / anchorMedian : 0;
+    state.counters["p99_x_empty"] = anchorP99 > 0 ? p99 / anchorP99 : 0;
+}
+
+// An empty scene's frames, the anchor of the frame figures.
+std::vector<double> emptyFrames(int frames, SoftwareCanvas* (*canvasFor)(Engine&)) {
+    Engine empty(config({{"Empty", [](Scene&, Runtime&) {}}}, "/tmp/spinshot-bench-empty"));
+    empty.start();
+    empty.step();
+    SoftwareCanvas* canvas = canvasFor ? canvasFor(empty) : nullptr;
+    auto out = timeFrames(frames, [&] {
+        empty.step();
+        if (canvas) canvas->draw(empty);
+    });
+    delete canvas;
+    return out;
+}
+
+constexpr int kFrames = 600;  // ten seconds of play
+
+void playFrames(benchmark::State& state, bool paint) {
+    auto canvasFor = [](Engine& e) { return new SoftwareCanvas(e.assetStore(), e.log(), 540, 960); };
+    std::vector<double> frames, anchor;
+    int stage = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Play play;
+        stage = play.stage;
+        std::unique_ptr<SoftwareCanvas> canvas(paint ? canvasFor(*play.engine) : nullptr);
+        if (canvas) canvas->draw(*play.engine);  // sprites drawn once, as in a running game
+        state.ResumeTiming();
+        auto run = timeFrames(kFrames, [&] {
+            if (Controller* c = play.controller()) keepTenFlying(*c);
+            play.engine->step();
+            if (canvas) canvas->draw(*play.engine);
+        });
+        frames.insert(frames.end(), run.begin(), run.end());
+        state.PauseTiming();
+        auto empty = emptyFrames(kFrames, paint ? +canvasFor : nullptr);
+        anchor.insert(anchor.end(), empty.begin(), empty.end());
+        state.ResumeTiming();
+    }
+    report(state, frames, anchor);
+    state.counters["stage"] = stage;
+}
+
+void BM_PlayFrameTenBalls(benchmark::State& state) { playFrames(state, false); }
+void BM_PlayFrameTenBallsPainted(benchmark::State& state) { playFrames(state, true); }
+BENCHMARK(BM_PlayFrameTenBalls)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlayFrameTenBallsPainted)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A reload, from the command to the first frame drawn in the new scene: the frame that asks,
+// the frame that starts the new scene, and its painting.
+double reloadToFirstFrame(Engine& engine, SoftwareCanvas& canvas, const std::function<void()>& ask) {
+    const double t0 = wallSeconds();
+    ask();
+    engine.step();
+    engine.step();
+    canvas.draw(engine);
+    return wallSeconds() - t0;
+}
+
+void reloads(benchmark::State& state, const char* command) {
+    Play play(1);
+    SoftwareCanvas canvas(play.engine->assetStore(), play.engine->log(), 540, 960);
+    canvas.draw(*play.engine);
+    Engine empty(config({{"Empty", [](Scene&, Runtime&) {}}}, "/tmp/spinshot-bench-empty"));
+    empty.start();
+    empty.step();
+    SoftwareCanvas emptyCanvas(empty.assetStore(), empty.log(), 540, 960);
+
+    std::vector<double> times, anchor;
+    double first = -1.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // The next stage is stage 2 each time.
+        play.engine->prefs().writeInt(keys::kCurrentLevel, 1);
+        state.ResumeTiming();
+        const double t = reloadToFirstFrame(*play.engine, canvas, [&] {
+            if (Controller* c = play.controller()) c->OnButtonClick(command);
+        });
+        if (first < 0) first = t;
+        times.push_back(t);
+        state.PauseTiming();
+        play.engine->prefs().writeInt(keys::kCurrentLevel, 1);
+        if (std::string(command) == "NextStage") {
+            play.engine->scenes().load("GamePlay");
+            play.engine->step();
+            play.engine->step();
+        }
+        anchor.push_back(reloadToFirstFrame(empty, emptyCanvas, [&] { empty.scenes().load(0); }));
+        state.ResumeTiming();
+    }
+    state.counters["first_ms"] = first * 1e3;
+    state.counters["median_ms"] = percentile(times, 0.5) * 1e3;
+    state.counters["empty_median_ms"] = percentile(anchor, 0.5) * 1e3;
+    state.counters["median_x_empty"] = percentile(times, 0.5) / std::max(1e-9, percentile(anchor, 0.5));
+}
+
+void BM_RestartToFirstDrawnFrame(benchmark::State& state) { reloads(state, "Restart"); }
+void BM_NextStageToFirstDrawnFrame(benchmark::State& state) { reloads(state, "NextStage"); }
+BENCHMARK(BM_RestartToFirstDrawnFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_NextStageToFirstDrawnFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A stage played to its end without drawing, by a player who fires the moment the shot
+// delay allows: simulated game time against the wall-clock time it took.
+void BM_PlayStageToItsEndHeadless(benchmark::State& state) {
+    double simulated = 0.0, wall = 0.0, cpu = 0.0;
+    int stage = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Play play;
+        stage = play.stage;
+        state.ResumeTiming();
+        const double t0 = wallSeconds(), c0 = cpuSeconds();
+        long frames = 0;
+        const long limit = 60L * 600;  // ten minutes of game time at most
+        for (; frames < limit; ++frames) {
+            Controller* c = play.controller();
+            if (!c || !c->canShoot) break;
+            c->ShootBall();
+            play.engine->step();
+        }
+        wall += wallSeconds() - t0;
+        cpu += cpuSeconds() - c0;
+        simulated += static_cast<double>(frames) / 60.0;
+    }
+    state.counters["stage"] = stage;
+    state.counters["game_seconds"] = simulated / static_cast<double>(state.iterations());
+    // Wall time counts what other programs take from a shared machine; CPU time does not.
+    state.counters["x_realtime_wall"] = wall > 0 ? simulated / wall : 0;
+    state.counters["x_realtime_cpu"] = cpu > 0 ? simulated / cpu : 0;
+}
+BENCHMARK(BM_PlayStageToItsEndHeadless)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+}  // namespace spin
