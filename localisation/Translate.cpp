@@ -1,0 +1,25 @@
+#include "localisation/Translate.hpp"
+
+#include "localisation/GameMultiLang.hpp"
+#include "localisation/TextTranslator.hpp"
+#include "platform/SceneObject.hpp"
+#include "platform/ui/StyledText.hpp"
+
+namespace spin {
+
+TextTranslator& translate(Text& label, std::string_view key) {
+    SceneObject& o = label.object();
+    TextTranslator* t = o.get<TextTranslator>();
+    if (!t) {
+        if (dynamic_cast<StyledText*>(&label))
+            t = o.add<StyledTextTranslator>();
+        else
+            t = o.add<TextTranslator>();
+    }
+    t->key = std::string(key);
+    // Before any table exists (an entry scene still being built) the first frame shows it.
+    if (GameMultiLang::Fields) t->refresh();
+    return *t;
+}
+
+}  // namespace spin

@@ -1,0 +1,431 @@
+// Localisation: the table format, the shipped tables, the language table singleton, the
+// translators following a change of language, the menu's language buttons and the
+// language drop-downs.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "frontend/MainMenuManager.hpp"
+#include "localisation/GameMultiLang.hpp"
+#include "localisation/LangDropDown.hpp"
+#include "localisation/LanguageCodes.hpp"
+#include "localisation/LanguageTable.hpp"
+#include "localisation/TextTranslator.hpp"
+#include "localisation/Translate.hpp"
+#include "persistence/PrefKeys.hpp"
+#include "platform/SceneObject.hpp"
+#include "platform/ui/Dropdown.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/StyledText.hpp"
+#include "platform/ui/Text.hpp"
+#include "tests/support/Harness.hpp"
+
+namespace spin {
+namespace {
+
+// ---- The table format ---------------------------------------------------------------------
+
+struct ParseCase {
+    const char* name;
+    std::string text;
+    std::map<std::string, std::string> entries;
+    size_t problems = 0;
+};
+
+class LanguageTableFormat : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(LanguageTableFormat, Parses) {
+    const ParseCase& c = GetParam();
+    const ParsedLanguageTable t = parseLanguageTable(c.text);
+    const std::map<std::string, std::string> got(t.entries.begin(), t.entries.end());
+    EXPECT_EQ(got, c.entries);
+    EXPECT_EQ(t.problems.size(), c.problems);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LanguageTableFormat,
+    ::testing::Values(ParseCase{"LfLines", "a=1\nb=2\n", {{"a", "1"}, {"b", "2"}}},
+                      ParseCase{"CrLfLinesLeaveNoCr", "a=1\r\nb=2\r\n", {{"a", "1"}, {"b", "2"}}},
+                      ParseCase{"MixedLineEnds", "a=1\r\nb=2\nc=3", {{"a", "1"}, {"b", "2"}, {"c", "3"}}},
+                      ParseCase{"LastLineWithoutEnd", "a=1", {{"a", "1"}}},
+                      ParseCase{"BlankLinesSkipped", "\n\r\na=1\n\n\nb=2\n\n", {{"a", "1"}, {"b", "2"}}},
+                      ParseCase{"LineWithoutEqualsSkipped", "just words\na=1\n", {{"a", "1"}}},
+                      ParseCase{"CommentWithEqualsSkipped", "#a=1\nb=2\n", {{"b", "2"}}},
+                      ParseCase{"SpaceBeforeHashIsAnEntry", " #a=1\n", {{" #a", "1"}}},
+                      ParseCase{"HashInsideIsText", "a#=1#\n", {{"a#", "1#"}}},
+                      ParseCase{"SplitsAtTheFirstEquals", "a=b=c\n", {{"a", "b=c"}}},
+                      ParseCase{"EmptyKey", "=x\n", {{"", "x"}}},
+                      ParseCase{"EmptyValue", "a=\n", {{"a", ""}}},
+                      ParseCase{"NothingTrimmed", " a = 1 \n", {{" a ", " 1 "}}},
+                      ParseCase{"EscapedLineBreak", "a=one\\ntwo\\n\n", {{"a", "one\ntwo\n"}}},
+                      ParseCase{
+                          "OtherBackslashesStay", "a=C:\\temp \\\\ \\t\\\n", {{"a", "C:\\temp \\\\ \\t\\"}}},
+                      ParseCase{"EscapeOnlyInTheValue", "a\\nb=1\n", {{"a\\nb", "1"}}},
+                      ParseCase{"KeysAreCaseSensitive", "a=1\nA=2\n", {{"a", "1"}, {"A", "2"}}},
+                      ParseCase{"RepeatKeepsTheFirstAndIsReported", "a=1\na=2\n", {{"a", "1"}}, 1},
+                      ParseCase{"ByteOrderMarkIgnored",
+                                "\xEF\xBB\xBF"
+                                "a=1\n",
+                                {{"a", "1"}}},
+                      ParseCase{"Utf8Kept", "a=ลองอีกครั้ง\n", {{"a", "ลองอีกครั้ง"}}}, ParseCase{"Empty", "", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- The shipped tables --------------------------------------------------------------------
+
+ParsedLanguageTable shippedTable(std::string_view code) {
+    const std::string file = std::string(SPIN_SOURCE_DIR) + "/assets/Languages/" + std::string(code) + ".txt";
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_TRUE(in) << file;
+    return parseLanguageTable(std::string(std::istreambuf_iterator<char>(in), {}));
+}
+
+TEST(ShippedLanguageTables, EveryTableHasExactlyTheKeysOfTheEnglishOne) {
+    const ParsedLanguageTable en = shippedTable("en");
+    EXPECT_TRUE(en.problems.empty()) << en.problems.front();
+    for (const LanguageCode& l : kLanguages) {
+        const ParsedLanguageTable t = shippedTable(l.code);
+        for (const std::string& p : t.problems) ADD_FAILURE() << l.code << ": " << p;
+        for (const auto& [key, english] : en.entries) {
+            auto it = t.entries.find(key);
+            if (it == t.entries.end())
+                ADD_FAILURE() << l.code << " lacks \"" << key << "\" (English: " << english << ")";
+            else if (it->second.empty() && !english.empty())
+                ADD_FAILURE() << l.code << ": \"" << key << "\" is empty";
+        }
+        for (const auto& [key, text] : t.entries)
+            if (!en.entries.contains(key))
+                ADD_FAILURE() << l.code << " has \"" << key << "\", which English no longer has";
+    }
+}
+
+TEST(ShippedLanguageTables, FixedEnglishTextsAreTheEnglishEntries) {
+    const ParsedLanguageTable en = shippedTable("en");
+    EXPECT_EQ(en.entries.at("play.tutorialCompleted"), "Tutorial Completed");
+    EXPECT_EQ(en.entries.at("play.tryAgain"), "Try Again");
+}
+
+// ---- Running: tables, translators, buttons, drop-downs ---------------------------------------
+
+// Language tables of the test's own, in an asset folder of their own.
+class TestTables {
+public:
+    void write(const std::string& code, const std::string& text) {
+        std::filesystem::create_directories(folder_.path() + "/Languages");
+        std::ofstream(folder_.path() + "/Languages/" + code + ".txt", std::ios::binary) << text;
+    }
+    const std::string& path() const { return folder_.path(); }
+
+private:
+    test::TempFolder folder_;
+};
+
+class LocalisationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GameMultiLang::forgetTable();
+        tables_.write("en", "greeting=Hello\nfarewell=Goodbye\n");
+        tables_.write("th", "greeting=สวัสดี\nfarewell=ลาก่อน\n");
+        tables_.write("jp", "greeting=こんにちは\n");
+    }
+
+    // Starts an engine whose scene list has the given scenes (each gets a GameMultiLang when
+    // `withTable`).
+    void start(SceneList scenes = {}, std::function<void(Runtime&)> onStart = {}) {
+        test::HarnessOptions o;
+        o.assetFolder = tables_.path();
+        o.scenes = std::move(scenes);
+        o.onStart = std::move(onStart);
+        h_ = std::make_unique<test::Harness>(std::move(o));
+    }
+    test::Harness& h() { return *h_; }
+    Preferences& prefs() { return h_->runtime().prefs(); }
+    GameMultiLang* placeTable() { return h_->create("GameMultiLang")->add<GameMultiLang>(); }
+    Text* label(const std::string& key) {
+        Text* t = h_->create("Label")->add<Text>();
+        translate(*t, key);
+        return t;
+    }
+    // Switches the saved language as the menu's buttons do and reloads the table.
+    void switchTo(const std::string& code) {
+        prefs().writeText(keys::kLanguage, code);
+        ASSERT_TRUE(GameMultiLang::Instance);
+        GameMultiLang::Instance->LoadLanguage();
+    }
+
+    TestTables tables_;
+    std::unique_ptr<test::Harness> h_;
+};
+
+TEST_F(LocalisationTest, FreshInstallLoadsTheDefaultLanguageAndTranslatorsTreatItAsEnglish) {
+    start();
+    placeTable();
+    Text* t = label("greeting");
+    h().frame();
+    EXPECT_FALSE(prefs().exists(keys::kLanguage));
+    EXPECT_EQ(GameMultiLang::loadedLanguage(), "en");
+    EXPECT_EQ(t->text(), "Hello");
+    EXPECT_EQ(t->object().get<TextTranslator>()->selectedLanguage, "en");
+    EXPECT_EQ(h().engine().textLanguage(), "en");
+}
+
+TEST_F(LocalisationTest, EachLanguagePicksItsOwnFaces) {
+    start();
+    placeTable();
+    for (const LanguageCode& l : kLanguages) {
+        tables_.write(std::string(l.code), "greeting=x\n");
+        switchTo(std::string(l.code));
+        EXPECT_EQ(h().engine().textLanguage(), l.textLanguage) << l.code;
+    }
+}
+
+TEST_F(LocalisationTest, ASwitchReachesALabelWithinHalfASecondEvenWhilePaused) {
+    start();
+    placeTable();
+    Text* t = label("greeting");
+    h().frame();
+    h().runtime().time().setTimeScale(0.0f);
+    switchTo("th");
+    int frames = 0;
+    while (t->text() != "สวัสดี" && frames < 120) {
+        h().frame();
+        ++frames;
+    }
+    EXPECT_EQ(t->text(), "สวัสดี");
+    EXPECT_LE(frames, 31) << "frames of 1/60 s until the label followed";
+}
+
+TEST_F(LocalisationTest, AHiddenLabelIsCurrentTheMomentItIsShownAgain) {
+    start();
+    placeTable();
+    Text* t = label("greeting");
+    h().frame();
+    t->object().setActive(false);
+    switchTo("th");
+    h().frames(40);
+    EXPECT_EQ(t->text(), "Hello");
+    t->object().setActive(true);
+    EXPECT_EQ(t->text(), "สวัสดี");
+}
+
+TEST_F(LocalisationTest, AReloadUnderTheSameCodeLeavesShownLabelsAlone) {
+    start();
+    placeTable();
+    Text* t = label("greeting");
+    h().frame();
+    tables_.write("en", "greeting=Hi there\n");
+    switchTo("en");
+    h().run(1.0);
+    EXPECT_EQ(t->text(), "Hello");
+}
+
+TEST_F(LocalisationTest, StyledTranslatorsRebuildAtOnceAndTheOneShotNeverFollows) {
+    start();
+    placeTable();
+    SceneObject* o = h().create("Styled");
+    auto* styled = o->add<StyledText>();
+    translate(*styled, "greeting");
+    EXPECT_NE(o->get<StyledTextTranslator>(), nullptr);
+    SceneObject* once = h().create("Once");
+    auto* fixed = once->add<StyledText>();
+    once->add<StyledTextOneShotTranslator>()->key = "farewell";
+    h().frame();
+    EXPECT_EQ(fixed->text(), "Goodbye");
+    o->setActive(false);
+    switchTo("th");
+    o->setActive(true);
+    ASSERT_EQ(styled->runs().size(), 1u);
+    EXPECT_EQ(styled->runs()[0].text, "สวัสดี");
+    h().run(1.0);
+    EXPECT_EQ(fixed->text(), "Goodbye");
+}
+
+TEST_F(LocalisationTest, ANewKeyShowsAtOnce) {
+    start();
+    placeTable();
+    Text* t = label("greeting");
+    h().frame();
+    TextTranslator& tr = translate(*t, "farewell");
+    EXPECT_EQ(&tr, t->object().get<TextTranslator>());
+    EXPECT_EQ(t->text(), "Goodbye");
+}
+
+TEST_F(LocalisationTest, AMissingKeyShowsEmptyTextAndNamesTheKeyOncePerLoad) {
+    start();
+    placeTable();
+    switchTo("jp");
+    Text* t = label("farewell");
+    h().frame();
+    EXPECT_EQ(t->text(), "");
+    const std::string line = "There is no key with name: [farewell] in your text files";
+    auto count = [&] {
+        return std::count_if(h().log().begin(), h().log().end(),
+                             [&](auto& l) { return l.find(line) != l.npos; });
+    };
+    EXPECT_EQ(count(), 1);
+    label("farewell");
+    h().frame();
+    EXPECT_EQ(count(), 1);
+    switchTo("jp");
+    label("farewell");
+    EXPECT_EQ(count(), 2);
+}
+
+TEST_F(LocalisationTest, ALookupBeforeAnyTableGivesEmptyTextAndLogsOnce) {
+    start();
+    Text* a = label("greeting");
+    Text* b = label("farewell");
+    h().frames(3);
+    EXPECT_EQ(a->text(), "");
+    EXPECT_EQ(b->text(), "");
+    EXPECT_EQ(std::count_if(h().log().begin(), h().log().end(),
+                            [](auto& l) { return l.find("no table is loaded yet") != l.npos; }),
+              1);
+}
+
+TEST_F(LocalisationTest, ASavedLanguageWithoutATableFallsBackToTheDefault) {
+    start();
+    prefs().writeText(keys::kLanguage, "xx");
+    GameMultiLang* g = placeTable();
+    EXPECT_EQ(GameMultiLang::loadedLanguage(), "en");
+    EXPECT_TRUE(h().logContains("no table for the saved language \"xx\""));
+    Text* t = label("greeting");
+    h().frame();
+    EXPECT_EQ(t->text(), "Hello");
+    g->defaultLang = "zz";  // and with no default table either: empty, logged, no crash
+    EXPECT_FALSE(g->LoadLanguage());
+    EXPECT_TRUE(GameMultiLang::Fields && GameMultiLang::Fields->empty());
+}
+
+TEST_F(LocalisationTest, ACopyWithALaterSceneReloadsTheTableAndGoes) {
+    const auto withTable = [](Scene&, Runtime& rt) { rt.create("GameMultiLang")->add<GameMultiLang>(); };
+    start({{"First", withTable}, {"Second", withTable}});
+    h().frame();
+    GameMultiLang* first = GameMultiLang::Instance.get();
+    ASSERT_NE(first, nullptr);
+    prefs().writeText(keys::kLanguage, "th");
+    h().runtime().scenes().load(1);
+    h().frames(2);
+    EXPECT_EQ(GameMultiLang::Instance.get(), first);
+    EXPECT_EQ(GameMultiLang::loadedLanguage(), "th");
+    int tables = 0;
+    for (auto* scene : h().engine().loadedScenes())
+        for (auto& root : scene->roots())
+            if (root->alive() && root->get<GameMultiLang>()) ++tables;
+    EXPECT_EQ(tables, 1);
+}
+
+// The menu's language buttons, on a menu of just its two button lists.
+class LanguageButtonsTest : public LocalisationTest {
+protected:
+    void SetUp() override {
+        LocalisationTest::SetUp();
+        start();
+        placeTable();
+        menu_ = h().create("Menu")->add<MainMenuManager>();
+        for (const LanguageCode& l : kLanguages) {
+            auto make = [&](const std::string& where) {
+                SceneObject* b = h().create(where + std::string(l.button));
+                b->add<Image>();
+                return Ref<SceneObject>(b);
+            };
+            menu_->languageBtns.push_back(make("Panel"));
+            menu_->languageBtnsStartup.push_back(make("Startup"));
+        }
+        h().frame();
+    }
+    Color colour(const std::vector<Ref<SceneObject>>& list, int i) {
+        return list[size_t(i)]->get<Image>()->color;
+    }
+
+    MainMenuManager* menu_ = nullptr;
+};
+
+TEST_F(LanguageButtonsTest, ThaiSavesItsCodeAndIndexAndIsHighlightedInBothLists) {
+    Text* t = label("greeting");
+    h().frame();
+    menu_->ClickToSelectLanguage("Thai");
+    EXPECT_EQ(prefs().readText(keys::kLanguage), "th");
+    EXPECT_EQ(prefs().readInt(keys::kLanguageButtonIndex), 3);
+    EXPECT_EQ(GameMultiLang::loadedLanguage(), "th");
+    for (int i = 0; i < 6; ++i) {
+        const Color want = i == 3 ? MainMenuManager::kSelectedLanguageColor : Color{1, 1, 1, 1};
+        EXPECT_EQ(colour(menu_->languageBtns, i), want) << i;
+        EXPECT_EQ(colour(menu_->languageBtnsStartup, i), want) << i;
+    }
+    EXPECT_EQ(MainMenuManager::kSelectedLanguageColor, Color::hex(0x00c7ffff));
+    h().run(0.55);
+    EXPECT_EQ(t->text(), "สวัสดี");
+}
+
+TEST_F(LanguageButtonsTest, AnUnknownNameChangesNothing) {
+    menu_->ClickToSelectLanguage("Klingon");
+    EXPECT_FALSE(prefs().exists(keys::kLanguage));
+    EXPECT_FALSE(prefs().exists(keys::kLanguageButtonIndex));
+}
+
+TEST_F(LanguageButtonsTest, ALanguageWhoseTableIsMissingIsTakenBack) {
+    menu_->ClickToSelectLanguage("Thai");
+    menu_->ClickToSelectLanguage("Vietnamese");  // the test's tables have no "vi"
+    EXPECT_EQ(prefs().readText(keys::kLanguage), "th");
+    EXPECT_EQ(prefs().readInt(keys::kLanguageButtonIndex), 3);
+    EXPECT_EQ(GameMultiLang::loadedLanguage(), "th");
+    EXPECT_EQ(colour(menu_->languageBtns, 3), MainMenuManager::kSelectedLanguageColor);
+    EXPECT_TRUE(h().logContains("\"vi\" cannot be shown"));
+}
+
+// Drop-downs restart the game at the entry scene.
+class LanguageDropDownTest : public LocalisationTest {
+protected:
+    void SetUp() override {
+        LocalisationTest::SetUp();
+        const auto entry = [](Scene&, Runtime& rt) { rt.create("GameMultiLang")->add<GameMultiLang>(); };
+        const auto menu = [this](Scene&, Runtime& rt) {
+            auto* d = rt.create("Languages")->add<Dropdown>();
+            d->styled = styled_;
+            makeLanguageDropDown(*d);
+        };
+        start({{"Entry", entry}, {"Menu", menu}});
+    }
+    Dropdown* openMenu() {
+        h().runtime().scenes().load(1);
+        h().frame();
+        h().frame();
+        SceneObject* o = h().runtime().find("Languages");
+        return o ? o->get<Dropdown>() : nullptr;
+    }
+
+    bool styled_ = false;
+};
+
+TEST_F(LanguageDropDownTest, RestoringTheSavedRowIsNoChange) {
+    prefs().writeInt(keys::kLanguageDropDownIndex, 3);
+    Dropdown* d = openMenu();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->value(), 3);
+    EXPECT_EQ(d->captionText(), "ไทย");
+    h().frame();
+    EXPECT_EQ(h().runtime().scenes().activeBuildIndex(), 1);
+    EXPECT_FALSE(prefs().exists(keys::kLanguage));
+}
+
+TEST_F(LanguageDropDownTest, AChangeSavesRowAndCodeAndRestartsInTheNewLanguage) {
+    styled_ = true;
+    Dropdown* d = openMenu();
+    ASSERT_NE(d, nullptr);
+    EXPECT_NE(d->object().get<StyledLangDropDown>(), nullptr);
+    d->setValue(5);
+    EXPECT_EQ(prefs().readInt(keys::kLanguageDropDownIndex), 5);
+    EXPECT_EQ(prefs().readText(keys::kLanguage), "jp");
+    EXPECT_FALSE(prefs().exists(keys::kLanguageButtonIndex));
+    EXPECT_TRUE(h().logContains("language changed to jp"));
+    h().frame();
+    EXPECT_EQ(h().runtime().scenes().activeBuildIndex(), 0);
+    EXPECT_EQ(GameMultiLang::loadedLanguage(), "jp");
+}
+
+}  // namespace
+}  // namespace spin
