@@ -26,6 +26,13 @@ public:
     virtual void remove(std::string_view key) = 0;
     virtual void flush() = 0;
 
+    // False when nothing written this run will reach storage: the store could only be read
+    // (not ours to write, written by a newer version of the game, damaged where it cannot be
+    // replaced) or there is no usable file at all. Writes still work for the rest of the run.
+    // problem() then says why, naming the file; it is empty while the store is writable.
+    virtual bool writable() const { return true; }
+    virtual std::string problem() const { return {}; }
+
     // Every key with its value, for tools and diagnostics; texts are marked as texts.
     struct Entry {
         std::string key;

@@ -1,4 +1,5 @@
-// The SQLite preference store: what survives a reopen, a kill and a broken file.
+// The SQLite preference store: what survives a reopen, a kill, a flush and a second store
+// on the same file. Files that are no usable store: bad_store_test.cpp.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -7,75 +8,24 @@
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
+#include <functional>
 #include <limits>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/prefs/SqlitePreferences.hpp"
-#include "platform/Log.hpp"
+#include "support/StoreFixture.hpp"
+#include "support/SyncTrackingVfs.hpp"
 
 namespace spin {
 namespace {
 
 namespace fs = std::filesystem;
 
-class PreferencesTest : public ::testing::Test {
-public:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("spin-prefs-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        file_ = (dir_ / "nested" / "prefs.db").string();
-        log_.setEcho(false);
-        log_.addListener([this](LogLevel level, std::string_view line) {
-            if (level != LogLevel::Info) problems_.emplace_back(line);
-        });
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::unique_ptr<SqlitePreferences> open() { return std::make_unique<SqlitePreferences>(file_, log_); }
-
-    std::vector<std::string> asideFiles() const {
-        std::vector<std::string> out;
-        for (auto& e : fs::directory_iterator(fs::path(file_).parent_path())) {
-            const std::string name = e.path().filename().string();
-            if (name.find(".corrupt-") != std::string::npos && name.find("-wal") == std::string::npos)
-                out.push_back(e.path().string());
-        }
-        return out;
-    }
-
-    static std::string readFile(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-    static void writeFile(const std::string& path, std::string_view bytes) {
-        fs::create_directories(fs::path(path).parent_path());
-        std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), bytes.size());
-    }
-    // Runs SQL on the store file behind the store's back, as another program would.
-    void rawSql(const std::string& sql) const {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
-        char* err = nullptr;
-        int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
-        std::string msg = err ? err : "";
-        sqlite3_free(err);
-        sqlite3_close(db);
-        ASSERT_EQ(rc, SQLITE_OK) << msg;
-    }
-
-    fs::path dir_;
-    std::string file_;
-    Log log_;
-    std::vector<std::string> problems_;
-};
+class PreferencesTest : public ::testing::Test, public test::StoreFixture {};
 
 TEST_F(PreferencesTest, AbsentKeysGiveTheDefaults) {
     auto prefs = open();
-    EXPECT_TRUE(prefs->persistent());
+    EXPECT_TRUE(prefs->writable());
     EXPECT_TRUE(fs::exists(file_)) << "parent folders are created";
     EXPECT_EQ(prefs->readInt("Gems"), 0);
     EXPECT_EQ(prefs->readInt("Gems", 42), 42);
@@ -251,103 +201,6 @@ TEST_F(PreferencesTest, AKilledProcessLosesOnlyUncommittedWrites) {
     EXPECT_TRUE(problems_.empty()) << problems_.front();
 }
 
-// Files at the store's path that are no usable store: each is kept for inspection under
-// another name, logged once, and replaced by a fresh store.
-TEST_F(PreferencesTest, AnUnusableFileIsMovedAsideAndTheStoreStartsFresh) {
-    struct Case {
-        const char* name;
-        std::function<void(PreferencesTest&)> make;
-    };
-    const std::vector<Case> cases = {
-        {"garbage bytes",
-         [](PreferencesTest& t) { writeFile(t.file_, "not a database, just garbage\x01\x02\xff"); }},
-        {"garbage longer than a page",
-         [](PreferencesTest& t) { writeFile(t.file_, std::string(10000, '\x5a')); }},
-        {"another program's database",
-         [](PreferencesTest& t) {
-             fs::create_directories(fs::path(t.file_).parent_path());
-             t.rawSql("CREATE TABLE songs (title TEXT); INSERT INTO songs VALUES ('x');");
-         }},
-        {"a store with a wrong table",
-         [](PreferencesTest& t) {
-             { auto p = t.open(); }
-             t.rawSql("DROP TABLE prefs; CREATE TABLE prefs (name TEXT, number INTEGER);");
-         }},
-        {"a store with damaged pages",
-         [](PreferencesTest& t) {
-             {
-                 auto p = t.open();
-                 for (int i = 0; i < 2000; ++i) p->writeText("key" + std::to_string(i), std::string(50, 'v'));
-             }
-             std::string bytes = readFile(t.file_);
-             ASSERT_GT(bytes.size(), 3 * 4096u);
-             for (size_t i = 4096; i < bytes.size(); i += 4096)
-                 for (size_t j = 0; j < 64; ++j) bytes[i + j] = '\x7f';
-             writeFile(t.file_, bytes);
-         }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        fs::remove_all(dir_);
-        problems_.clear();
-        c.make(*this);
-        const std::string original = readFile(file_);
-
-        auto prefs = open();
-        ASSERT_EQ(problems_.size(), 1u);
-        EXPECT_NE(problems_[0].find(file_), std::string::npos) << problems_[0];
-        auto aside = asideFiles();
-        ASSERT_EQ(aside.size(), 1u);
-        EXPECT_TRUE(readFile(aside[0]) == original) << "the broken file is kept as it was";
-        EXPECT_NE(problems_[0].find(aside[0]), std::string::npos) << problems_[0];
-
-        EXPECT_TRUE(prefs->persistent());
-        EXPECT_FALSE(prefs->exists("key1"));
-        prefs->writeInt("Gems", 7);
-        prefs->flush();
-        prefs.reset();
-        prefs = open();
-        EXPECT_EQ(prefs->readInt("Gems"), 7);
-        EXPECT_EQ(problems_.size(), 1u) << "the fresh store opens without complaint";
-    }
-}
-
-TEST_F(PreferencesTest, OddRowsAreSkippedAndTheRestIsKept) {
-    {
-        auto prefs = open();
-        prefs->writeInt("good", 5);
-    }
-    rawSql("INSERT INTO prefs VALUES ('real', 1.5), ('blob', x'0102'), ('big', 4294967296);");
-    auto prefs = open();
-    EXPECT_EQ(prefs->readInt("good"), 5);
-    for (const char* key : {"real", "blob", "big"}) EXPECT_FALSE(prefs->exists(key)) << key;
-    EXPECT_EQ(problems_.size(), 3u);
-    EXPECT_TRUE(asideFiles().empty());
-    // The next write of a skipped key replaces its row.
-    prefs->writeInt("big", 1);
-    prefs.reset();
-    EXPECT_EQ(open()->readInt("big"), 1);
-}
-
-TEST_F(PreferencesTest, WithoutAnyUsableFileTheStoreKeepsWorkingInMemory) {
-    // A regular file where the folder should be: nothing can be created below it.
-    writeFile((dir_ / "blocker").string(), "x");
-    file_ = (dir_ / "blocker" / "prefs.db").string();
-    auto prefs = open();
-    EXPECT_FALSE(prefs->persistent());
-    ASSERT_EQ(problems_.size(), 1u);
-    EXPECT_NE(problems_[0].find(file_), std::string::npos) << problems_[0];
-    EXPECT_NE(problems_[0].find("memory"), std::string::npos) << problems_[0];
-
-    prefs->writeInt("Gems", 3);
-    prefs->writeText("PlayerName", "me");
-    prefs->flush();
-    prefs->commitIfDirty();
-    EXPECT_EQ(prefs->readInt("Gems"), 3);
-    EXPECT_EQ(prefs->readText("PlayerName"), "me");
-    EXPECT_EQ(problems_.size(), 1u) << "no complaint per write";
-}
-
 // Another process holding the write lock: the commit fails, the writes stay readable and
 // dirty, one line is logged, and the next commit after the lock is gone writes them all.
 TEST_F(PreferencesTest, AFailedCommitIsRetriedWithNothingLost) {
@@ -376,6 +229,93 @@ TEST_F(PreferencesTest, AFailedCommitIsRetriedWithNothingLost) {
     EXPECT_EQ(reader->readInt("early"), 1);
     EXPECT_EQ(reader->readInt("blocked"), 2);
     EXPECT_EQ(reader->readText("blocked too"), "x");
+}
+
+// A flush makes every commit before it durable, whatever it finds to write itself: afterwards
+// no byte of the store's files waits for a sync.
+TEST_F(PreferencesTest, AFlushMakesEveryEarlierCommitDurable) {
+    struct Case {
+        const char* name;
+        std::function<void(SqlitePreferences&)> beforeFlush;
+    };
+    const std::vector<Case> cases = {
+        {"nothing pending", [](SqlitePreferences&) {}},
+        {"a changed value", [](SqlitePreferences& p) { p.writeInt("Gems", 7); }},
+        {"only values equal to the stored ones",
+         [](SqlitePreferences& p) {
+             p.writeInt("GameOverExtraPurchase", 0);
+             p.writeInt("Levels", 4);
+         }},
+        {"a removed key", [](SqlitePreferences& p) { p.remove("Gems"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        test::SyncTrackingVfs vfs;
+        auto prefs = open();
+        prefs->writeInt("GameOverExtraPurchase", 0);
+        prefs->writeInt("Gems", 6);
+        prefs->flush();
+        prefs->writeInt("Levels", 4);
+        prefs->commitIfDirty();
+        ASSERT_FALSE(vfs.unsynced().empty()) << "an end-of-frame commit is not synced by itself";
+        c.beforeFlush(*prefs);
+        prefs->flush();
+        EXPECT_TRUE(vfs.unsynced().empty()) << *vfs.unsynced().begin() << " waits for a sync";
+        prefs.reset();
+    }
+}
+
+// Stores opened at one moment on a file that does not exist yet, as copies of the game started
+// together would: one creates it, the others find it made, and none calls it broken.
+TEST_F(PreferencesTest, StoresOpenedTogetherOnANewFileShareIt) {
+    constexpr int kRounds = 20;
+    constexpr int kCopies = 4;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        fs::remove_all(dir_);
+        fs::create_directories(folder());
+        int start[2];
+        ASSERT_EQ(::pipe(start), 0);
+        std::vector<pid_t> copies;
+        for (int c = 0; c < kCopies; ++c) {
+            const pid_t pid = ::fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                // No gtest in here. Every copy waits for the pipe to close, then opens.
+                ::close(start[1]);
+                char b;
+                while (::read(start[0], &b, 1) > 0) {
+                }
+                Log quiet;
+                quiet.setEcho(false);
+                SqlitePreferences prefs(file_, quiet);
+                prefs.writeInt("copy" + std::to_string(c), c + 1);
+                prefs.flush();
+                // 2: this copy fell back to memory; 1: its flush met a busy store (the
+                // destructor tries again).
+                ::_exit(!prefs.writable() ? 2 : prefs.dirty() ? 1 : 0);
+            }
+            copies.push_back(pid);
+        }
+        ::close(start[0]);
+        ::close(start[1]);
+        std::vector<bool> saved;
+        for (pid_t pid : copies) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_NE(WEXITSTATUS(status), 2) << "a copy could not use the store";
+            saved.push_back(WEXITSTATUS(status) == 0);
+        }
+        EXPECT_TRUE(asideFiles().empty()) << "a store being created is not broken";
+        auto prefs = open();
+        for (int c = 0; c < kCopies; ++c) {
+            if (!saved[c]) continue;
+            EXPECT_EQ(prefs->readInt("copy" + std::to_string(c)), c + 1) << "copy " << c;
+        }
+        EXPECT_TRUE(problems_.empty()) << problems_.front();
+    }
 }
 
 }  // namespace

@@ -9,20 +9,34 @@
 //   call             what reaches the file                 survives
 //   write*/remove    nothing yet                           -
 //   commitIfDirty()  dirty keys, committed without fsync   a crash of the process
-//   flush()          dirty keys, committed with fsync      a crash of the machine too
+//   flush()          dirty keys, then an fsync of the log  a crash of the machine too,
+//                                                          with every commit before it
 //   ~destructor      as flush()                            both
 //
 // The file runs in WAL mode: a commit appends to the log instead of rewriting pages, and the
 // fsync can be skipped per commit without risking a torn file (a power cut loses at most the
 // unsynced tail of the log, never the consistency of the database).
 //
-// Bad storage never throws out of here and never loses what the game has written this run:
-// a file that is no usable store is renamed to FILE.corrupt-<UTC time> and replaced by a
-// fresh one; if no file can be opened at all, the store carries on in memory only. Either
-// case is logged once. A commit that fails keeps its keys dirty and is tried again on the
-// next commit.
+// Opening never throws and never loses what the file holds:
 //
-// Not thread-safe: the game uses it from the main thread only.
+//   the file is                                  the store
+//   a healthy store of ours                      uses it
+//   new                                          creates it (a store being created by
+//                                                someone else at that moment is used)
+//   proven broken: not a database, damaged, a    moves it to FILE.corrupt-<UTC time> and
+//   database of some other program, or a store   starts a fresh store with every row that
+//   that refuses writes of its own accord        still reads
+//   not ours to write (file modes, a read-only   reads what it can and keeps it read-only
+//   folder or mount), written by a newer         for the run, never moving or changing
+//   version, unreadable, or broken where it      the file
+//   cannot be moved aside
+//
+// Each outcome but the first two is logged once. A read-only store says why in problem(),
+// naming the file. A commit that fails keeps its keys dirty and is tried again on the next
+// commit.
+//
+// Not thread-safe: the game uses it from the main thread only. One store a file: two copies
+// of the game keep apart by the data-folder lock, not by anything in here.
 #include <cstdint>
 #include <map>
 #include <set>
@@ -57,33 +71,46 @@ public:
     void remove(std::string_view key) override;
     void flush() override;
     void forEach(const std::function<void(const Entry&)>& fn) const override;
+    bool writable() const override { return db_ != nullptr; }
+    std::string problem() const override { return problem_; }
 
     // Commits the writes made since the last commit, if any. Cheap when nothing is dirty.
     void commitIfDirty();
     bool dirty() const { return !dirty_.empty(); }
-
-    // False when the store fell back to memory only: nothing will reach a file this run.
-    bool persistent() const { return db_ != nullptr; }
     const std::string& file() const { return file_; }
 
 private:
     using Value = std::variant<int32_t, std::string>;
+    using Rows = std::map<std::string, Value, std::less<>>;
 
-    enum class Sync { Normal, Full };
-    // Broken: the file is no usable store and may be moved aside. Unavailable: it may be
-    // fine but cannot be used now (busy in another process, disk full) and must be left be.
-    enum class Opened { Ok, Broken, Unavailable };
+    // What a look at the file found. Broken files may be moved aside; everything else is
+    // left exactly as it is. Unreadable is a way in that failed, never attach()'s answer.
+    enum class Verdict { Usable, ReadOnly, Broken, Unreadable };
+    struct Finding {
+        Verdict verdict;
+        std::string why;  // for ReadOnly a whole sentence naming the file, else a reason
+    };
 
     void open();
-    // Opens file_, checks that it is a store of ours and loads it; on failure closes it
-    // again and gives the reason.
-    Opened tryOpen(std::string& whyNot);
-    bool prepareStatements(std::string& whyNot);
-    bool loadAll(std::string& whyNot);
-    void close();
-    bool moveAside(std::string& aside);
+    Finding attach();
+    Finding readThrough(int rung, int& rc, std::string& why);
+    Finding checkWrites(int rung);
+    void keepReadOnly(std::string why);
+    void replaceBroken(const std::string& why);
 
-    bool commit(Sync sync);
+    bool connect(int rung, int& rc, std::string& why);
+    int scalar(const char* sql, int64_t* asInt, std::string* asText);
+    int createSchema();
+    int probeWrites(std::string& why);
+    std::string notOursToWrite() const;
+    int readRows(const char* sql, Rows& into, bool warnOddRows);
+    Rows salvage();
+    bool prepareStatements(std::string& whyNot);
+    void close();
+    bool moveAside(std::string& aside, std::string& error);
+
+    bool commit();
+    bool syncLog();
     bool exec(const char* sql);
     std::string lastError() const;
 
@@ -94,11 +121,12 @@ private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* erase_ = nullptr;
+    std::string problem_;
 
-    std::map<std::string, Value, std::less<>> values_;
+    Rows values_;
     std::set<std::string, std::less<>> dirty_;
-    // Commits made with Sync::Normal since the last fsync: flush() must sync them even when
-    // nothing is dirty.
+    // Commits made since the log was last synced: flush() syncs them even when it has nothing
+    // to write itself, or writes bytes that SQLite finds unchanged and skips.
     bool unsynced_ = false;
     // Set after a failed commit so that one failing disk logs once, not once a frame.
     bool failing_ = false;
