@@ -41,9 +41,11 @@ void stopBlinking(Controller& c) {
     c.stopOrangeAnimations();
 }
 
-// Won early: every goal met, and either three gems or no move left.
+// Won early: every goal met, and either three gems or no move left. Invincibility stops both
+// budgets (shots are free, the clock stands still), so nothing else would ever end the level:
+// with it, met goals win at once.
 void earlyCompletionCheck(Controller& c) {
-    if (c.goalsMet() && (c.collectedDiamonds >= 3 || c.moves <= 0)) c.LevelCompleted();
+    if (c.goalsMet() && (c.collectedDiamonds >= 3 || c.moves <= 0 || c.invincibilityCheck)) c.LevelCompleted();
 }
 
 void playEffect(AudioClip SoundManager::*clip) {

@@ -271,7 +271,7 @@ TEST(Contact, AHazardAfterTheWinStaysAndTheBallIsUsedUp) {
     EXPECT_FALSE(PlayFixture::shown(c.LevelFailedPanel));
 }
 
-// Early completion: requirements met and (three gems or no moves left).
+// Early completion: requirements met and (three gems, no moves left, or invincibility).
 TEST(Contact, EarlyCompletionNeedsThreeGemsOrNoMovesLeft) {
     struct Case {
         const char* name;
@@ -279,6 +279,7 @@ TEST(Contact, EarlyCompletionNeedsThreeGemsOrNoMovesLeft) {
         std::vector<std::string> hits;
         int movesLeft;
         bool completed;
+        bool invincible = false;
     };
     const Case cases[] = {
         {"TwoGemsAndMovesLeftGoesOn", 1, {"G1", "G2", "D1", "D2"}, 3, false},
@@ -286,6 +287,7 @@ TEST(Contact, EarlyCompletionNeedsThreeGemsOrNoMovesLeft) {
         {"ThirdGemCompletes", 1, {"G1", "G2", "D1", "D2", "D3"}, 3, true},
         {"LastPointWithNoMovesCompletes", 0, {"D1", "G1", "G2"}, 0, true},
         {"GemGoalUnmetGoesOn", 4, {"G1", "G2", "D1", "D2", "D3"}, 0, false},
+        {"InvincibleWithMovesLeftCompletes", 0, {"G1", "G2"}, 3, true, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -298,6 +300,7 @@ TEST(Contact, EarlyCompletionNeedsThreeGemsOrNoMovesLeft) {
         // Enough balls in flight that the last-ball rule stays out of it.
         c.moves = k.movesLeft;
         c.DestroyedBalls = 10;
+        c.invincibilityCheck = k.invincible;
         for (const auto& name : k.hits) {
             PlayFixture::touch(f.ball(), f.part(name));
             f.h().frame();

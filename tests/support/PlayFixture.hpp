@@ -15,6 +15,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -86,6 +87,15 @@ inline std::string stage(const std::string& mazeFields, std::vector<nlohmann::js
     if (parts.empty()) parts.push_back(target("GreenPoint", 0, 0, "Filler"));
     nlohmann::json root = {{"name", "Stage"}, {"tag", "Untagged"}, {"components", {maze}}, {"children", parts}};
     return root.dump(2);
+}
+
+// A stage file of tests/fixtures/flight, by name ("Straight").
+inline std::string flightStage(const std::string& name) {
+    std::ifstream in(std::string(SPIN_SOURCE_DIR) + "/tests/fixtures/flight/" + name + ".json");
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_FALSE(text.str().empty()) << "no fixture stage " << name;
+    return text.str();
 }
 
 // ---- The play scene --------------------------------------------------------------------
