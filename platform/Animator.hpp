@@ -2,14 +2,16 @@
 // An animator: plays one named state at a time on its object.
 //
 // A state is a keyframe animation: a duration, once or looping, and tracks. Each track
-// drives one property through keys (time in seconds, value), linearly between keys and
-// holding the first and last value outside them:
+// drives one property through keys (time in seconds, value), eased from each key to the next
+// by that key's ease (linear unless set, platform/Ease.hpp), holding the first and last
+// value outside them:
 //
 //   property          value                         applied as
 //   OffsetX, OffsetY  canvas units                  added to the local position
 //   Rotation          degrees, anticlockwise        added to the local rotation
 //   ScaleX, ScaleY    factor (1: unchanged)         multiplies the local scale
 //   Alpha             0..1                          set on the target (see alphaTarget)
+//   Color             a colour (AnimKey::color)     set on the target (see colorTarget)
 //
 // The animator only ever adds its own share, so code that moves, turns or scales the object
 // meanwhile keeps its changes. Playing another state takes the previous state's share off
@@ -23,15 +25,18 @@
 #include <vector>
 
 #include "platform/Component.hpp"
+#include "platform/Ease.hpp"
 #include "platform/Math.hpp"
 
 namespace spin {
 
-enum class AnimProperty { OffsetX, OffsetY, Rotation, ScaleX, ScaleY, Alpha };
+enum class AnimProperty { OffsetX, OffsetY, Rotation, ScaleX, ScaleY, Alpha, Color };
 
 struct AnimKey {
     float time = 0.0f;
-    float value = 0.0f;
+    float value = 0.0f;          // every property but Color
+    Ease ease = Ease::Linear;    // from this key to the next
+    spin::Color color{};         // Color tracks
 };
 
 struct AnimTrack {
@@ -71,6 +76,9 @@ public:
     float speed = 1.0f;
     // Where Alpha tracks go; when empty they set the alpha of a Group on the object.
     std::function<void(float)> alphaTarget;
+    // Where Color tracks go; when empty they set the colour of the object's Image, or else of
+    // its Text.
+    std::function<void(spin::Color)> colorTarget;
 
     // Frame step 6.
     void advance(float gameDt, float realDt);
@@ -83,6 +91,7 @@ private:
     void takeOffShare();
     const AnimState* find(std::string_view name) const;
     void setAlpha(float alpha);
+    void setColor(spin::Color color);
 
     std::vector<AnimState> states_;
     std::string current_;
@@ -96,6 +105,7 @@ private:
     Vec2 factor_{1.0f, 1.0f};
     Vec2 scaleBase_{1.0f, 1.0f};
     bool missingAlphaLogged_ = false;
+    bool missingColorLogged_ = false;
 };
 
 }  // namespace spin

@@ -28,6 +28,10 @@ public:
     virtual Color color(std::string_view key, Color fallback) const = 0;
     virtual std::vector<Vec2> points(std::string_view key) const = 0;
     virtual std::vector<std::string> texts(std::string_view key) const = 0;
+    // The objects of a list field (an animator's states, a state's tracks, ...), each read
+    // like a component's own fields, with its own unknown fields reported. They live as long
+    // as this Fields. Empty when absent; a list holding something else is reported.
+    virtual std::vector<const Fields*> objects(std::string_view key) const = 0;
     // A problem with this component's data as a whole, or with one field's value (out of
     // range, an unknown name, ...), reported with the file and the JSON path.
     virtual void error(std::string_view message) const = 0;

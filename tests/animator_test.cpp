@@ -7,6 +7,8 @@
 
 #include "platform/Animator.hpp"
 #include "platform/ui/Group.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/Text.hpp"
 #include "support/Harness.hpp"
 
 using namespace spin;
@@ -167,6 +169,61 @@ TEST_F(AnimatorTest, BrokenStatesAreRefusedWithALogLine) {
         EXPECT_TRUE(h.logContains(b.why)) << b.why;
     }
     EXPECT_FALSE(anim->hasState("Neg"));
+}
+
+struct EaseCase {
+    const char* name;
+    Ease ease;
+    float atQuarter, atHalf;  // the value of a 0 -> 100 key pair at 1/4 and 1/2 of the way
+};
+
+class Eased : public AnimatorTest, public ::testing::WithParamInterface<EaseCase> {};
+
+TEST_P(Eased, KeysGoTheirWayFromOneToTheNext) {
+    const EaseCase& c = GetParam();
+    AnimState s{"Go", 1.0f, false, {{AnimProperty::OffsetX, {{0.0f, 0.0f, c.ease}, {1.0f, 100.0f}}}}};
+    ASSERT_TRUE(anim->addState(s));
+    anim->play("Go");
+    h.run(0.25);
+    EXPECT_NEAR(o->localPosition().x - 10.0f, c.atQuarter, 0.05f);
+    h.run(0.25);
+    EXPECT_NEAR(o->localPosition().x - 10.0f, c.atHalf, 0.05f);
+    h.run(0.55);
+    EXPECT_NEAR(o->localPosition().x - 10.0f, 100.0f, 1e-3f) << "every ease arrives";
+}
+
+INSTANTIATE_TEST_SUITE_P(Animator, Eased,
+                         ::testing::Values(EaseCase{"Linear", Ease::Linear, 25.0f, 50.0f},
+                                           EaseCase{"Step", Ease::Step, 0.0f, 0.0f},
+                                           EaseCase{"In", Ease::In, 1.5625f, 12.5f},
+                                           EaseCase{"Out", Ease::Out, 57.8125f, 87.5f},
+                                           EaseCase{"InOut", Ease::InOut, 6.25f, 50.0f},
+                                           EaseCase{"OutBack", Ease::OutBack, 81.74f, 108.77f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AnimatorTest, ColourTracksTintTheImageOrTheTextOrTheCallback) {
+    AnimState s{"Glow", 1.0f, false, {{AnimProperty::Color, {}}}};
+    s.tracks[0].keys = {{0.0f, 0.0f, Ease::Linear, Color{1, 0, 0, 1}}, {1.0f, 0.0f, Ease::Linear, Color{0, 0, 1, 0}}};
+    anim->addState(s);
+    anim->play("Glow");
+    h.run(0.5);
+    EXPECT_TRUE(h.logContains("no Image, no Text and no colorTarget"));
+
+    auto* text = o->add<Text>();
+    anim->play("Glow");
+    h.run(0.25);
+    EXPECT_NEAR(text->color.r, 0.75f, 1e-3f);
+    EXPECT_NEAR(text->color.b, 0.25f, 1e-3f);
+
+    auto* img = o->add<Image>();
+    h.run(0.25);
+    EXPECT_NEAR(img->color.r, 0.5f, 1e-3f) << "the image comes first";
+    EXPECT_NEAR(img->color.a, 0.5f, 1e-3f) << "alpha is part of the colour";
+
+    Color seen{};
+    anim->colorTarget = [&](Color c) { seen = c; };
+    h.run(0.5);
+    EXPECT_NEAR(seen.b, 1.0f, 1e-3f);
 }
 
 }  // namespace

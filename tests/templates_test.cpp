@@ -2,8 +2,21 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/AssetStore.hpp"
+#include "platform/Animator.hpp"
+#include "platform/AudioSource.hpp"
 #include "platform/physics/Collider.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Dropdown.hpp"
+#include "platform/ui/GridLayout.hpp"
+#include "platform/ui/Group.hpp"
 #include "platform/ui/Image.hpp"
+#include "platform/ui/InputField.hpp"
+#include "platform/ui/Mask.hpp"
+#include "platform/ui/RectTransform.hpp"
+#include "platform/ui/ScrollView.hpp"
+#include "platform/ui/StyledText.hpp"
+#include "platform/ui/TapArea.hpp"
+#include "platform/ui/Toggle.hpp"
 #include "support/Harness.hpp"
 
 #include <algorithm>
@@ -231,4 +244,119 @@ TEST(Templates, CollidersTakeTheirLayersFromTheFile) {
     EXPECT_EQ(c->mask(), 0xffff);
     EXPECT_TRUE(h.logContains("\"category\" must be from 0 to 65535"));
     EXPECT_TRUE(h.logContains("\"mask\" must be from 0 to 65535"));
+}
+
+// Every component of the engine can be declared in a file, references to other objects of
+// the copy included, so that effects, the ball and panels can be data.
+TEST(Templates, EveryEngineComponentCanBeDeclared) {
+    Harness h;
+    h.runtime().assets().registerSprite({"Dot", "Dot.svg", 8, 8});
+    auto tmpl = h.engine().assetStore().parseTemplate(R"({ "name": "Panel", "components": [
+        { "type": "RectTransform", "stretch": true, "offsetMin": [10, 20], "offsetMax": [-10, -20] },
+        { "type": "Group", "alpha": 0.5, "interactable": false, "blocksTaps": false },
+        { "type": "Image", "color": "#ffffff" },
+        { "type": "Animator", "entryState": "Pop", "realTime": true, "speed": 2, "states": [
+            { "name": "Pop", "duration": 0.5, "loop": true, "tracks": [
+                { "property": "ScaleX", "keys": [ { "time": 0, "value": 0.5, "ease": "OutBack" },
+                                                  { "time": 0.5, "value": 1 } ] },
+                { "property": "Color", "keys": [ { "time": 0, "color": "#ff0000", "ease": "Step" },
+                                                 { "time": 0.5, "color": "#0000ff80" } ] } ] } ] },
+        { "type": "AudioSource", "clip": "Sounds/click", "loop": true, "volume": 0.25, "playOnEnable": false },
+        { "type": "ScrollView", "content": "View/Content", "viewport": "View", "horizontal": true,
+          "vertical": false, "inertia": false, "decelerationRate": 0.5 } ],
+      "children": [
+        { "name": "Ok", "components": [
+            { "type": "Image", "sprite": "Dot", "fillMethod": "Radial360", "fillOrigin": 2, "fillClockwise": false },
+            { "type": "Button", "command": "Resume", "target": "Face", "normalTint": "#eeeeee", "interactable": false },
+            { "type": "StyledText", "text": "<b>Go</b>", "fontSize": 60, "horizontalAlign": "Left",
+              "verticalAlign": "Top", "wrap": false, "shrinkToFit": true } ],
+          "children": [ { "name": "Face", "components": [ { "type": "Image", "color": "#00ff00" } ] } ] },
+        { "name": "View", "components": [ { "type": "RectTransform" }, { "type": "Mask" }, { "type": "TapArea" } ],
+          "children": [ { "name": "Content", "components": [
+              { "type": "RectTransform", "sizeDelta": [600, 2000] },
+              { "type": "GridLayout", "cellSize": [200, 100], "spacing": [10, 10], "columns": 3,
+                "paddingLeft": 5, "paddingTop": 7, "align": "Center", "fitHeight": true } ] } ] },
+        { "name": "Sound", "components": [
+            { "type": "Toggle", "isOn": true, "graphic": "../Ok/Face", "interactable": false } ] },
+        { "name": "Name", "components": [
+            { "type": "InputField", "placeholder": "Your name", "characterLimit": 12, "text": "Ada",
+              "textColor": "#112233", "padding": 8 },
+            { "type": "Text", "text": "Language" },
+            { "type": "Dropdown", "options": ["English", "Deutsch"], "value": 1, "label": ".",
+              "itemHeight": 70, "styled": true } ] } ] })",
+                                                      "panel");
+    ASSERT_TRUE(tmpl);
+    SceneObject* p = h.runtime().instantiate(*tmpl);
+    for (auto& line : h.log())
+        if (line.starts_with("error") || line.starts_with("warning")) ADD_FAILURE() << line;
+
+    EXPECT_EQ(p->get<RectTransform>()->anchorMax, (Vec2{1, 1}));
+    EXPECT_FALSE(p->get<Group>()->interactable);
+    auto* anim = p->get<Animator>();
+    ASSERT_TRUE(anim->hasState("Pop"));
+    EXPECT_TRUE(anim->realTime);
+    auto* audio = p->get<AudioSource>();
+    EXPECT_TRUE(audio->clip);
+    EXPECT_TRUE(audio->loop);
+    auto* scroll = p->get<ScrollView>();
+    EXPECT_EQ(scroll->content.get(), p->findChild("View")->findChild("Content")->get<RectTransform>());
+    EXPECT_EQ(scroll->viewport.get(), p->findChild("View")->get<RectTransform>());
+
+    SceneObject* ok = p->findChild("Ok");
+    auto* button = ok->get<Button>();
+    EXPECT_EQ(button->command, "Resume");
+    EXPECT_EQ(button->target.get(), ok->findChild("Face")->get<Image>());
+    EXPECT_FALSE(button->interactable);
+    EXPECT_EQ(ok->get<Image>()->fillMethod, FillMethod::Radial360);
+    auto* styled = ok->get<StyledText>();
+    EXPECT_EQ(styled->horizontalAlign, HorizontalAlign::Left);
+    EXPECT_TRUE(styled->shrinkToFit);
+    EXPECT_EQ(styled->plainText(), "Go");
+
+    auto* grid = p->findChild("View")->findChild("Content")->get<GridLayout>();
+    EXPECT_EQ(grid->columns, 3);
+    EXPECT_EQ(grid->padding.top, 7.0f);
+    EXPECT_NE(p->findChild("View")->get<Mask>(), nullptr);
+    EXPECT_NE(p->findChild("View")->get<TapArea>(), nullptr);
+    auto* toggle = p->findChild("Sound")->get<Toggle>();
+    EXPECT_TRUE(toggle->isOn());
+    EXPECT_EQ(toggle->graphic.get(), ok->findChild("Face"));
+    SceneObject* name = p->findChild("Name");
+    EXPECT_EQ(name->get<InputField>()->text(), "Ada");
+    EXPECT_EQ(name->get<InputField>()->characterLimit, 12);
+    auto* drop = name->get<Dropdown>();
+    EXPECT_EQ(drop->value(), 1);
+    EXPECT_EQ(drop->label.get(), name->get<Text>());
+
+    // The declared state plays from the first frame: its scale pops from half, its colour
+    // holds red until the next key.
+    h.frame();
+    EXPECT_EQ(anim->currentState(), "Pop");
+    EXPECT_LT(p->localScale().x, 0.75f);
+    EXPECT_EQ(p->get<Image>()->color, Color::hex(0xff0000ff));
+}
+
+TEST(Templates, BadDeclarationsAreReportedAndLeaveDefaults) {
+    Harness h;
+    auto tmpl = h.engine().assetStore().parseTemplate(R"({ "name": "Odd", "components": [
+        { "type": "Animator", "entryState": "Nowhere", "states": [
+            { "name": "S", "tracks": [ { "property": "Wobble", "keys": [ { "time": 0, "value": 1, "ease": "Bouncy" } ] } ] },
+            { "duration": 1 } ] },
+        { "type": "Button", "target": "Missing" },
+        { "type": "Button", "target": "." },
+        { "type": "Toggle", "graphic": ".." },
+        { "type": "Text", "horizontalAlign": "Middle" } ] })",
+                                                      "odd");
+    ASSERT_TRUE(tmpl);
+    SceneObject* o = h.runtime().instantiate(*tmpl);
+    EXPECT_TRUE(h.logContains("\"property\" must be OffsetX, OffsetY, Rotation, ScaleX, ScaleY, Alpha or Color"));
+    EXPECT_TRUE(h.logContains("\"ease\" must be Linear, Step, In, Out, InOut or OutBack"));
+    EXPECT_TRUE(h.logContains("state \"\" refused"));
+    EXPECT_TRUE(h.logContains("\"entryState\" names no state"));
+    EXPECT_TRUE(h.logContains("\"target\" names \"Missing\", which is no object of the copy"));
+    EXPECT_TRUE(h.logContains("\"horizontalAlign\" must be Left, Center or Right"));
+    EXPECT_TRUE(h.logContains("\"graphic\" names \"..\", which is no object"));
+    EXPECT_TRUE(h.logContains("\"target\" names \".\", which has no Image"));
+    EXPECT_EQ(o->get<Button>()->target.get(), nullptr);
+    EXPECT_EQ(o->get<Text>()->horizontalAlign, HorizontalAlign::Center);
 }

@@ -1,114 +1,41 @@
 #include "engine/assets/BuiltinComponents.hpp"
 
+#include "engine/assets/ComponentFields.hpp"
+#include "platform/Animator.hpp"
 #include "platform/Assets.hpp"
+#include "platform/AudioSource.hpp"
 #include "platform/ParticleEmitter.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/physics/Body.hpp"
 #include "platform/physics/Collider.hpp"
-#include "platform/ui/Image.hpp"
-#include "platform/ui/RectTransform.hpp"
-#include "platform/ui/Text.hpp"
 
 namespace spin {
 
 namespace {
-
-// A collision layer's bits: a whole number from 0 to 65535.
-uint16_t layerBits(const Fields& f, const char* key, uint16_t fallback) {
-    const int v = f.integer(key, fallback);
-    if (v >= 0 && v <= 0xffff) return static_cast<uint16_t>(v);
-    f.fieldError(key, "must be from 0 to 65535; using its default");
-    return fallback;
-}
-
-// A [min, max] pair.
-Range range(const Fields& f, const char* key, Range fallback) {
-    const Vec2 v = f.vec2(key, {fallback.min, fallback.max});
-    return {v.x, v.y};
-}
-
-// A sprite by catalogue name; a name the catalogue lacks is the template's problem.
-Sprite spriteField(Assets& assets, const Fields& f, const char* key, Sprite fallback) {
-    if (!f.has(key)) return fallback;
-    const std::string name = f.text(key, "");
-    if (assets.hasSprite(name)) return assets.sprite(name);
-    f.fieldError(key, "names \"" + name + "\", which is not in the sprite catalogue");
-    return fallback;
-}
 
 // Fields every collider shares.
 void colliderFields(Collider& c, const Fields& f) {
     c.setSensor(f.flag("sensor", c.isSensor()));
     c.setFriction(f.number("friction", c.friction()));
     c.setRestitution(f.number("restitution", c.restitution()));
+    c.setDensity(f.number("density", c.density()));
     c.setOffset(f.vec2("offset", c.offset()));
-    c.setCategory(layerBits(f, "category", c.category()));
-    c.setMask(layerBits(f, "mask", c.mask()));
+    c.setCategory(fields::layerBits(f, "category", c.category()));
+    c.setMask(fields::layerBits(f, "mask", c.mask()));
 }
 
-}  // namespace
-
-void registerBuiltinComponents(Assets& assets) {
-    Assets* store = &assets;
-    assets.registerComponent("Image", [store](SceneObject& o, const Fields& f) {
-        auto* img = o.add<Image>();
-        img->sprite = spriteField(*store, f, "sprite", img->sprite);
-        img->color = f.color("color", img->color);
-        img->fillAmount = f.number("fillAmount", img->fillAmount);
-        const std::string fill = f.text("fillMethod", "None");
-        if (fill == "Horizontal") img->fillMethod = FillMethod::Horizontal;
-        else if (fill == "Vertical") img->fillMethod = FillMethod::Vertical;
-        else if (fill == "Radial360") img->fillMethod = FillMethod::Radial360;
-        else if (fill != "None") f.error("fillMethod must be None, Horizontal, Vertical or Radial360");
-        img->preserveAspect = f.flag("preserveAspect", img->preserveAspect);
-        img->blocksTaps = f.flag("blocksTaps", img->blocksTaps);
-    });
-    assets.registerComponent("Text", [](SceneObject& o, const Fields& f) {
-        auto* t = o.add<Text>();
-        t->fontSize = f.number("fontSize", t->fontSize);
-        t->color = f.color("color", t->color);
-        t->bold = f.flag("bold", t->bold);
-        t->setText(f.text("text", ""));
-    });
-    assets.registerComponent("RectTransform", [](SceneObject& o, const Fields& f) {
-        auto* r = o.add<RectTransform>();
-        r->anchorMin = f.vec2("anchorMin", r->anchorMin);
-        r->anchorMax = f.vec2("anchorMax", r->anchorMax);
-        r->pivot = f.vec2("pivot", r->pivot);
-        r->anchoredPosition = f.vec2("anchoredPosition", r->anchoredPosition);
-        r->sizeDelta = f.vec2("sizeDelta", r->sizeDelta);
-    });
+void registerPhysicsComponents(Assets& assets) {
     assets.registerComponent("Body", [](SceneObject& o, const Fields& f) {
-        const std::string type = f.text("bodyType", "Dynamic");
-        BodyType t = BodyType::Dynamic;
-        if (type == "Static") t = BodyType::Static;
-        else if (type == "Kinematic") t = BodyType::Kinematic;
-        else if (type != "Dynamic") f.error("bodyType must be Static, Kinematic or Dynamic");
+        const BodyType t = fields::choice(f, "bodyType", BodyType::Dynamic,
+                                          {{"Static", BodyType::Static},
+                                           {"Kinematic", BodyType::Kinematic},
+                                           {"Dynamic", BodyType::Dynamic}});
         auto* b = o.add<Body>(t);
-        b->setBullet(f.flag("bullet", false));
-        b->setFixedRotation(f.flag("fixedRotation", false));
-    });
-    assets.registerComponent("ParticleEmitter", [store](SceneObject& o, const Fields& f) {
-        auto* e = o.add<ParticleEmitter>();
-        e->burst = f.integer("burst", e->burst);
-        e->rate = f.number("rate", e->rate);
-        e->duration = f.number("duration", e->duration);
-        e->maxParticles = f.integer("maxParticles", e->maxParticles);
-        e->lifetime = range(f, "lifetime", e->lifetime);
-        e->speed = range(f, "speed", e->speed);
-        e->angle = range(f, "angle", e->angle);
-        e->radius = f.number("radius", e->radius);
-        e->gravity = f.vec2("gravity", e->gravity);
-        e->startSize = f.number("startSize", e->startSize);
-        e->endSize = f.number("endSize", e->endSize);
-        e->startColor = f.color("startColor", e->startColor);
-        e->endColor = f.color("endColor", e->endColor);
-        e->sprite = spriteField(*store, f, "sprite", e->sprite);
-        const std::string space = f.text("space", "World");
-        if (space == "Local") e->space = ParticleSpace::Local;
-        else if (space != "World") f.fieldError("space", "must be World or Local; using World");
-        e->playOnEnable = f.flag("playOnEnable", e->playOnEnable);
-        e->realTime = f.flag("realTime", e->realTime);
+        b->setBullet(f.flag("bullet", b->bullet()));
+        b->setFixedRotation(f.flag("fixedRotation", b->fixedRotation()));
+        b->setLinearDamping(f.number("linearDamping", b->linearDamping()));
+        if (f.has("velocity")) b->setVelocity(f.vec2("velocity", {}));
+        if (f.has("angularVelocity")) b->setAngularVelocity(f.number("angularVelocity", 0.0f));
     });
     assets.registerComponent("CircleCollider", [](SceneObject& o, const Fields& f) {
         auto* c = o.add<CircleCollider>(f.number("radius", 50.0f));
@@ -133,6 +60,84 @@ void registerBuiltinComponents(Assets& assets) {
         if (f.has("segments")) c->setSegments(f.integer("segments", 0));
         colliderFields(*c, f);
     });
+}
+
+AnimState animState(const Fields& f) {
+    AnimState s;
+    s.name = f.text("name", "");
+    s.duration = f.number("duration", s.duration);
+    s.loop = f.flag("loop", s.loop);
+    for (const Fields* t : f.objects("tracks")) {
+        AnimTrack track;
+        if (!t->has("property")) t->error("a track needs a \"property\"");
+        track.property = fields::choice(*t, "property", AnimProperty::OffsetX,
+                                        {{"OffsetX", AnimProperty::OffsetX}, {"OffsetY", AnimProperty::OffsetY},
+                                         {"Rotation", AnimProperty::Rotation}, {"ScaleX", AnimProperty::ScaleX},
+                                         {"ScaleY", AnimProperty::ScaleY}, {"Alpha", AnimProperty::Alpha},
+                                         {"Color", AnimProperty::Color}});
+        for (const Fields* k : t->objects("keys")) {
+            AnimKey key;
+            key.time = k->number("time", key.time);
+            if (track.property == AnimProperty::Color) key.color = k->color("color", key.color);
+            else key.value = k->number("value", key.value);
+            key.ease = fields::choice(*k, "ease", Ease::Linear,
+                                      {{"Linear", Ease::Linear}, {"Step", Ease::Step}, {"In", Ease::In},
+                                       {"Out", Ease::Out}, {"InOut", Ease::InOut}, {"OutBack", Ease::OutBack}});
+            track.keys.push_back(key);
+        }
+        s.tracks.push_back(std::move(track));
+    }
+    return s;
+}
+
+void registerMotionComponents(Assets& assets) {
+    Assets* store = &assets;
+    assets.registerComponent("Animator", [](SceneObject& o, const Fields& f) {
+        auto* a = o.add<Animator>();
+        for (const Fields* s : f.objects("states"))
+            if (!a->addState(animState(*s))) s->error("state refused (see the line before)");
+        a->entryState = f.text("entryState", a->entryState);
+        if (!a->entryState.empty() && !a->hasState(a->entryState))
+            f.fieldError("entryState", "names no state of this animator");
+        a->realTime = f.flag("realTime", a->realTime);
+        a->speed = f.number("speed", a->speed);
+    });
+    assets.registerComponent("ParticleEmitter", [store](SceneObject& o, const Fields& f) {
+        auto* e = o.add<ParticleEmitter>();
+        e->burst = f.integer("burst", e->burst);
+        e->rate = f.number("rate", e->rate);
+        e->duration = f.number("duration", e->duration);
+        e->maxParticles = f.integer("maxParticles", e->maxParticles);
+        e->lifetime = fields::range(f, "lifetime", e->lifetime);
+        e->speed = fields::range(f, "speed", e->speed);
+        e->angle = fields::range(f, "angle", e->angle);
+        e->radius = f.number("radius", e->radius);
+        e->gravity = f.vec2("gravity", e->gravity);
+        e->startSize = f.number("startSize", e->startSize);
+        e->endSize = f.number("endSize", e->endSize);
+        e->startColor = f.color("startColor", e->startColor);
+        e->endColor = f.color("endColor", e->endColor);
+        e->sprite = fields::sprite(*store, f, "sprite", e->sprite);
+        e->space = fields::choice(f, "space", ParticleSpace::World,
+                                  {{"World", ParticleSpace::World}, {"Local", ParticleSpace::Local}});
+        e->playOnEnable = f.flag("playOnEnable", e->playOnEnable);
+        e->realTime = f.flag("realTime", e->realTime);
+    });
+    assets.registerComponent("AudioSource", [store](SceneObject& o, const Fields& f) {
+        auto* a = o.add<AudioSource>();
+        a->clip = fields::clip(*store, f, "clip", a->clip);
+        a->loop = f.flag("loop", a->loop);
+        a->playOnEnable = f.flag("playOnEnable", a->playOnEnable);
+        a->volume = f.number("volume", a->volume);
+    });
+}
+
+}  // namespace
+
+void registerBuiltinComponents(Assets& assets) {
+    registerPhysicsComponents(assets);
+    registerMotionComponents(assets);
+    registerUiComponents(assets);
 }
 
 }  // namespace spin

@@ -198,6 +198,22 @@ public:
         wrongType(key, "a list of texts");
         return out;
     }
+    std::vector<const Fields*> objects(std::string_view key) const override {
+        std::vector<const Fields*> out;
+        auto* v = find(key);
+        if (!v) return out;
+        if (!v->is_array() || !std::all_of(v->begin(), v->end(), [](const json& e) { return e.is_object(); })) {
+            wrongType(key, "a list of objects");
+            return out;
+        }
+        for (size_t i = 0; i < v->size(); ++i) {
+            const std::string at = jsonPointer(path_, key) + "/" + std::to_string(i);
+            nested_.push_back(std::make_unique<JsonFields>((*v)[i], report_, at,
+                                                           what_ + " " + std::string(key) + "[" + std::to_string(i) + "]"));
+            out.push_back(nested_.back().get());
+        }
+        return out;
+    }
     void error(std::string_view message) const override { report_(path_, what_ + ": " + std::string(message)); }
     void fieldError(std::string_view key, std::string_view message) const override {
         read_.emplace(key);
@@ -209,6 +225,7 @@ public:
         for (auto it = j_.begin(); it != j_.end(); ++it)
             if (it.key() != "type" && !read_.contains(it.key()))
                 report_(jsonPointer(path_, it.key()), what_ + ": unknown field \"" + it.key() + "\"");
+        for (auto& n : nested_) n->reportUnread();
     }
 
 private:
@@ -225,6 +242,7 @@ private:
     std::string path_;
     std::string what_;
     mutable std::set<std::string, std::less<>> read_;
+    mutable std::vector<std::unique_ptr<JsonFields>> nested_;
 };
 
 }  // namespace

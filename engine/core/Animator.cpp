@@ -7,20 +7,40 @@
 #include "engine/core/EngineAccess.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/ui/Group.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/Text.hpp"
 
 namespace spin {
 
 namespace {
 
-float sample(const AnimTrack& track, float t) {
+// The two keys around t and the eased fraction of the way between them (lo == hi outside).
+struct Between {
+    const AnimKey* lo;
+    const AnimKey* hi;
+    float u;
+};
+
+Between between(const AnimTrack& track, float t) {
     const auto& k = track.keys;
-    if (t <= k.front().time) return k.front().value;
-    if (t >= k.back().time) return k.back().value;
+    if (t <= k.front().time) return {&k.front(), &k.front(), 0.0f};
+    if (t >= k.back().time) return {&k.back(), &k.back(), 0.0f};
     auto hi = std::upper_bound(k.begin(), k.end(), t, [](float v, const AnimKey& key) { return v < key.time; });
     auto lo = hi - 1;
     const float span = hi->time - lo->time;
     const float u = span > 0.0f ? (t - lo->time) / span : 1.0f;
-    return lo->value + (hi->value - lo->value) * u;
+    return {&*lo, &*hi, applyEase(lo->ease, u)};
+}
+
+float sample(const AnimTrack& track, float t) {
+    const Between b = between(track, t);
+    return b.lo->value + (b.hi->value - b.lo->value) * b.u;
+}
+
+Color sampleColor(const AnimTrack& track, float t) {
+    const Between b = between(track, t);
+    const Color x = b.lo->color, y = b.hi->color;
+    return {x.r + (y.r - x.r) * b.u, x.g + (y.g - x.g) * b.u, x.b + (y.b - x.b) * b.u, x.a + (y.a - x.a) * b.u};
 }
 
 }  // namespace
@@ -34,8 +54,12 @@ bool Animator::addState(AnimState state) {
     if (!std::isfinite(state.duration) || state.duration < 0.0f) return refuse("its duration is not a length of time");
     std::erase_if(state.tracks, [](const AnimTrack& t) { return t.keys.empty(); });
     for (auto& track : state.tracks) {
-        for (auto& key : track.keys)
-            if (!std::isfinite(key.time) || !std::isfinite(key.value)) return refuse("a key is not a number");
+        for (auto& key : track.keys) {
+            const Color& c = key.color;
+            if (!std::isfinite(key.time) || !std::isfinite(key.value) || !std::isfinite(c.r) || !std::isfinite(c.g) ||
+                !std::isfinite(c.b) || !std::isfinite(c.a))
+                return refuse("a key is not a number");
+        }
         std::stable_sort(track.keys.begin(), track.keys.end(),
                          [](const AnimKey& a, const AnimKey& b) { return a.time < b.time; });
     }
@@ -93,6 +117,10 @@ void Animator::apply() {
     Vec2 factor{1.0f, 1.0f};
     bool scales = factor_.x != 1.0f || factor_.y != 1.0f;
     for (const AnimTrack& track : s.tracks) {
+        if (track.property == AnimProperty::Color) {
+            setColor(sampleColor(track, time_));
+            continue;
+        }
         const float v = sample(track, time_);
         switch (track.property) {
             case AnimProperty::OffsetX: offset.x = v; break;
@@ -101,6 +129,7 @@ void Animator::apply() {
             case AnimProperty::ScaleX: factor.x = v; scales = true; break;
             case AnimProperty::ScaleY: factor.y = v; scales = true; break;
             case AnimProperty::Alpha: setAlpha(v); break;
+            case AnimProperty::Color: break;
         }
     }
     SceneObject& o = object();
@@ -148,6 +177,22 @@ void Animator::setAlpha(float alpha) {
         missingAlphaLogged_ = true;
         runtime().log().warn("animator on \"" + object().name() +
                              "\" has an alpha track but no Group and no alphaTarget; alpha is not shown");
+    }
+}
+
+void Animator::setColor(Color color) {
+    color = {std::clamp(color.r, 0.0f, 1.0f), std::clamp(color.g, 0.0f, 1.0f), std::clamp(color.b, 0.0f, 1.0f),
+             std::clamp(color.a, 0.0f, 1.0f)};
+    if (colorTarget) {
+        colorTarget(color);
+    } else if (Image* img = object().get<Image>()) {
+        img->color = color;
+    } else if (Text* text = object().get<Text>()) {
+        text->color = color;
+    } else if (!missingColorLogged_) {
+        missingColorLogged_ = true;
+        runtime().log().warn("animator on \"" + object().name() +
+                             "\" has a colour track but no Image, no Text and no colorTarget; colour is not shown");
     }
 }
 

@@ -90,7 +90,7 @@ SceneObject* Engine::newObject(std::string name, SceneObject* parent) {
     SceneObject* raw = obj.get();
     EA::setParentPointer(*raw, parent);
     (parent ? EA::children(*parent) : EA::roots(scene)).push_back(std::move(obj));
-    if (!builds_.empty()) builds_.back().emplace_back(raw);
+    if (!builds_.empty()) builds_.back().made.emplace_back(raw);
     return raw;
 }
 
@@ -126,11 +126,20 @@ void Engine::buildDeferred(const std::function<void()>& build, const std::string
     } catch (const std::exception& e) {
         log_.error("building \"" + what + "\" failed: " + e.what());
     }
-    std::vector<Ref<SceneObject>> made = std::move(builds_.back());
+    // Callbacks may add more of their own; each runs once, in order.
+    for (size_t i = 0; i < builds_.back().after.size(); ++i) {
+        auto fn = std::move(builds_.back().after[i]);
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            log_.error("building \"" + what + "\": " + e.what());
+        }
+    }
+    std::vector<Ref<SceneObject>> made = std::move(builds_.back().made);
     builds_.pop_back();
     if (!builds_.empty()) {
         // Built inside another build's function: placed with that one, once it is complete.
-        auto& outer = builds_.back();
+        auto& outer = builds_.back().made;
         outer.insert(outer.end(), made.begin(), made.end());
         return;
     }
@@ -156,6 +165,11 @@ void Engine::buildDeferred(const std::function<void()>& build, const std::string
         SceneObject* o = ref.get();
         if (o && !EA::placed(*o) && (!o->parent() || EA::placed(*o->parent()))) place(*o);
     }
+}
+
+void Engine::afterBuild(std::function<void()> fn) {
+    if (builds_.empty()) fn();
+    else builds_.back().after.push_back(std::move(fn));
 }
 
 SceneObject* Engine::instantiate(const Template& tmpl, SceneObject* parent) {

@@ -7,7 +7,7 @@
 //   3. onFirstFrame for every component that became active and enabled since the last frame
 //   4. onFrame, in tree order, over a snapshot of the frame's live components
 //   5. delayed calls that are due, then routines that are due
-//   6. tweens and animators
+//   6. tweens, animators and particle emitters
 //   7. the physics step; contacts are delivered to both objects after it
 //   8. layout of rectangle transforms
 //   9. end of frame: destructions are carried out, then a pending scene load, then the
@@ -103,6 +103,11 @@ public:
     void reparent(SceneObject& object, SceneObject* parent, bool keepWorld);
     void setSiblingIndex(SceneObject& object, int index);
 
+    // Runs `fn` when the build under way (a template's or a scene's) has made all its
+    // objects, before any of them is placed: template files resolve references to objects
+    // of the copy this way. Outside a build it runs at once.
+    void afterBuild(std::function<void()> fn);
+
     // Scene changes (SceneLoader).
     void replaceActiveScene(int buildIndex);
 
@@ -146,8 +151,13 @@ private:
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Ref<SceneObject>> pendingDestroy_;
     std::vector<Ref<Component>> pendingComponentDestroy_;
-    // What each build under way has made, the innermost last: activation waits for it.
-    std::vector<std::vector<Ref<SceneObject>>> builds_;
+    // Each build under way, the innermost last: what it made (activation waits for it) and
+    // what is to run once its function returns.
+    struct Build {
+        std::vector<Ref<SceneObject>> made;
+        std::vector<std::function<void()>> after;
+    };
+    std::vector<Build> builds_;
     int64_t frame_ = 0;
     bool inFrame_ = false;
     bool quitRequested_ = false;
