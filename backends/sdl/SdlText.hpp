@@ -1,10 +1,7 @@
 #pragma once
-// Text for the SDL painter: picks a face per stretch of text by its script, shapes it with
-// HarfBuzz (through SDL_ttf), breaks it into lines and keeps what it rendered for reuse.
-//
-// Faces (Debian's fonts): Noto Sans for Latin, Vietnamese and Indonesian; Noto Sans Thai for
-// Thai; Noto Sans CJK for Han and kana, the Japanese face when the language is "ja" and the
-// simplified Chinese one otherwise; DejaVu Sans for anything the others lack.
+// Text for the SDL painter: lays a block out with the engine's rules (engine/ui/TextLayout:
+// faces, line breaks, the fit) measured in the faces of SdlFonts, renders the pieces and keeps
+// what it rendered for reuse.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -15,13 +12,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "backends/sdl/SdlFonts.hpp"
 #include "engine/render/DrawList.hpp"
 
 namespace spin {
 
 class Log;
-
-enum class TextFace { Latin, Thai, Cjk, Fallback };
 
 // One rendered piece of a laid-out block, in the block's pixel space (top-left origin).
 struct TextPiece {
@@ -44,18 +40,10 @@ public:
     // Drops cached renderings not used for a while; call once a frame.
     void endFrame();
 
-    // Which face a code point is drawn with (Latin for the neutral ones).
-    static TextFace faceFor(char32_t cp);
     // Number of cached rendered pieces and layouts (for the benchmark and tests).
     size_t cachedPieces() const { return pieces_.size(); }
 
 private:
-    struct FontKey {
-        int face;
-        bool bold;
-        int px;
-        auto operator<=>(const FontKey&) const = default;
-    };
     struct Cached {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
@@ -65,14 +53,11 @@ private:
         std::vector<TextPiece> pieces;
         uint64_t used = 0;
     };
-    TTF_Font* font(TextFace face, bool bold, int px, const std::string& language);
     const Cached* render(TTF_Font* font, TextFace face, const std::string& text);
 
     SDL_Renderer* renderer_;
     Log& log_;
-    bool ready_ = false;
-    std::map<FontKey, TTF_Font*> fonts_;
-    std::map<std::string, bool> failedFaces_;
+    SdlFonts fonts_;
     std::unordered_map<std::string, Cached> pieces_;
     std::unordered_map<std::string, CachedLayout> layouts_;
     uint64_t frame_ = 1;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/TextLayout.hpp"
 #include "platform/Assets.hpp"
 #include "platform/Math.hpp"
 #include "platform/ui/Image.hpp"
@@ -17,14 +18,9 @@ class Engine;
 class ParticleEmitter;
 struct UiNode;
 
-// A block of text laid out by the painter (it alone knows the faces' measures).
-struct DrawText {
-    std::vector<StyledRun> runs;
-    HorizontalAlign horizontalAlign = HorizontalAlign::Center;
-    VerticalAlign verticalAlign = VerticalAlign::Middle;
-    bool wrap = true;
-    bool shrinkToFit = false;
-};
+// A block of text, laid out by the painter with the rules of engine/ui/TextLayout (it alone
+// has the faces to measure with).
+using DrawText = TextBlock;
 
 struct DrawCommand {
     enum class Kind : uint8_t { Image, Text };

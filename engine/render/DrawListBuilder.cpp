@@ -66,14 +66,20 @@ private:
     }
 
     void text(const UiNode& n, const Rect& rect, std::vector<StyledRun> runs, HorizontalAlign h, VerticalAlign v,
-              bool wrap, bool shrink) {
+              TextFlow flow, float minScale) {
         if (runs.empty()) return;
         for (StyledRun& r : runs) r.color.a *= n.alpha;
         DrawCommand& c = base(n, rect, Color{});
         c.kind = DrawCommand::Kind::Text;
         c.text = static_cast<int>(out_.texts.size());
-        out_.texts.push_back({std::move(runs), h, v, wrap, shrink});
+        out_.texts.push_back({std::move(runs), h, v, flow, minScale});
     }
+
+    // A label's own flow; one on a stage part (no rectangle) keeps its lines.
+    static TextFlow flowOf(const UiNode& n, const Text& t) {
+        return t.wrap && n.rect ? TextFlow::Wrap : TextFlow::Lines;
+    }
+    static float floorOf(const Text& t) { return t.shrinkToFit ? t.minFontScale : 1.0f; }
 
     void collectTints(const UiNode& n) {
         SceneObject& o = *n.object;
@@ -94,11 +100,11 @@ private:
             } else if (auto* styled = dynamic_cast<StyledText*>(c)) {
                 if (!n.rect && styled->text().empty()) continue;
                 text(n, labelRect(n, *styled), styled->runs(), styled->horizontalAlign, styled->verticalAlign,
-                     styled->wrap && n.rect, styled->shrinkToFit);
+                     flowOf(n, *styled), floorOf(*styled));
             } else if (auto* t = dynamic_cast<Text*>(c)) {
                 if (t->text().empty()) continue;
                 text(n, labelRect(n, *t), {{t->text(), t->color, t->fontSize, t->bold}}, t->horizontalAlign,
-                     t->verticalAlign, t->wrap && n.rect, t->shrinkToFit);
+                     t->verticalAlign, flowOf(n, *t), floorOf(*t));
             } else if (auto* f = dynamic_cast<InputField*>(c)) {
                 field(n, *f);
             } else if (auto* d = dynamic_cast<Dropdown*>(c)) {
@@ -164,8 +170,9 @@ private:
         const Rect bounds = boundsOf(n.world, r);
         clippedNode.clip = n.clipped ? intersect(n.clip, bounds) : bounds;
         clippedNode.clipped = true;
-        text(clippedNode, inner, {{shown, color, f.fontSize, false}}, f.horizontalAlign, VerticalAlign::Middle, false,
-             false);
+        // What is typed stays one line at its size; the field's clip cuts what does not fit.
+        text(clippedNode, inner, {{shown, color, f.fontSize, false}}, f.horizontalAlign, VerticalAlign::Middle,
+             TextFlow::OneLine, 1.0f);
     }
 
     std::vector<StyledRun> optionRuns(const Dropdown& d, const std::string& label, Color color) {
@@ -179,7 +186,7 @@ private:
         const Rect r = n.rect->rect();
         const float pad = std::min(24.0f, r.w * 0.1f);
         text(n, {r.x + pad, r.y, std::max(0.0f, r.w - 2 * pad), r.h}, optionRuns(d, d.captionText(), d.textColor),
-             HorizontalAlign::Left, VerticalAlign::Middle, false, true);
+             HorizontalAlign::Left, VerticalAlign::Middle, TextFlow::Lines, kDefaultMinFontScale);
     }
 
     void list(const Dropdown& d, UiNode n) {
@@ -193,7 +200,7 @@ private:
             if (i == d.value()) base(n, item, d.selectedColor);
             text(n, {item.x + pad, item.y, std::max(0.0f, item.w - 2 * pad), item.h},
                  optionRuns(d, d.options[static_cast<size_t>(i)], d.textColor), HorizontalAlign::Left,
-                 VerticalAlign::Middle, false, true);
+                 VerticalAlign::Middle, TextFlow::Lines, kDefaultMinFontScale);
         }
     }
 

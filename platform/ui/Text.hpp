@@ -1,7 +1,8 @@
 #pragma once
 // A text label drawn inside its object's rectangle. The face follows the script of each
 // stretch of text (Latin, Thai, Han, kana) and the interface language (Runtime::
-// setTextLanguage) for Han text.
+// setTextLanguage) for Han text. The rules of faces, breaks and the fit are set down in
+// engine/ui/TextLayout.hpp.
 #include <string>
 #include <string_view>
 
@@ -13,16 +14,27 @@ namespace spin {
 enum class HorizontalAlign { Left, Center, Right };
 enum class VerticalAlign { Top, Middle, Bottom };
 
+// How far labels shrink to fit, unless told otherwise (drop-down rows too).
+inline constexpr float kDefaultMinFontScale = 0.7f;
+
 class Text : public Component {
 public:
-    float fontSize = 40.0f;  // canvas units from line to line, roughly
+    float fontSize = 40.0f;  // the em size in canvas units; a line takes about 1.4 times that
     Color color{0.0f, 0.0f, 0.0f, 1.0f};
     HorizontalAlign horizontalAlign = HorizontalAlign::Center;
     VerticalAlign verticalAlign = VerticalAlign::Middle;
-    bool wrap = true;    // break lines at the rectangle's width; false: one line per '\n'
     bool bold = false;
-    // Shrinks the text, down to half its size, until it fits the rectangle.
-    bool shrinkToFit = false;
+    // Every label fits its rectangle, in every language. A text that would overflow:
+    //   wrap          lines break at the rectangle's width, at the largest size (down to the
+    //                 floor) at which the whole text fits;
+    //   wrap = false  keeps its own lines ('\n') while shrinking down to the floor makes them
+    //                 fit, and wraps only beyond that.
+    // The floor is minFontScale times fontSize; without shrinkToFit the label keeps its size.
+    // Lines break after spaces, between Han and kana characters and at zero-width spaces
+    // (U+200B), which is how Thai text marks its word ends.
+    bool wrap = true;
+    bool shrinkToFit = true;
+    float minFontScale = kDefaultMinFontScale;
 
     const std::string& text() const { return text_; }
     virtual void setText(std::string_view text) { text_ = std::string(text); }

@@ -1,0 +1,66 @@
+#pragma once
+// The faces text is drawn with, opened through SDL_ttf (HarfBuzz shapes them) at the pixel
+// sizes asked for and kept open. Debian's fonts:
+//
+//   Latin      Noto Sans              English, Vietnamese, Indonesian
+//   Thai       Noto Sans Thai         Thai
+//   Cjk        Noto Sans CJK          Han and kana: the Japanese face when the interface
+//                                     language is "ja", the simplified Chinese one otherwise
+//   Fallback   DejaVu Sans            anything the others lack
+//
+// Measuring needs no renderer or display, so the fit test measures with the painter's own
+// faces (metrics()).
+#include <SDL_ttf.h>
+
+#include <map>
+#include <string>
+
+#include "engine/ui/TextLayout.hpp"
+
+namespace spin {
+
+class Log;
+
+class SdlFonts {
+public:
+    explicit SdlFonts(Log& log);
+    ~SdlFonts();
+    SdlFonts(const SdlFonts&) = delete;
+    SdlFonts& operator=(const SdlFonts&) = delete;
+
+    bool ready() const { return ready_; }
+    // The face at that size, set up for its script; a face that will not open is logged once
+    // and stands in for by the fallback face (nullptr when even that fails).
+    TTF_Font* font(TextFace face, bool bold, int px, const std::string& language);
+
+    // The measures of these faces for one interface language.
+    class Metrics final : public TextMetrics {
+    public:
+        Metrics(SdlFonts& fonts, std::string language) : fonts_(fonts), language_(std::move(language)) {}
+        bool provides(TextFace face, bool bold, char32_t cp) override;
+        int width(TextFace face, bool bold, int px, std::string_view text) override;
+        FontMeasures measures(TextFace face, bool bold, int px) override;
+
+    private:
+        SdlFonts& fonts_;
+        std::string language_;
+    };
+    Metrics metrics(const std::string& language) { return Metrics(*this, language); }
+
+    // The script name HarfBuzz shapes a face's text as.
+    static const char* scriptOf(TextFace face);
+
+private:
+    struct Key {
+        int face;
+        bool bold;
+        int px;
+        auto operator<=>(const Key&) const = default;
+    };
+    Log& log_;
+    bool ready_ = false;
+    std::map<Key, TTF_Font*> fonts_;
+    std::map<std::string, bool> failed_;
+};
+
+}  // namespace spin
