@@ -2,16 +2,17 @@
 // overlays, the invincibility visuals), the sprites it swaps, and the containers of the
 // effects that live in the world.
 //
-// Effects remove themselves through AutoDestroy; they carry no colliders, so they touch
-// nothing. The rising burst has a body without shapes: the controller sets its velocity.
+// The ball and the effects that only emit particles are template files (assets/Templates);
+// the ones that animate are built here. Effects remove themselves through AutoDestroy and
+// carry no colliders, so they touch nothing; the rising burst has a body without shapes,
+// whose velocity the controller sets.
 #include <string>
 
-#include "gameplay/AutoDestroy.hpp"
 #include "gameplay/Controller.hpp"
 #include "platform/Animator.hpp"
 #include "platform/Runtime.hpp"
 #include "platform/SceneObject.hpp"
-#include "platform/physics/Body.hpp"
+#include "platform/ParticleEmitter.hpp"
 #include "platform/ui/Group.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/RectTransform.hpp"
@@ -41,13 +42,20 @@ void animateOnce(SceneObject& o, float duration, std::vector<AnimTrack> tracks, 
     a->entryState = "Play";
 }
 
-std::vector<AnimTrack> growAndFade(float from, float to, float seconds) {
-    std::vector<AnimKey> scale{{0.0f, from}, {seconds, to}};
-    return {{AnimProperty::ScaleX, scale}, {AnimProperty::ScaleY, scale},
-            {AnimProperty::Alpha, {{0.0f, 1.0f}, {seconds * 0.35f, 0.9f}, {seconds, 0.0f}}}};
+// A slow shimmer of sparks around a visual, in its own frame (so it turns and scales with it).
+void sparks(SceneObject& o, Sprite sparkle, float reach, Color tint) {
+    auto* e = o.add<ParticleEmitter>();
+    e->rate = 6.0f;
+    e->lifetime = {0.6f, 1.1f};
+    e->speed = {5.0f, 25.0f};
+    e->radius = reach;
+    e->startSize = 40.0f;
+    e->endSize = 4.0f;
+    e->startColor = tint;
+    e->endColor = tint.withAlpha(0.0f);
+    e->sprite = sparkle;
+    e->space = ParticleSpace::Local;
 }
-
-void selfRemoving(SceneObject& o, float seconds) { o.add<AutoDestroy>()->Time = seconds; }
 
 Template fromFile(Runtime& rt, std::string_view path) {
     if (const Template* t = rt.assets().loadTemplate(path)) return *t;
@@ -68,50 +76,12 @@ void setTemplates(Runtime& rt, SceneObject& world, SceneObject& launcher, Contro
         root.get<Image>()->blocksTaps = false;
     }};
 
-    // The rising burst: a few bubbles that float up from below the stage and fade.
-    const Sprite bubble = a.sprite("CircleParticle"), sparkle = a.sprite("Sparkle");
-    c.circleParticleEffect = {"CircleParticleEffect", [bubble, sparkle](SceneObject& root) {
-        root.add<Body>(BodyType::Dynamic);
-        root.add<Group>();
-        sprite(root, "Big", bubble, {}, 0.9f);
-        sprite(root, "Small", bubble, {-46, -60}, 0.45f);
-        sprite(root, "Tiny", bubble, {40, -110}, 0.3f);
-        sprite(root, "Spark", sparkle, {20, 30}, 0.6f);
-        animateOnce(root, 1.8f, {{AnimProperty::Alpha, {{0.0f, 0.0f}, {0.15f, 0.9f}, {1.2f, 0.7f}, {1.8f, 0.0f}}},
-                                 {AnimProperty::Rotation, {{0.0f, 0.0f}, {1.8f, 40.0f}}}});
-        selfRemoving(root, 1.9f);
-    }};
-    SceneObject* bursts = rt.create("CircleEffectParent", &world);
-    c.circleEffectParent = bursts;
-
-    // Where a ball ends: a ring that bursts open and shards that fly apart.
-    const Sprite ring = a.sprite("BallBreakBurst"), shard = a.sprite("BallBreakShard");
-    c.ballBreakEffect = {"BallBreakEffect", [ring, shard](SceneObject& root) {
-        root.add<Group>();
-        SceneObject* burst = sprite(root, "Burst", ring, {}, 0.4f);
-        animateOnce(*burst, 0.35f, {{AnimProperty::ScaleX, {{0.0f, 1.0f}, {0.35f, 2.6f}}},
-                                    {AnimProperty::ScaleY, {{0.0f, 1.0f}, {0.35f, 2.6f}}}});
-        for (int i = 0; i < 5; ++i) {
-            const float turn = 72.0f * static_cast<float>(i) + 20.0f;
-            SceneObject* s = sprite(root, "Shard" + std::to_string(i), shard, {}, 0.8f);
-            s->setLocalRotation(turn);
-            const Vec2 to = rotated({0.0f, 70.0f}, turn);
-            animateOnce(*s, 0.45f, {{AnimProperty::OffsetX, {{0.0f, 0.0f}, {0.45f, to.x}}},
-                                    {AnimProperty::OffsetY, {{0.0f, 0.0f}, {0.45f, to.y}}}});
-        }
-        animateOnce(root, 0.45f, {{AnimProperty::Alpha, {{0.0f, 1.0f}, {0.2f, 1.0f}, {0.45f, 0.0f}}}});
-        selfRemoving(root, 0.5f);
-    }};
-
-    // Where a gem was collected: a golden flare.
-    const Sprite flare = a.sprite("GemGlow");
-    c.yellowGlow = {"YellowGlow", [flare, sparkle](SceneObject& root) {
-        root.add<Group>();
-        sprite(root, "Flare", flare, {}, 0.6f);
-        sprite(root, "Spark", sparkle, {30, 26}, 0.8f);
-        animateOnce(root, 0.7f, growAndFade(0.5f, 1.3f, 0.7f));
-        selfRemoving(root, 0.75f);
-    }};
+    // The effects that only emit: template files.
+    c.circleParticleEffect = fromFile(rt, "Templates/CircleParticleEffect");
+    c.ballBreakEffect = fromFile(rt, "Templates/BallBreakEffect");
+    c.yellowGlow = fromFile(rt, "Templates/YellowGlow");
+    c.ballRemovedEffectParticle = fromFile(rt, "Templates/SegmentRemovedEffect");
+    c.circleEffectParent = rt.create("CircleEffectParent", &world);
 
     // The lit overlay of an armed orange target: its picture pulses until the next hit.
     auto blinking = [&a](const char* name, const char* picture) {
@@ -129,34 +99,29 @@ void setTemplates(Runtime& rt, SceneObject& world, SceneObject& launcher, Contro
     c.OrangePoint = a.sprite("OrangePoint");
     c.orangeGlowPoint = a.sprite("orangeGlowPoint");
 
-    // Normal-mode invincibility: a shield bubble that turns slowly around the launcher.
-    const Sprite aura = a.sprite("InvincibilityAura");
-    c.invincibilityTemplate = {"InvincibilityVisual", [aura](SceneObject& root) {
+    // Normal-mode invincibility: a shield bubble that turns slowly around the launcher and
+    // sheds a few sparks behind it.
+    const Sprite aura = a.sprite("InvincibilityAura"), sparkle = a.sprite("Sparkle");
+    c.invincibilityTemplate = {"InvincibilityVisual", [aura, sparkle](SceneObject& root) {
         SceneObject* v = sprite(root, "Aura", aura, {}, 1.0f / kInvincibilityScale);
         v->add<Group>();
         animateOnce(*v, 6.0f, {{AnimProperty::Rotation, {{0.0f, 0.0f}, {6.0f, -360.0f}}},
                                {AnimProperty::Alpha, {{0.0f, 0.75f}, {3.0f, 1.0f}, {6.0f, 0.75f}}}},
                     true);
+        sparks(*v, sparkle, 130.0f, {0.9f, 0.6f, 1.0f, 1.0f});
     }};
     SceneObject* shield = rt.create("InvincibilityParent", &launcher);
     c.invincibilityParent = shield;
 
     // Time-mode invincibility: the clock freezes where its segments were.
     const Sprite frozen = a.sprite("ClockEffect");
-    c.clockEffectParticle = {"ClockEffect", [frozen](SceneObject& root) {
+    c.clockEffectParticle = {"ClockEffect", [frozen, sparkle](SceneObject& root) {
         SceneObject* v = sprite(root, "Clock", frozen, {}, 0.62f / kClockEffectScale);
         auto pulse = std::vector<AnimKey>{{0.0f, 1.0f}, {0.8f, 1.08f}, {1.6f, 1.0f}};
         animateOnce(*v, 1.6f, {{AnimProperty::ScaleX, pulse}, {AnimProperty::ScaleY, pulse}}, true);
+        sparks(*v, sparkle, 110.0f, {0.86f, 0.78f, 1.0f, 1.0f});
     }};
 
-    // A clock segment going: a small flash at the end of the row.
-    c.ballRemovedEffectParticle = {"SegmentRemovedEffect", [bubble, sparkle](SceneObject& root) {
-        root.add<Group>();
-        sprite(root, "Flash", bubble, {}, 0.8f);
-        sprite(root, "Spark", sparkle, {}, 0.9f);
-        animateOnce(root, 0.5f, growAndFade(0.6f, 1.6f, 0.5f));
-        selfRemoving(root, 0.55f);
-    }};
 }
 
 }  // namespace spin::play
