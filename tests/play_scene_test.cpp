@@ -170,7 +170,10 @@ TEST_F(PlayScene, TheBallAndTheEffectsAreMadeAsTheRulesNeedThem) {
     ASSERT_NE(ball->get<Body>(), nullptr);
     EXPECT_EQ(ball->get<Body>()->type(), BodyType::Dynamic);
     EXPECT_TRUE(ball->get<Body>()->bullet());
-    EXPECT_NE(ball->get<CircleCollider>(), nullptr);
+    const CircleCollider* collider = ball->get<CircleCollider>();
+    ASSERT_NE(collider, nullptr);
+    EXPECT_EQ(collider->mask() & collider->category(), 0) << "balls pass through each other";
+    EXPECT_NE(collider->mask() & CircleCollider().category(), 0) << "and meet the stage";
     EXPECT_NE(ball->get<ShootBall>(), nullptr);
     ASSERT_NE(ball->get<Image>(), nullptr);
     EXPECT_EQ(h.engine().assets().spriteInfo(ball->get<Image>()->sprite)->name, "Ball");
