@@ -17,6 +17,9 @@ namespace spin {
 
 namespace {
 
+// The ring sprite the orbit guide is drawn with, and its radius.
+constexpr float kOrbitSpriteRadius = 450.0f;
+
 // The invincibility command shakes the whole world (stage, launcher, balls) for a moment,
 // as a camera would; the interface stays still.
 AnimState cameraShake() {
@@ -51,6 +54,14 @@ void buildPlayScene(Scene& scene, Runtime& rt) {
     // launcher's topmost ancestor carries the shake.
     SceneObject* world = rt.create("World");
     world->add<Animator>()->addState(cameraShake());
+    // A faint guide along the launcher's orbit, under everything else.
+    SceneObject* orbit = rt.create("Orbit", world);
+    orbit->setLocalPosition(play::kStageCentre);
+    const float guideScale = stage::kLauncherRadius / kOrbitSpriteRadius;
+    orbit->setLocalScale({guideScale, guideScale});
+    Image* guide = orbit->add<Image>();
+    guide->sprite = rt.assets().sprite("Ring450");
+    guide->color = Color{1.0f, 1.0f, 1.0f, 0.14f};
     SceneObject* stageParent = rt.create("StageParent", world);
     stageParent->setLocalPosition(play::kStageCentre);
     SceneObject* point = rt.create("Point", stageParent);
