@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <string>
 
+#include "frontend/LevelChoice.hpp"
 #include "frontend/MainMenuManager.hpp"
 #include "persistence/DataPersistance.hpp"
 #include "persistence/DataPersistanceCountDown.hpp"
@@ -69,9 +70,8 @@ private:
     void play(bool tutorial) {
         Preferences& prefs = runtime().prefs();
         // What the level grid and the menu's tutorial button write.
-        prefs.writeInt(keys::kTutorial, tutorial ? 1 : 0);
-        prefs.writeInt(keys::kNormalMode, tutorial || normal_ ? 1 : 0);
-        if (!tutorial) prefs.writeInt(keys::kCurrentLevel, stage_);
+        if (tutorial) writeTutorialChoice(prefs);
+        else writeLevelChoice(prefs, stage_, normal_);
         prefs.flush();
         runtime().scenes().load("GamePlay");
     }
