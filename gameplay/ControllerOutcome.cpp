@@ -7,6 +7,7 @@
 #include "gameplay/Controller.hpp"
 #include "gameplay/SceneOps.hpp"
 #include "gameplay/StageLoader.hpp"
+#include "localisation/Translate.hpp"
 #include "persistence/DataPersistance.hpp"
 #include "persistence/DataPersistanceCountDown.hpp"
 #include "persistence/PrefKeys.hpp"
@@ -80,7 +81,7 @@ void Controller::LevelCompleted() {
             }
             if (SceneObject* second = box->child(1)) {
                 second->setActive(true);
-                if (Text* label = second->get<Text>()) label->setText(kTutorialCompletedText);
+                if (Text* label = second->get<Text>()) translate(*label, "play.tutorialCompleted");
             }
             if (auto* rect = box->get<RectTransform>()) rect->setOffsetMax({rect->offsetMax().x, kTutorialResultBoxTop});
         }
@@ -110,7 +111,7 @@ void Controller::LevelFailed() {
     } else {
         if (SceneObject* box = LevelFailedPanel ? LevelFailedPanel->child(kFailedResultBox) : nullptr) {
             if (SceneObject* first = box->child(0))
-                if (Text* label = first->get<Text>()) label->setText(kTryAgainText);
+                if (Text* label = first->get<Text>()) translate(*label, "play.tryAgain");
             setShown(box->child(1), false);
             setShown(box->child(10), false);
         }

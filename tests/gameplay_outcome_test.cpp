@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "localisation/TextTranslator.hpp"
 #include "tests/support/FakeAds.hpp"
 #include "tests/support/PlayFixture.hpp"
 
@@ -204,7 +205,7 @@ TEST(Outcome, TheTutorialRewordsItsPanelsAndSavesNothing) {
     EXPECT_EQ(PlayFixture::shownChildren(box), 2);
     EXPECT_TRUE(box->child(0)->activeSelf());
     EXPECT_EQ(box->child(0)->localPosition(), (Vec2{0, 200}));
-    EXPECT_EQ(box->child(1)->get<Text>()->text(), Controller::kTutorialCompletedText);
+    EXPECT_EQ(box->child(1)->get<TextTranslator>()->key, "play.tutorialCompleted");
     EXPECT_EQ(box->get<RectTransform>()->offsetMax(), (Vec2{-40, 465}));
 }
 
@@ -214,7 +215,7 @@ TEST(Outcome, TheTutorialsLossSaysTryAgainWithoutARetryOffer) {
     Controller& c = f.c();
     c.LevelFailed();
     SceneObject* box = c.LevelFailedPanel->child(1);
-    EXPECT_EQ(box->child(0)->get<Text>()->text(), Controller::kTryAgainText);
+    EXPECT_EQ(box->child(0)->get<TextTranslator>()->key, "play.tryAgain");
     EXPECT_FALSE(box->child(1)->activeSelf());
     EXPECT_FALSE(box->child(10)->activeSelf());
     EXPECT_TRUE(box->child(2)->activeSelf());

@@ -34,10 +34,10 @@ Image* pill(UiBuilder& ui, std::string name, SceneObject* parent, At at) {
 }
 
 void topBar(UiBuilder& ui, SceneObject& hud, SceneObject& buttons, Controller& c) {
-    c.levelText = ui.label("LevelCaption", &hud, {kTop, {0, -62}, {360, 46}}, "STAGE",
+    c.levelText = ui.words("LevelCaption", &hud, {kTop, {0, -62}, {360, 46}}, "play.stage",
                            {theme::kSmall, theme::kTextSecondary, true});
     c.LevelNumText = ui.label("LevelNumText", &hud, {kTop, {0, -122}, {360, 84}}, "1", {84, theme::kText, true});
-    Text* tutorial = ui.label("TutorialText", &hud, {kTop, {0, -95}, {560, 90}}, "TUTORIAL",
+    Text* tutorial = ui.words("TutorialText", &hud, {kTop, {0, -95}, {560, 90}}, "play.tutorial",
                               {theme::kHeading, theme::kGold, true});
     tutorial->object().setActive(false);
     c.tutorialText = tutorial;
@@ -83,7 +83,7 @@ SceneObject* markerRow(UiBuilder& ui, std::string name, SceneObject* parent, int
 
 void speedIndicator(UiBuilder& ui, SceneObject& hud, Controller& c) {
     SceneObject* indicator = ui.box("SpeedIncrementIndicator", &hud, {kTop, {0, -350}, {600, 76}});
-    ui.label("Caption", indicator, {kLeft, {95, 0}, {190, 44}}, "SPEED-UPS",
+    ui.words("Caption", indicator, {kLeft, {95, 0}, {190, 44}}, "play.speedUps",
              {theme::kSmall * 0.85f, theme::kTextSecondary, true});
     const At markers{kCentre, {90, 0}, {400, 76}};
     SceneObject* gray = ui.box("SpeedIncrementGraySets", indicator, markers);
@@ -102,28 +102,21 @@ void speedIndicator(UiBuilder& ui, SceneObject& hud, Controller& c) {
 }
 
 // A hint bubble under the goals; hidden until the controller shows it.
-SceneObject* hint(UiBuilder& ui, SceneObject& hud, std::string name, std::string_view text) {
+SceneObject* hint(UiBuilder& ui, SceneObject& hud, std::string name, std::string_view key) {
     SceneObject* bubble = ui.box(std::move(name), &hud, {kTop, {0, -495}, {940, 180}});
     Image* img = ui.image("Bubble", bubble, {kCentre, {}, {940, 180}}, "SpeechBubble");
     img->preserveAspect = false;
-    Text* t = ui.label("Text", bubble, {kCentre, {0, 4}, {860, 150}}, text, {40, theme::kInk, true});
-    t->shrinkToFit = true;
+    ui.words("Text", bubble, {kCentre, {0, 4}, {860, 150}}, key, {40, theme::kInk, true});
     bubble->setActive(false);
     return bubble;
 }
 
 void hints(UiBuilder& ui, SceneObject& hud, Controller& c) {
-    c.stage1TimeModeInstText = hint(ui, hud, "Stage1TimeModeInstText",
-                                    "Beat the clock! Shoot as often as you like before the last segment goes.");
-    c.stage16NormalModeInstText = hint(ui, hud, "Stage16NormalModeInstText",
-                                       "Purple drains swallow balls. Bank your shots around them.");
-    c.stage51NormalModeInstText =
-        hint(ui, hud, "Stage51NormalModeInstText",
-             "Orange targets take two hits: the first lights them up, the second collects them.");
-    c.stage52NormalModeInsText = hint(ui, hud, "Stage52NormalModeInsText",
-                                      "Hit anything else before the second shot and a lit target turns orange again.");
-    c.stage101InstructionsText = hint(ui, hud, "Stage101InstructionsText",
-                                      "Speed-ups! Each tap makes the launcher orbit faster. Time your shots.");
+    c.stage1TimeModeInstText = hint(ui, hud, "Stage1TimeModeInstText", "hint.stage1Time");
+    c.stage16NormalModeInstText = hint(ui, hud, "Stage16NormalModeInstText", "hint.stage16");
+    c.stage51NormalModeInstText = hint(ui, hud, "Stage51NormalModeInstText", "hint.stage51");
+    c.stage52NormalModeInsText = hint(ui, hud, "Stage52NormalModeInsText", "hint.stage52");
+    c.stage101InstructionsText = hint(ui, hud, "Stage101InstructionsText", "hint.stage101");
 }
 
 void movesAndClock(UiBuilder& ui, SceneObject& hud, Controller& c) {
@@ -154,9 +147,9 @@ void invincibility(UiBuilder& ui, SceneObject& buttons, Controller& c) {
     Image* pillBack = pill(ui, "InvincibilityText", b, {kCentre, {62, 70}, {96, 66}});
     c.invincibilityText = ui.addLabel(pillBack->object(), "0", {40, theme::kGoldLight, true});
     const At caption{kCentre, {0, -124}, {270, 44}};
-    c.unlimitedShotsText = &ui.label("UnlimitedShotsText", b, caption, "UNLIMITED SHOTS",
+    c.unlimitedShotsText = &ui.words("UnlimitedShotsText", b, caption, "play.unlimitedShots",
                                      {30, theme::kTextSecondary, true})->object();
-    c.unlimitedTimeText = &ui.label("UnlimitedTimeText", b, caption, "UNLIMITED TIME",
+    c.unlimitedTimeText = &ui.words("UnlimitedTimeText", b, caption, "play.unlimitedTime",
                                     {30, theme::kTextSecondary, true})->object();
     c.unlimitedTimeText->setActive(false);
     c.InvincibilityBtn = button;
@@ -171,9 +164,9 @@ void invincibility(UiBuilder& ui, SceneObject& buttons, Controller& c) {
 SceneObject* badge(UiBuilder& ui, SceneObject& buttons, std::string name, At at, std::string_view sprite,
                    std::string command, std::string_view caption) {
     SceneObject* b = &ui.button(std::move(name), &buttons, at, sprite, std::move(command))->object();
-    ui.label("Caption", b, {kCentre, {0, -80}, {200, 40}}, caption, {28, theme::kTextSecondary, true});
+    ui.words("Caption", b, {kCentre, {0, -80}, {200, 40}}, caption, {28, theme::kTextSecondary, true});
     SceneObject* tag = &pill(ui, "NewTag", b, {kCentre, {46, 52}, {96, 48}})->object();
-    ui.label("Text", tag, {kCentre, {0, 1}, {80, 36}}, "NEW", {28, theme::kGold, true});
+    ui.words("Text", tag, {kCentre, {0, 1}, {80, 36}}, "play.new", {28, theme::kGold, true});
     auto* pulse = b->add<Animator>();
     std::vector<AnimKey> keys{{0.0f, 1.0f}, {0.6f, 1.07f}, {1.2f, 1.0f}};
     pulse->addState({"Pulse", 1.2f, true, {{AnimProperty::ScaleX, keys}, {AnimProperty::ScaleY, keys}}});
@@ -198,9 +191,9 @@ void buildHud(UiBuilder& ui, SceneObject& hud, SceneObject& buttons, Controller&
     movesAndClock(ui, hud, c);
     invincibility(ui, buttons, c);
     c.stageSpecialityDoubleButton = badge(ui, buttons, "StageSpecialityDoubleButton", {kTopLeft, {95, -280}, {116, 116}},
-                                          "BadgeDoubleHit", "DoubleBtn", "2 HITS");
+                                          "BadgeDoubleHit", "DoubleBtn", "play.badgeDouble");
     c.stageSpecialitySpeedButton = badge(ui, buttons, "StageSpecialitySpeedButton", {kTopRight, {-95, -280}, {116, 116}},
-                                         "BadgeSpeed", "SpeedBtn", "SPEED");
+                                         "BadgeSpeed", "SpeedBtn", "play.badgeSpeed");
 }
 
 }  // namespace spin::play

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "gameplay/Controller.hpp"
+#include "localisation/Translate.hpp"
 #include "persistence/PrefKeys.hpp"
 #include "platform/Runtime.hpp"
 #include "platform/SceneObject.hpp"
@@ -46,36 +47,49 @@ SceneObject* card(UiBuilder& ui, SceneObject* parent, std::string name, Vec2 pos
 }
 
 // The gold band across the top of a card with the dialog's title on it.
-void header(UiBuilder& ui, SceneObject* card, std::string_view title) {
+void header(UiBuilder& ui, SceneObject* card, std::string_view titleKey) {
     Image* band = ui.image("Header", card, {kTop, {0, -4}, {560, 128}}, "DialogHeader");
     band->preserveAspect = false;
-    ui.label("Title", &band->object(), {kCentre, {0, 8}, {520, 90}}, title, {theme::kHeading * 0.85f, theme::kText, true});
+    ui.words("Title", &band->object(), {kCentre, {0, 8}, {520, 90}}, titleKey,
+             {theme::kHeading * 0.85f, theme::kText, true});
 }
 
 // "STAGE" and the number the controller writes.
 StyledText* stageCaption(UiBuilder& ui, SceneObject* parent, std::string name, At at) {
     SceneObject* row = ui.box(std::move(name), parent, at);
-    ui.label("Caption", row, {kCentre, {-110, 0}, {200, at.size.y}}, "STAGE",
+    ui.words("Caption", row, {kCentre, {-110, 0}, {200, at.size.y}}, "play.stage",
              {theme::kBody, theme::kTextSecondary, true, HorizontalAlign::Right});
     return ui.styledLabel("Number", row, {kCentre, {100, 0}, {180, at.size.y}}, "1",
                           {theme::kBody * 1.15f, theme::kText, true, HorizontalAlign::Left});
 }
 
-// A round icon button, with a caption under it unless `caption` is empty.
+// A round icon button, with the words of `captionKey` under it unless that is empty.
 Button* iconButton(UiBuilder& ui, SceneObject* parent, std::string name, At at, std::string_view icon,
-                   std::string command, std::string_view caption) {
+                   std::string command, std::string_view captionKey) {
     at.size = {150, 150};
     Button* b = ui.button(std::move(name), parent, at, icon, std::move(command));
-    if (!caption.empty())
-        ui.label("Caption", &b->object(), {kCentre, {0, -108}, {240, 44}}, caption,
+    if (!captionKey.empty())
+        ui.words("Caption", &b->object(), {kCentre, {0, -108}, {240, 44}}, captionKey,
                  {theme::kSmall * 0.9f, theme::kTextSecondary, true});
     return b;
 }
 
 // A price button: the gem icon and the price.
 Button* priceButton(UiBuilder& ui, SceneObject* parent, std::string name, At at, int price, std::string command) {
-    return ui.captionButton(std::move(name), parent, at, "ButtonGreen", std::to_string(price), std::move(command),
-                            "GemIcon");
+    return ui.numberButton(std::move(name), parent, at, "ButtonGreen", std::to_string(price), std::move(command),
+                           "GemIcon");
+}
+
+// A retry offer: what it gives, and its price of 20 gems.
+void offerButton(UiBuilder& ui, SceneObject* section, std::string name, std::string_view key) {
+    Button* b = ui.captionButton(std::move(name), section, {kCentre, {-60, 0}, {520, 130}}, "ButtonOrange", key,
+                                 "RetryWithGems");
+    auto* caption = b->object().findChild("Caption")->get<RectTransform>();
+    caption->anchoredPosition.x = -70;
+    caption->sizeDelta.x = 300;
+    SceneObject* price = ui.box("Price", &b->object(), {kRight, {-110, 6}, {170, 80}});
+    ui.image("Gem", price, {kLeft, {30, 0}, {64, 64}}, "GemIcon");
+    ui.label("Amount", price, {kRight, {-50, 0}, {90, 64}}, "20", {48, theme::kText, true});
 }
 
 // A gem balance in a dark pill, on a panel; the controller keeps it current.
@@ -102,12 +116,12 @@ void completionPanel(UiBuilder& ui, SceneObject& canvas, Controller& c) {
     // Child 0: the next-stage slot, a plain object so that the tutorial can centre it.
     SceneObject* slot = ui.runtime().create("NextSlot", box);
     slot->setLocalPosition({170, 120});
-    c.NextStageBtn = &ui.captionButton("NextStageBtn", slot, {kCentre, {}, {400, 150}}, "ButtonGreen", "NEXT",
+    c.NextStageBtn = &ui.captionButton("NextStageBtn", slot, {kCentre, {}, {400, 150}}, "ButtonGreen", "complete.next",
                                        "NextStage", "IconNext")
                           ->object();
     // Child 1: the title, on the bottom's reckoning too, so that it stays under the
     // tutorial's lower top edge.
-    ui.label("Title", box, {kBottom, {0, 560}, {760, 110}}, "STAGE CLEAR!", {theme::kHeading * 1.1f, theme::kGold, true});
+    ui.words("Title", box, {kBottom, {0, 560}, {760, 110}}, "complete.title", {theme::kHeading * 1.1f, theme::kGold, true});
 
     // Children 2 and 3: the empty star slots, and the stars the controller shows.
     const float starX[] = {-230, 0, 230};
@@ -124,7 +138,7 @@ void completionPanel(UiBuilder& ui, SceneObject& canvas, Controller& c) {
     c.starsParent = stars;
 
     c.lvlCompleteCurrentStageText = stageCaption(ui, box, "StageCaption", {kBottom, {0, 440}, {600, 60}});
-    ui.captionButton("StarReqButton", box, {kBottom, {0, 300}, {560, 110}}, "ButtonBlue", "HOW TO GET 3 STARS",
+    ui.captionButton("StarReqButton", box, {kBottom, {0, 300}, {560, 110}}, "ButtonBlue", "complete.howToGetStars",
                      "StarReq", "StarEarned");
     iconButton(ui, box, "HomeButton", {kBottom, {-300, 120}}, "IconHome", "BackHome", "");
     iconButton(ui, box, "RestartButton", {kBottom, {-130, 120}}, "IconRestart", "Restart", "");
@@ -136,15 +150,13 @@ void retryOffer(UiBuilder& ui, SceneObject* box, Controller& c) {
     // Child 10 of the failed result box: everything about buying another try.
     SceneObject* offer = ui.box("Offer", box, {kBottom, {0, 135}, {860, 250}});
     ui.tint("Divider", ui.box("Line", offer, {kTop, {0, 0}, {700, 4}}), theme::kTextSecondary.withAlpha(0.3f), false);
-    ui.label("Caption", offer, {kTop, {-150, -52}, {420, 50}}, "NEED A HAND?",
+    ui.words("Caption", offer, {kTop, {-150, -52}, {420, 50}}, "failed.needAHand",
              {theme::kBody * 0.9f, theme::kTextSecondary, true, HorizontalAlign::Left});
     coinPill(ui, offer, {kTop, {255, -52}, {220, 84}}, c);
 
     SceneObject* section = ui.box("RetrySection", offer, {kBottom, {0, 70}, {860, 130}});
-    ui.captionButton("NormalOffer", section, {kCentre, {-60, 0}, {520, 130}}, "ButtonOrange", "+1 BALL  ·  20",
-                     "RetryWithGems", "GemIcon");
-    ui.captionButton("TimeOffer", section, {kCentre, {-60, 0}, {520, 130}}, "ButtonOrange", "+5 SEC  ·  20",
-                     "RetryWithGems", "GemIcon");
+    offerButton(ui, section, "NormalOffer", "failed.extraBall");
+    offerButton(ui, section, "TimeOffer", "failed.extraTime");
     ui.label("RetryCount", section, {kCentre, {290, 4}, {160, 60}}, "(0/2)", {theme::kBody, theme::kText, true});
     c.retrySection = section;
 }
@@ -153,7 +165,7 @@ void failedPanel(UiBuilder& ui, SceneObject& canvas, Controller& c) {
     SceneObject* p = panel(ui, canvas, "LevelFailedPanel");
     // Child 1, the result box.
     SceneObject* box = card(ui, p, "ResultBox", {0, 20}, {860, 1120});
-    ui.label("Title", box, {kTop, {0, -100}, {760, 110}}, "LEVEL FAILED", {theme::kHeading * 1.1f, theme::kPink, true});
+    ui.words("Title", box, {kTop, {0, -100}, {760, 110}}, "failed.title", {theme::kHeading * 1.1f, theme::kPink, true});
     c.gameOverCurrentStageText = stageCaption(ui, box, "StageCaption", {kTop, {0, -190}, {600, 60}});
     // Children 2 to 6: the broken-ball emblem.
     Image* glow = ui.image("Glow", box, {kTop, {0, -380}, {420, 420}}, "GemGlow");
@@ -163,9 +175,9 @@ void failedPanel(UiBuilder& ui, SceneObject& canvas, Controller& c) {
     ui.image("ShardB", box, {kTop, {165, -330}, {52, 52}}, "BallBreakShard");
     ui.image("ShardC", box, {kTop, {130, -470}, {44, 44}}, "BallBreakShard");
     // Child 7: the message; 8 and 9: play again and home.
-    ui.label("Message", box, {kTop, {0, -560}, {760, 60}}, "So close! Give it another go.",
+    ui.words("Message", box, {kTop, {0, -560}, {760, 60}}, "failed.message",
              {theme::kBody, theme::kText, false});
-    ui.captionButton("RestartButton", box, {kTop, {60, -700}, {440, 150}}, "ButtonGreen", "TRY AGAIN", "Restart",
+    ui.captionButton("RestartButton", box, {kTop, {60, -700}, {440, 150}}, "ButtonGreen", "failed.tryAgain", "Restart",
                      "IconRestart");
     ui.button("HomeButton", box, {kTop, {-260, -700}, {150, 150}}, "IconHome", "BackHome");
     retryOffer(ui, box, c);
@@ -176,15 +188,15 @@ void failedPanel(UiBuilder& ui, SceneObject& canvas, Controller& c) {
 void pausePanel(UiBuilder& ui, SceneObject& canvas, Controller& c) {
     SceneObject* p = panel(ui, canvas, "PausePanel");
     SceneObject* box = card(ui, p, "Card", {0, 40}, {820, 760});
-    header(ui, box, "PAUSED");
+    header(ui, box, "pause.title");
     c.pauseCurrentStageText = stageCaption(ui, box, "StageCaption", {kTop, {0, -170}, {600, 60}});
-    ui.captionButton("ResumeButton", box, {kCentre, {0, 70}, {480, 160}}, "ButtonGreen", "RESUME", "Resume",
+    ui.captionButton("ResumeButton", box, {kCentre, {0, 70}, {480, 160}}, "ButtonGreen", "pause.resume", "Resume",
                      "IconResume");
-    iconButton(ui, box, "RestartButton", {kCentre, {-230, -150}}, "IconRestart", "Restart", "RESTART");
-    iconButton(ui, box, "HomeButton", {kCentre, {0, -150}}, "IconHome", "BackHome", "HOME");
+    iconButton(ui, box, "RestartButton", {kCentre, {-230, -150}}, "IconRestart", "Restart", "pause.restart");
+    iconButton(ui, box, "HomeButton", {kCentre, {0, -150}}, "IconHome", "BackHome", "pause.home");
     // The face shows the current state; pressing it switches to the other one.
-    Button* on = iconButton(ui, box, "SoundOnButton", {kCentre, {230, -150}}, "IconSoundOn", "SoundOn", "SOUND");
-    Button* off = iconButton(ui, box, "SoundOffButton", {kCentre, {230, -150}}, "IconSoundOff", "SoundOff", "SOUND");
+    Button* on = iconButton(ui, box, "SoundOnButton", {kCentre, {230, -150}}, "IconSoundOn", "SoundOn", "pause.sound");
+    Button* off = iconButton(ui, box, "SoundOffButton", {kCentre, {230, -150}}, "IconSoundOff", "SoundOff", "pause.sound");
     c.SoundOn.push_back(&on->object());
     c.SoundOff.push_back(&off->object());
     off->object().setActive(false);
@@ -194,13 +206,14 @@ void pausePanel(UiBuilder& ui, SceneObject& canvas, Controller& c) {
 
 // One offer of the shop: its picture, what it does and its price button.
 SceneObject* offerRow(UiBuilder& ui, SceneObject* parent, std::string name, float y, std::string_view icon,
-                      std::string_view title, std::string_view text, int price, std::string command) {
+                      std::string_view titleKey, std::string_view textKey, int price, std::string command) {
     SceneObject* row = ui.box(std::move(name), parent, {kTop, {0, y}, {780, 200}});
     Image* back = ui.image("Back", row, {kCentre, {}, {780, 200}}, "Panel");
     back->preserveAspect = false;
     ui.image("Icon", row, {kLeft, {95, 0}, {140, 140}}, icon);
-    ui.label("Title", row, {kLeft, {350, 38}, {370, 56}}, title, {theme::kBody, theme::kText, true, HorizontalAlign::Left});
-    ui.label("Text", row, {kLeft, {350, -32}, {370, 80}}, text,
+    ui.words("Title", row, {kLeft, {350, 38}, {370, 56}}, titleKey,
+             {theme::kBody, theme::kText, true, HorizontalAlign::Left});
+    ui.words("Text", row, {kLeft, {350, -32}, {370, 80}}, textKey,
              {theme::kSmall * 0.85f, theme::kTextSecondary, false, HorizontalAlign::Left});
     priceButton(ui, row, "Buy", {kRight, {-125, 0}, {210, 110}}, price, std::move(command));
     return row;
@@ -209,14 +222,14 @@ SceneObject* offerRow(UiBuilder& ui, SceneObject* parent, std::string name, floa
 void shopPanel(UiBuilder& ui, SceneObject& canvas, Controller& c) {
     SceneObject* p = panel(ui, canvas, "ShopPanel");
     SceneObject* box = card(ui, p, "Card", {0, 0}, {880, 1180});
-    header(ui, box, "SHOP");
+    header(ui, box, "play.shopTitle");
     coinPill(ui, box, {kTop, {0, -175}, {260, 92}}, c);
-    offerRow(ui, box, "Invincibility", -330, "InvincibilityBallSprite", "INVINCIBILITY",
-             "Shots cost nothing and hazards can't end the stage.", 150, "BuyInvincibilityWithGems");
-    SceneObject* skip = offerRow(ui, box, "Skip", -550, "IconNext", "SKIP STAGE",
-                                 "Open the next stage without beating this one.", 150, "SkipLevelWithGems");
-    SceneObject* retry = offerRow(ui, box, "Retry", -770, "IconRestart", "EXTRA TRY",
-                                  "+1 ball and +5 seconds when you restart.", 20, "RetryWithGems");
+    offerRow(ui, box, "Invincibility", -330, "InvincibilityBallSprite", "play.shopInvincibility",
+             "play.shopInvincibilityText", 150, "BuyInvincibilityWithGems");
+    SceneObject* skip = offerRow(ui, box, "Skip", -550, "IconNext", "play.shopSkip", "play.shopSkipText", 150,
+                                 "SkipLevelWithGems");
+    SceneObject* retry = offerRow(ui, box, "Retry", -770, "IconRestart", "play.shopRetry", "play.shopRetryText", 20,
+                                  "RetryWithGems");
 
     // What a bought skip or retry does is only seen at the next start of the stage: say so.
     Text* skipNote = ui.label("Note", skip, {kBottom, {0, -22}, {760, 40}}, "", {30, theme::kGreenLight, true});
@@ -224,25 +237,23 @@ void shopPanel(UiBuilder& ui, SceneObject& canvas, Controller& c) {
     Runtime* rt = &ui.runtime();
     skip->findChild("Buy")->get<Button>()->onClick.push_back(
         [rt, controller = Ref<Controller>(&c), note = Ref<Text>(skipNote)] {
-            const int next = rt->prefs().readInt(keys::kCurrentLevel);
-            if (controller && note && next > controller->stageNum)
-                note->setText("Skipped! Restart to play stage " + std::to_string(next) + ".");
+            if (controller && note && rt->prefs().readInt(keys::kCurrentLevel) > controller->stageNum)
+                translate(*note, "play.shopSkipped");
         });
     retry->findChild("Buy")->get<Button>()->onClick.push_back(
         [controller = Ref<Controller>(&c), note = Ref<Text>(retryNote)] {
-            if (controller && note && controller->retryDone > 0)
-                note->setText("Extra tries ready: " + std::to_string(controller->retryDone) + "/2");
+            if (controller && note && controller->retryDone > 0) translate(*note, "play.shopRetryReady");
         });
 
     // Beside the balance, shown only while a video can be watched.
-    Button* video = ui.captionButton("RewardedVideo", box, {kTop, {270, -175}, {250, 90}}, "ButtonRewardedVideo",
-                                     "+35", "RewardedAd");
+    Button* video = ui.numberButton("RewardedVideo", box, {kTop, {270, -175}, {250, 90}}, "ButtonRewardedVideo",
+                                    "+35", "RewardedAd");
     // The button's picture carries the video glyph at its left: keep the caption clear of it.
     video->object().findChild("Caption")->get<RectTransform>()->anchoredPosition.x = 40;
     video->object().setActive(false);
     c.rewardedVideoADBtn = video;
 
-    ui.captionButton("BackShop", box, {kBottom, {0, 110}, {420, 140}}, "ButtonBlue", "BACK", "BackShop", "IconBack");
+    ui.captionButton("BackShop", box, {kBottom, {0, 110}, {420, 140}}, "ButtonBlue", "common.back", "BackShop", "IconBack");
     addAppear(*p, box);
     c.ShopPanel = p;
 }
@@ -256,19 +267,17 @@ void starRequirements(UiBuilder& ui, SceneObject& canvas, Controller& c) {
 
     SceneObject* p = ui.fill("StarsReqPanel", &canvas);
     SceneObject* box = card(ui, p, "Card", {0, 40}, {860, 900});
-    header(ui, box, "STARS");
-    const char* lines[] = {"Clear the stage: every point, and the gems it asks for.",
-                           "Collect every gem on the stage too.",
-                           "And use no more balls than the targets need: one each, two for orange ones."};
+    header(ui, box, "complete.starsTitle");
+    const char* lines[] = {"complete.oneStar", "complete.twoStars", "complete.threeStars"};
     for (int row = 0; row < 3; ++row) {
         const float y = -230.0f - 180.0f * row;
         for (int s = 0; s < 3; ++s)
             ui.image("Star", box, {kTop, {-320.0f + 62.0f * s, y}, {64, 64}},
                      s <= row ? "StarEarned" : "StarUnearned");
-        ui.label("Text" + std::to_string(row), box, {kTop, {110, y}, {500, 160}}, lines[row],
+        ui.words("Text" + std::to_string(row), box, {kTop, {110, y}, {500, 160}}, lines[row],
                  {theme::kSmall, theme::kText, false, HorizontalAlign::Left});
     }
-    ui.captionButton("StarReqBack", box, {kBottom, {0, 120}, {420, 140}}, "ButtonGreen", "GOT IT", "StarReqBack");
+    ui.captionButton("StarReqBack", box, {kBottom, {0, 120}, {420, 140}}, "ButtonGreen", "complete.gotIt", "StarReqBack");
     addAppear(*p, box);
     p->setActive(false);
     c.starsReqPanel = p;
@@ -294,7 +303,7 @@ void buildLoadingOverlay(UiBuilder& ui, SceneObject& canvas, Controller& c) {
     fill->preserveAspect = false;
     fill->fillMethod = FillMethod::Horizontal;
     fill->fillAmount = 0.85f;
-    ui.label("Caption", splash, {kCentre, {0, -210}, {600, 60}}, "Loading…", {theme::kBody, theme::kTextSecondary});
+    ui.words("Caption", splash, {kCentre, {0, -210}, {600, 60}}, "play.loading", {theme::kBody, theme::kTextSecondary});
     splash->setActive(false);
     c.Splash = splash;
 }

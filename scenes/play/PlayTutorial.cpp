@@ -42,11 +42,11 @@ Image* dummyImage(UiBuilder& ui, SceneObject* parent, std::string name, At at, s
 
 // An explanation: a bubble of text, and a hand (placed from the bubble's centre) pointing at
 // what it explains.
-SceneObject* explanation(UiBuilder& ui, SceneObject* panel, std::string name, At at, std::string_view text,
+SceneObject* explanation(UiBuilder& ui, SceneObject* panel, std::string name, At at, std::string_view key,
                          Vec2 pointerAt, float pointerTurn) {
     SceneObject* box = ui.box(std::move(name), panel, at);
     ui.image("Bubble", box, {kCentre, {}, at.size}, "SpeechBubble")->preserveAspect = false;
-    ui.label("Text", box, {kCentre, {0, 4}, {at.size.x - 90, at.size.y - 50}}, text, {40, theme::kInk, true});
+    ui.words("Text", box, {kCentre, {0, 4}, {at.size.x - 90, at.size.y - 50}}, key, {40, theme::kInk, true});
     SceneObject* hand = &ui.image("Pointer", box, {kCentre, pointerAt, {120, 140}}, "TutorialPointer")->object();
     hand->setLocalRotation(pointerTurn);
     // The hand taps towards what it points at, over and over.
@@ -76,10 +76,10 @@ SceneObject* dummyRequirement(UiBuilder& ui, SceneObject* panel, Controller& c) 
 }
 
 // One line of the instructions: a picture and what it means.
-void instructionRow(UiBuilder& ui, SceneObject* card, int row, std::string_view sprite, std::string_view text) {
+void instructionRow(UiBuilder& ui, SceneObject* card, int row, std::string_view sprite, std::string_view key) {
     const float y = -230.0f - 150.0f * row;
     ui.image("Icon" + std::to_string(row), card, {kTop, {-300, y}, {110, 110}}, sprite);
-    ui.label("Line" + std::to_string(row), card, {kTop, {80, y}, {580, 130}}, text,
+    ui.words("Line" + std::to_string(row), card, {kTop, {80, y}, {580, 130}}, key,
              {theme::kSmall * 1.05f, theme::kText, false, HorizontalAlign::Left});
 }
 
@@ -90,14 +90,15 @@ SceneObject* instructions(UiBuilder& ui, SceneObject* panel, Controller& c) {
     card->add<Image>()->sprite = ui.runtime().assets().sprite("DialogFrame");
     Image* band = ui.image("Header", card, {kTop, {0, -4}, {600, 128}}, "DialogHeader");
     band->preserveAspect = false;
-    ui.label("Title", &band->object(), {kCentre, {0, 8}, {560, 90}}, "HOW TO PLAY", {theme::kHeading * 0.85f, theme::kText, true});
-    instructionRow(ui, card, 0, "TutorialTapRing", "Tap anywhere to fire a ball at the centre.");
-    instructionRow(ui, card, 1, "GreenPoint", "Collect every green point to clear the stage.");
-    instructionRow(ui, card, 2, "Diamond", "Gems count toward the stage's goal and your balance.");
-    instructionRow(ui, card, 3, "OrangePoint", "Orange targets need two hits in a row.");
-    instructionRow(ui, card, 4, "BlackPoint", "Mines end the stage at once. Steer clear!");
-    instructionRow(ui, card, 5, "DestroyBall", "Drains swallow the ball. Bounce around them.");
-    Button* play = ui.captionButton("LetsPlay", card, {kBottom, {0, 130}, {460, 150}}, "ButtonGreen", "LET'S PLAY",
+    ui.words("Title", &band->object(), {kCentre, {0, 8}, {560, 90}}, "play.howToPlay",
+             {theme::kHeading * 0.85f, theme::kText, true});
+    instructionRow(ui, card, 0, "TutorialTapRing", "play.instructTap");
+    instructionRow(ui, card, 1, "GreenPoint", "play.instructPoints");
+    instructionRow(ui, card, 2, "Diamond", "play.instructGems");
+    instructionRow(ui, card, 3, "OrangePoint", "play.instructOrange");
+    instructionRow(ui, card, 4, "BlackPoint", "play.instructMines");
+    instructionRow(ui, card, 5, "DestroyBall", "play.instructDrains");
+    Button* play = ui.captionButton("LetsPlay", card, {kBottom, {0, 130}, {460, 150}}, "ButtonGreen", "play.letsPlay",
                                     "TutorialOkay", "IconPlay");
     // The last step has nothing more to show: the button puts the overlay away.
     play->onClick.push_back([panel = Ref<SceneObject>(panel)] {
@@ -117,27 +118,27 @@ void buildTutorial(UiBuilder& ui, SceneObject& canvas, Controller& c) {
     SceneObject* dim = &ui.tint("TutorialOverlay", panel, theme::kDim, true)->object();
     addAppear(*dim, nullptr);
     c.tutorialOverlay = dim;
-    c.tutorialDummyHeaderTxt = &ui.label("TutorialDummyHeaderTxt", panel, {kTop, {0, -95}, {560, 90}}, "TUTORIAL",
+    c.tutorialDummyHeaderTxt = &ui.words("TutorialDummyHeaderTxt", panel, {kTop, {0, -95}, {560, 90}}, "play.tutorial",
                                          {theme::kHeading, theme::kGold, true})
                                     ->object();
     c.tutorialDummyRequirement = dummyRequirement(ui, panel, c);
     c.tutorialDummyRequirementTxt =
         explanation(ui, panel, "TutorialDummyRequirementTxt", {kTop, {0, -480}, {900, 220}},
-                    "Your goals: collect every green point, and the gems the stage asks for.", {0, 150}, 0.0f);
+                    "play.tutorialGoals", {0, 150}, 0.0f);
     c.tutorialDummyShopButton = &dummyImage(ui, panel, "TutorialDummyShopButton", kShopSlot, "IconShop", nullptr)->object();
     c.tutorialDummyShopTxt =
         explanation(ui, panel, "TutorialDummyShopTxt", {kTop, {0, -780}, {860, 220}},
-                    "Stuck? The shop trades gems for invincibility, skips and extra tries.", {440, 560}, -20.0f);
+                    "play.tutorialShop", {440, 560}, -20.0f);
     c.tutorialDummyAbilityButton = &dummyImage(ui, panel, "TutorialDummyAbilityButton", kAbilitySlot,
                                                "InvincibilityBallSprite",
                                                c.InvincibilityBtn ? &c.InvincibilityBtn->object() : nullptr)
                                         ->object();
     c.tutorialDummyAbilityTxt =
         explanation(ui, panel, "TutorialDummyAbilityTxt", {kBottom, {60, 560}, {880, 240}},
-                    "Invincibility: free shots for the rest of the stage, and mines can't stop you. Try it!",
+                    "play.tutorialAbility",
                     {-300, -190}, 150.0f);
     c.tutorialOkayButton = &ui.captionButton("TutorialOkayButton", panel, {kCentre, {0, -120}, {360, 140}},
-                                             "ButtonGreen", "OK", "TutorialOkay")
+                                             "ButtonGreen", "common.ok", "TutorialOkay")
                                 ->object();
     instructions(ui, panel, c);
 

@@ -36,7 +36,7 @@ void buildEntryScene(Scene& scene, Runtime& rt) {
     SceneObject* canvas = ui.canvas("Canvas");
     ui.image("Background", canvas, {ui::kCentre, {}, {1080, 1920}}, "Background1");
     ui.image("Logo", canvas, {ui::kCentre, {0, 180}, {960, 300}}, "Logo");
-    ui.label("Tagline", canvas, {ui::kCentre, {0, -20}, {900, 70}}, "Spin the stage. Shoot the targets.",
+    ui.words("Tagline", canvas, {ui::kCentre, {0, -20}, {900, 70}}, "entry.tagline",
              {theme::kBody, theme::kTextSecondary});
     auto* entry = canvas->add<EntryStandIn>();
     scene.setDispatcher([entry = Ref<EntryStandIn>(entry)](const std::string&) {

@@ -27,7 +27,8 @@ namespace {
 class MenuStandIn final : public Component {
 public:
     Ref<Text> stageText;
-    Ref<Text> lockText;
+    // The stage's best result in the chosen mode.
+    Ref<Image> stars[3];
     Ref<Button> normalButton, timeButton, prevButton, nextButton;
 
     void command(const std::string& name) {
@@ -78,8 +79,12 @@ private:
 
     void refresh() {
         if (Text* t = stageText.get()) t->setText(std::to_string(stage_));
-        if (Text* t = lockText.get())
-            t->setText(stage_ < lastOpen() ? "Played before" : stage_ == count_ ? "Last stage" : "Next to beat");
+        LevelRecordStore* records = normal_ ? static_cast<LevelRecordStore*>(DataPersistance::instance.get())
+                                            : DataPersistanceCountDown::instance.get();
+        const int best = records ? records->LoadData(stage_ - 1) : 0;
+        for (int i = 0; i < 3; ++i)
+            if (Image* star = stars[i].get())
+                star->sprite = runtime().assets().sprite(i < best ? "StarEarned" : "StarUnearned");
         auto face = [this](const Ref<Button>& b, bool chosen) {
             if (Button* button = b.get())
                 button->object().get<Image>()->sprite = runtime().assets().sprite(chosen ? "ButtonBlue" : "ButtonGray");
@@ -109,18 +114,20 @@ void buildMenuScene(Scene& scene, Runtime& rt) {
 
     SceneObject* card = ui.box("StageCard", canvas, {ui::kCentre, {0, 80}, {860, 560}});
     ui.image("Frame", card, {ui::kCentre, {}, {860, 560}}, "Panel")->preserveAspect = false;
-    ui.label("Caption", card, {ui::kTop, {0, -90}, {700, 70}}, "STAGE", {theme::kBody, theme::kTextSecondary, true});
+    ui.words("Caption", card, {ui::kTop, {0, -90}, {700, 70}}, "play.stage", {theme::kBody, theme::kTextSecondary, true});
     menu->stageText = ui.label("Number", card, {ui::kCentre, {0, 20}, {400, 180}}, "1", {170, theme::kText, true});
     menu->prevButton = ui.button("Prev", card, {ui::kCentre, {-300, 20}, {140, 140}}, "IconBack", "StagePrev");
     menu->nextButton = ui.button("Next", card, {ui::kCentre, {300, 20}, {140, 140}}, "IconNext", "StageNext");
-    menu->lockText = ui.label("State", card, {ui::kBottom, {0, 90}, {700, 60}}, "", {theme::kSmall, theme::kGold});
+    for (int i = 0; i < 3; ++i)
+        menu->stars[i] = ui.image("Star" + std::to_string(i), card, {ui::kBottom, {(i - 1) * 76.0f, 95}, {72, 72}},
+                                  "StarUnearned");
 
     menu->normalButton = ui.captionButton("Normal", canvas, {ui::kCentre, {-215, -330}, {400, 140}}, "ButtonBlue",
-                                          "MOVES", "ModeNormal", "MoveIcon");
-    menu->timeButton = ui.captionButton("Time", canvas, {ui::kCentre, {215, -330}, {400, 140}}, "ButtonGray", "TIME",
+                                          "levels.normalMode", "ModeNormal", "MoveIcon");
+    menu->timeButton = ui.captionButton("Time", canvas, {ui::kCentre, {215, -330}, {400, 140}}, "ButtonGray", "levels.timeMode",
                                         "ModeTime", "ClockSegment");
     ui.button("Play", canvas, {ui::kCentre, {0, -560}, {480, 171}}, "ButtonPlay", "Play");
-    ui.captionButton("Tutorial", canvas, {ui::kBottom, {0, 170}, {460, 130}}, "ButtonOrange", "HOW TO PLAY",
+    ui.captionButton("Tutorial", canvas, {ui::kBottom, {0, 170}, {460, 130}}, "ButtonOrange", "menu.howToPlay",
                      "Tutorial");
 
     scene.setDispatcher([menu = Ref<MenuStandIn>(menu)](const std::string& name) {

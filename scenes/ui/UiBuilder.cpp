@@ -1,5 +1,6 @@
 #include "scenes/ui/UiBuilder.hpp"
 
+#include "localisation/Translate.hpp"
 #include "platform/Runtime.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/ui/Button.hpp"
@@ -65,6 +66,12 @@ Text* UiBuilder::label(std::string name, SceneObject* parent, At at, std::string
     return styleLabel(box(std::move(name), parent, at)->add<Text>(), text, style);
 }
 
+Text* UiBuilder::words(std::string name, SceneObject* parent, At at, std::string_view key, TextStyle style) {
+    Text* t = label(std::move(name), parent, at, "", style);
+    translate(*t, key);
+    return t;
+}
+
 Text* UiBuilder::addLabel(SceneObject& object, std::string_view text, TextStyle style) {
     return styleLabel(object.add<Text>(), text, style);
 }
@@ -85,19 +92,30 @@ Button* UiBuilder::button(std::string name, SceneObject* parent, At at, std::str
     return b;
 }
 
-Button* UiBuilder::captionButton(std::string name, SceneObject* parent, At at, std::string_view sprite,
-                                 std::string_view caption, std::string command, std::string_view icon) {
-    Button* b = button(std::move(name), parent, at, sprite, std::move(command));
-    b->object().get<Image>()->preserveAspect = false;  // wide buttons stretch by their borders
+Text* UiBuilder::caption(Button& b, At at, std::string_view icon) {
+    b.object().get<Image>()->preserveAspect = false;  // wide buttons stretch by their borders
     const float h = at.size.y;
     // The caption sits a little above the middle: the button's lip takes the bottom.
     float left = 0.0f;
     if (!icon.empty()) {
-        image("Icon", &b->object(), {kLeft, {h * 0.55f, h * 0.04f}, {h * 0.62f, h * 0.62f}}, icon);
+        image("Icon", &b.object(), {kLeft, {h * 0.55f, h * 0.04f}, {h * 0.62f, h * 0.62f}}, icon);
         left = h * 0.45f;
     }
-    label("Caption", &b->object(), {kCentre, {left, h * 0.04f}, {at.size.x - 2 * left - 40.0f, h * 0.62f}}, caption,
-          {h * 0.38f, theme::kText, true});
+    return label("Caption", &b.object(), {kCentre, {left, h * 0.04f}, {at.size.x - 2 * left - 40.0f, h * 0.62f}}, "",
+                 {h * 0.38f, theme::kText, true});
+}
+
+Button* UiBuilder::captionButton(std::string name, SceneObject* parent, At at, std::string_view sprite,
+                                 std::string_view key, std::string command, std::string_view icon) {
+    Button* b = button(std::move(name), parent, at, sprite, std::move(command));
+    translate(*caption(*b, at, icon), key);
+    return b;
+}
+
+Button* UiBuilder::numberButton(std::string name, SceneObject* parent, At at, std::string_view sprite,
+                                std::string_view number, std::string command, std::string_view icon) {
+    Button* b = button(std::move(name), parent, at, sprite, std::move(command));
+    caption(*b, at, icon)->setText(number);
     return b;
 }
 

@@ -2,6 +2,8 @@
 // Builds interface objects for the authored scenes: rectangles placed by an anchor, images,
 // labels and buttons in the game's look (scenes/ui/Theme.hpp). Every button made here gives
 // feedback while pressed (PressFeedback) and sends its command to the scene's dispatcher.
+// Words a player reads come from the language tables by key (docs/localisation.md); only
+// numbers are written as they stand.
 //
 // Decorative images let presses through by default, so that a tap anywhere outside a
 // button reaches what lies behind (the play scene's shoot area); panels that must stop
@@ -63,6 +65,9 @@ public:
     // A plain rectangle of one colour over the whole parent (dimming, flashes).
     Image* tint(std::string name, SceneObject* parent, Color color, bool blocks);
 
+    // A label of words: the text of `key` in the current language.
+    Text* words(std::string name, SceneObject* parent, At at, std::string_view key, TextStyle style);
+    // A label of a number or a name, shown as it stands.
     Text* label(std::string name, SceneObject* parent, At at, std::string_view text, TextStyle style);
     // A label on an object that already draws something (a pill behind a count).
     Text* addLabel(SceneObject& object, std::string_view text, TextStyle style);
@@ -70,11 +75,15 @@ public:
 
     // A button drawn as a sprite (a round icon, a badge).
     Button* button(std::string name, SceneObject* parent, At at, std::string_view sprite, std::string command);
-    // A wide button with a caption (and, with `icon`, a small picture at its left).
+    // A wide button with the words of `key` (and, with `icon`, a small picture at its left).
     Button* captionButton(std::string name, SceneObject* parent, At at, std::string_view sprite,
-                          std::string_view caption, std::string command, std::string_view icon = {});
+                          std::string_view key, std::string command, std::string_view icon = {});
+    // The same with a number for its caption (a price).
+    Button* numberButton(std::string name, SceneObject* parent, At at, std::string_view sprite,
+                         std::string_view number, std::string command, std::string_view icon = {});
 
 private:
+    Text* caption(Button& button, At at, std::string_view icon);
     Runtime& rt_;
 };
 
