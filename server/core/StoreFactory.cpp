@@ -1,0 +1,21 @@
+#include "server/core/StoreFactory.hpp"
+
+#include "server/core/SqliteStore.hpp"
+
+namespace spin::server {
+
+std::string sqlitePath(std::string_view store) {
+    constexpr std::string_view kScheme = "sqlite:";
+    return store.starts_with(kScheme) ? std::string(store.substr(kScheme.size())) : std::string();
+}
+
+std::unique_ptr<Store> openStore(const StoreSettings& settings) {
+    std::string path = sqlitePath(settings.store);
+    if (!path.empty()) {
+        if (!settings.redis.empty()) throw StoreError("a Redis rank index works only with PostgreSQL");
+        return std::make_unique<SqliteStore>(path, settings.connections);
+    }
+    throw StoreError("unknown store \"" + settings.store + "\": use sqlite:PATH or postgresql://…");
+}
+
+}  // namespace spin::server
