@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace spin::server {
@@ -21,6 +22,14 @@ inline constexpr std::size_t kCustomIdMaxBytes = 128;
 inline constexpr int kLeaderboardMaxCount = 100;
 inline constexpr int kAroundPlayerMaxCount = 10;
 inline constexpr std::size_t kAvatarUrlMaxBytes = 512;
+
+// Player ids are 16 upper-case hexadecimal digits, made at random by the service.
+inline bool isPlayerId(std::string_view text) {
+    if (text.size() != 16) return false;
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
+    return true;
+}
 
 struct LoginRequest {
     std::string customId;         // 6 to 128 bytes, chosen by the client (the game: the device id)

@@ -28,7 +28,7 @@ std::string newPlayerId() {
 }
 
 std::optional<Error> checkPlayerId(std::string_view id) {
-    if (!Service::isPlayerId(id)) return badRequest("player id is malformed");
+    if (!isPlayerId(id)) return badRequest("player id is malformed");
     return std::nullopt;
 }
 
@@ -55,13 +55,6 @@ Service::Service(Store& store, const ServerKeys& keys, const GeoCountry* geo, Se
       perPlayer_(options.perPlayer),
       options_(std::move(options)) {
     if (sodium_init() < 0) std::abort();  // only when the system has no randomness at all
-}
-
-bool Service::isPlayerId(std::string_view text) {
-    if (text.size() != 16) return false;
-    for (char c : text)
-        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
-    return true;
 }
 
 Seconds Service::now() const {

@@ -47,9 +47,6 @@ public:
     Result<PlayerProfile> playerProfile(const PlayerProfileRequest& request);
     Health health();
 
-    // 16 upper-case hexadecimal digits, as this service makes them.
-    static bool isPlayerId(std::string_view text);
-
 private:
     Seconds now() const;
     // The token's player, charged one request of its rate.

@@ -146,20 +146,8 @@ std::int64_t count(const Seconds& s) { return s.time_since_epoch().count(); }
 
 }  // namespace
 
-class SqliteStore::Reader {
-public:
-    Reader(SqliteStore& store, std::unique_ptr<Connection> c) : store_(store), c_(std::move(c)) {}
-    ~Reader() { store_.giveBack(std::move(c_)); }
-    Reader(const Reader&) = delete;
-    Reader& operator=(const Reader&) = delete;
-    Connection& operator*() { return *c_; }
-
-private:
-    SqliteStore& store_;
-    std::unique_ptr<Connection> c_;
-};
-
-SqliteStore::SqliteStore(std::string path, int readers) : path_(std::move(path)), readersLeft_(readers) {
+SqliteStore::SqliteStore(std::string path, int readers)
+    : path_(std::move(path)), readers_(readers, [this] { return openConnection(path_, SQLITE_OPEN_READONLY); }) {
     writer_ = openConnection(path_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     {
         Query q(*writer_, "PRAGMA application_id");
@@ -185,37 +173,6 @@ SqliteStore::SqliteStore(std::string path, int readers) : path_(std::move(path))
 }
 
 SqliteStore::~SqliteStore() = default;
-
-SqliteStore::Reader SqliteStore::reader() {
-    std::unique_lock lock(poolMutex_);
-    for (;;) {
-        if (!idle_.empty()) {
-            auto c = std::move(idle_.back());
-            idle_.pop_back();
-            return Reader(*this, std::move(c));
-        }
-        if (readersLeft_ > 0) {
-            --readersLeft_;
-            lock.unlock();
-            try {
-                return Reader(*this, openConnection(path_, SQLITE_OPEN_READONLY));
-            } catch (...) {
-                std::lock_guard relock(poolMutex_);
-                ++readersLeft_;
-                throw;
-            }
-        }
-        poolReturned_.wait(lock);
-    }
-}
-
-void SqliteStore::giveBack(std::unique_ptr<Connection> c) {
-    {
-        std::lock_guard lock(poolMutex_);
-        idle_.push_back(std::move(c));
-    }
-    poolReturned_.notify_one();
-}
 
 std::optional<LoginRecord> SqliteStore::login(const LoginWrite& write) {
     std::lock_guard lock(writeMutex_);
@@ -288,7 +245,7 @@ bool SqliteStore::setAvatarUrl(std::string_view playerId, std::string_view url) 
 }
 
 std::optional<PlayerRecord> SqliteStore::player(std::string_view playerId) {
-    Reader r = reader();
+    auto r = readers_.take();
     Query q(*r, "SELECT display_name, created_at, last_login_at, avatar_url, country FROM players WHERE id = ?1");
     q.bind(1, playerId);
     if (!q.step()) return std::nullopt;
@@ -312,12 +269,12 @@ std::vector<LeaderboardEntry> readBoard(Connection& c, std::int64_t start, int c
 }  // namespace
 
 std::vector<LeaderboardEntry> SqliteStore::top(std::int64_t start, int count) {
-    Reader r = reader();
+    auto r = readers_.take();
     return readBoard(*r, start, count);
 }
 
 std::optional<std::vector<LeaderboardEntry>> SqliteStore::around(std::string_view playerId, int count) {
-    Reader r = reader();
+    auto r = readers_.take();
     Transaction t(*r, "BEGIN");  // one snapshot for the rank and the window
     std::int64_t score = 0, seq = 0;
     {
@@ -343,7 +300,7 @@ std::optional<std::vector<LeaderboardEntry>> SqliteStore::around(std::string_vie
 }
 
 void SqliteStore::ping() {
-    Reader r = reader();
+    auto r = readers_.take();
     Query(*r, "SELECT 1").step();
 }
 

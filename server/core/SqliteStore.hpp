@@ -2,12 +2,12 @@
 // The embedded store: one SQLite file in WAL mode, no set-up. Writes go through one
 // connection, one at a time, and are on disk when they return (synchronous=FULL); reads use
 // a small pool of connections and run beside the writer.
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "server/core/ConnectionPool.hpp"
 #include "server/core/Store.hpp"
 
 struct sqlite3;
@@ -33,19 +33,12 @@ public:
     struct Connection;
 
 private:
-    class Reader;
-    Reader reader();
-    void giveBack(std::unique_ptr<Connection> connection);
     bool setText(const char* sql, std::string_view playerId, std::string_view text);
 
     std::string path_;
     std::mutex writeMutex_;
     std::unique_ptr<Connection> writer_;
-
-    std::mutex poolMutex_;
-    std::condition_variable poolReturned_;
-    std::vector<std::unique_ptr<Connection>> idle_;
-    int readersLeft_;  // connections that may still be opened
+    ConnectionPool<Connection> readers_;
 };
 
 }  // namespace spin::server

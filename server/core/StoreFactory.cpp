@@ -1,5 +1,6 @@
 #include "server/core/StoreFactory.hpp"
 
+#include "server/core/PostgresStore.hpp"
 #include "server/core/SqliteStore.hpp"
 
 namespace spin::server {
@@ -14,6 +15,13 @@ std::unique_ptr<Store> openStore(const StoreSettings& settings) {
     if (!path.empty()) {
         if (!settings.redis.empty()) throw StoreError("a Redis rank index works only with PostgreSQL");
         return std::make_unique<SqliteStore>(path, settings.connections);
+    }
+    if (settings.store.starts_with("postgresql://") || settings.store.starts_with("postgres://")) {
+        std::unique_ptr<RedisRankIndex> index;
+        if (!settings.redis.empty())
+            index = std::make_unique<RedisRankIndex>(
+                RedisSettings{settings.redis, settings.redisKeyPrefix, settings.connections});
+        return std::make_unique<PostgresStore>(settings.store, settings.connections, std::move(index), settings.log);
     }
     throw StoreError("unknown store \"" + settings.store + "\": use sqlite:PATH or postgresql://…");
 }
