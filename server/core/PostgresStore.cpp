@@ -174,6 +174,8 @@ std::unique_ptr<Connection> connect(const std::string& uri) {
     auto c = std::make_unique<Connection>();
     c->conn = PQconnectdb(uri.c_str());
     if (PQstatus(c->conn) != CONNECTION_OK) throw StoreError("postgresql: " + oneLine(PQerrorMessage(c->conn)));
+    // Notices ("already exists, skipping") are no news; errors come back with their results.
+    PQsetNoticeProcessor(c->conn, [](void*, const char*) {}, nullptr);
     return c;
 }
 
