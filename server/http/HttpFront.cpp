@@ -93,6 +93,9 @@ HttpFront::HttpFront(Service& service, HttpOptions options)
     if (threads <= 0) threads = std::max(16, 4 * static_cast<int>(std::thread::hardware_concurrency()));
     server_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
     server_->set_payload_max_length(options_.maxBodyBytes);
+    // Answers are small and written in pieces: without this, delayed acknowledgements add
+    // tens of milliseconds to each.
+    server_->set_tcp_nodelay(true);
     server_->set_keep_alive_max_count(1000);
     server_->set_keep_alive_timeout(2);  // also bounds how long a stop waits for idle connections
     server_->set_read_timeout(5);
