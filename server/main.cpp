@@ -1,8 +1,8 @@
 // spinshot-server: the leaderboard service over HTTP. See docs/server.md.
-#include <CLI/CLI.hpp>
 #include <pthread.h>
 #include <signal.h>
 
+#include <CLI/CLI.hpp>
 #include <atomic>
 #include <cstdio>
 #include <thread>
@@ -47,14 +47,17 @@ int main(int argc, char** argv) {
 
     app.add_option("--listen", listen, "address and port to serve on, ADDR:PORT ([::1]:PORT for IPv6)")
         ->capture_default_str();
-    app.add_option("--store", storeSettings.store, "sqlite:PATH, or a PostgreSQL URI postgresql://…")->required();
-    app.add_option("--redis", storeSettings.redis,
-                   "Redis rank index beside PostgreSQL: redis://[:PASSWORD@]HOST:PORT[/DB] or unix:///PATH.sock");
+    app.add_option("--store", storeSettings.store, "sqlite:PATH, or a PostgreSQL URI postgresql://…")
+        ->required();
+    app.add_option(
+        "--redis", storeSettings.redis,
+        "Redis rank index beside PostgreSQL: redis://[:PASSWORD@]HOST:PORT[/DB] or unix:///PATH.sock");
     app.add_option("--redis-prefix", storeSettings.redisKeyPrefix, "prefix of this board's Redis keys")
         ->capture_default_str();
-    app.add_option("--key-file", keyFile,
-                   "the server's secret key, made on first start (default: PATH.key beside a SQLite store, "
-                   "else spinshot-server.key in the working folder); every process of one board needs the same");
+    app.add_option(
+        "--key-file", keyFile,
+        "the server's secret key, made on first start (default: PATH.key beside a SQLite store, "
+        "else spinshot-server.key in the working folder); every process of one board needs the same");
     app.add_option("--connections", storeSettings.connections, "store connections per process")
         ->capture_default_str()
         ->check(CLI::Range(1, 256));
@@ -106,7 +109,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     GeoCountry geo(geoV4, geoV6);
-    if (!geo.available()) std::fprintf(stderr, "no GeoIP database: logins without a country get no location\n");
+    if (!geo.available())
+        std::fprintf(stderr, "no GeoIP database: logins without a country get no location\n");
 
     ServiceOptions serviceOptions;
     serviceOptions.tokenLifetime = std::chrono::seconds(static_cast<long long>(tokenHours * 3600));

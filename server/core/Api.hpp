@@ -32,9 +32,9 @@ inline bool isPlayerId(std::string_view text) {
 }
 
 struct LoginRequest {
-    std::string customId;         // 6 to 128 bytes, chosen by the client (the game: the device id)
-    bool createAccount = false;   // create the player when the identifier is new
-    std::string countryCode;      // the player's own choice, ISO 3166-1 alpha-2, or empty
+    std::string customId;        // 6 to 128 bytes, chosen by the client (the game: the device id)
+    bool createAccount = false;  // create the player when the identifier is new
+    std::string countryCode;     // the player's own choice, ISO 3166-1 alpha-2, or empty
     // Set by the front, never by the client: the address the request came from, used only to
     // look up a country when the login brings none. Never stored.
     std::string clientAddress;
@@ -48,9 +48,9 @@ struct LoginAnswer {
 };
 
 struct StatisticUpdate {
-    std::string name;                    // only kScoreStatistic exists
-    std::int64_t value = 0;              // stored as given: 0 to 2^31 - 1
-    std::optional<std::int64_t> version; // when given, must be the board's current version
+    std::string name;                     // only kScoreStatistic exists
+    std::int64_t value = 0;               // stored as given: 0 to 2^31 - 1
+    std::optional<std::int64_t> version;  // when given, must be the board's current version
 };
 
 struct UpdateStatisticsRequest {

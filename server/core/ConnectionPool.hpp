@@ -40,6 +40,19 @@ public:
         bool broken_ = false;
     };
 
+    // Runs `body` on a lent connection. When it throws an `E` and `broken` says the connection
+    // is to blame, the connection is closed instead of lent again.
+    template <class E, class F, class Broken>
+    auto use(F&& body, Broken&& broken) {
+        Lease lease = take();
+        try {
+            return body(*lease);
+        } catch (const E&) {
+            if (broken(*lease)) lease.discard();
+            throw;
+        }
+    }
+
     // Waits while every connection is lent out; throws whatever opening a connection throws.
     Lease take() {
         std::unique_lock lock(mutex_);

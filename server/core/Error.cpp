@@ -4,15 +4,24 @@ namespace spin::server {
 
 const char* codeName(ErrorCode code) {
     switch (code) {
-        case ErrorCode::BadRequest: return "BadRequest";
-        case ErrorCode::Unauthorized: return "Unauthorized";
-        case ErrorCode::Forbidden: return "Forbidden";
-        case ErrorCode::NotFound: return "NotFound";
-        case ErrorCode::Conflict: return "Conflict";
-        case ErrorCode::PayloadTooLarge: return "PayloadTooLarge";
-        case ErrorCode::TooManyRequests: return "TooManyRequests";
-        case ErrorCode::Internal: return "Internal";
-        case ErrorCode::Unavailable: return "Unavailable";
+        case ErrorCode::BadRequest:
+            return "BadRequest";
+        case ErrorCode::Unauthorized:
+            return "Unauthorized";
+        case ErrorCode::Forbidden:
+            return "Forbidden";
+        case ErrorCode::NotFound:
+            return "NotFound";
+        case ErrorCode::Conflict:
+            return "Conflict";
+        case ErrorCode::PayloadTooLarge:
+            return "PayloadTooLarge";
+        case ErrorCode::TooManyRequests:
+            return "TooManyRequests";
+        case ErrorCode::Internal:
+            return "Internal";
+        case ErrorCode::Unavailable:
+            return "Unavailable";
     }
     return "Error";
 }

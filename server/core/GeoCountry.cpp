@@ -46,12 +46,12 @@ std::uint32_t mappedV4(const in6_addr& a) {
 bool isPublic6(const in6_addr& a) {
     const std::uint8_t* b = a.s6_addr;
     if (isV4Mapped(a)) return isPublic4(mappedV4(a));
-    if ((b[0] & 0xfe) == 0xfc) return false;                       // unique local fc00::/7
-    if (b[0] == 0xfe && (b[1] & 0xc0) == 0x80) return false;       // link-local fe80::/10
-    if (b[0] == 0xff) return false;                                // multicast
+    if ((b[0] & 0xfe) == 0xfc) return false;                                         // unique local fc00::/7
+    if (b[0] == 0xfe && (b[1] & 0xc0) == 0x80) return false;                         // link-local fe80::/10
+    if (b[0] == 0xff) return false;                                                  // multicast
     if (b[0] == 0x20 && b[1] == 0x01 && b[2] == 0x0d && b[3] == 0xb8) return false;  // 2001:db8::/32
     static constexpr std::uint8_t zero[15] = {};
-    return std::memcmp(b, zero, sizeof zero) != 0 || b[15] > 1;    // :: and ::1
+    return std::memcmp(b, zero, sizeof zero) != 0 || b[15] > 1;  // :: and ::1
 }
 
 std::string countryCode(const char* code) {

@@ -15,7 +15,8 @@ inline constexpr const char* kGeoIpV6Database = "/usr/share/GeoIP/GeoIPv6.dat";
 class GeoCountry {
 public:
     // A path that cannot be opened leaves that address family without lookups.
-    GeoCountry(const std::string& v4Database = kGeoIpV4Database, const std::string& v6Database = kGeoIpV6Database);
+    GeoCountry(const std::string& v4Database = kGeoIpV4Database,
+               const std::string& v6Database = kGeoIpV6Database);
     ~GeoCountry();
     GeoCountry(const GeoCountry&) = delete;
     GeoCountry& operator=(const GeoCountry&) = delete;

@@ -47,13 +47,13 @@ std::string codePointName(utf8proc_int32_t cp) {
 Result<std::string> normalizeDisplayName(std::string_view raw) {
     utf8proc_uint8_t* mapped = nullptr;
     // Unassigned code points are refused: a later Unicode may give them another normal form.
-    utf8proc_ssize_t n = utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(raw.data()),
-                                      static_cast<utf8proc_ssize_t>(raw.size()), &mapped,
-                                      static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE | UTF8PROC_REJECTNA));
+    utf8proc_ssize_t n = utf8proc_map(
+        reinterpret_cast<const utf8proc_uint8_t*>(raw.data()), static_cast<utf8proc_ssize_t>(raw.size()),
+        &mapped, static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE | UTF8PROC_REJECTNA));
     if (n < 0) {
-        return fail(ErrorCode::BadRequest,
-                    n == UTF8PROC_ERROR_NOTASSIGNED ? "display name has an unassigned code point"
-                                                    : "display name is not valid UTF-8");
+        return fail(ErrorCode::BadRequest, n == UTF8PROC_ERROR_NOTASSIGNED
+                                               ? "display name has an unassigned code point"
+                                               : "display name is not valid UTF-8");
     }
     std::unique_ptr<utf8proc_uint8_t, decltype(&std::free)> owned(mapped, &std::free);
 

@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "server/core/Transaction.hpp"
+
 namespace spin::server {
 
 namespace {
@@ -66,12 +68,14 @@ constexpr Statement kTop{"top",
 constexpr Statement kStanding{"standing",
                               "SELECT p.id, p.score, p.score_seq, g.generation FROM board_meta g "
                               "LEFT JOIN players p ON p.id = $1 WHERE g.id = 1"};
-constexpr Statement kRank{"rank",
-                          "SELECT count(*) FILTER (WHERE score > $1 OR (score = $1 AND score_seq < $2)), count(*) "
-                          "FROM players WHERE score IS NOT NULL"};
-constexpr Statement kEntries{"entries",
-                             "SELECT g.generation, p.id, p.display_name, p.score, p.score_seq FROM board_meta g "
-                             "LEFT JOIN players p ON p.id = ANY($1::text[]) WHERE g.id = 1"};
+constexpr Statement kRank{
+    "rank",
+    "SELECT count(*) FILTER (WHERE score > $1 OR (score = $1 AND score_seq < $2)), count(*) "
+    "FROM players WHERE score IS NOT NULL"};
+constexpr Statement kEntries{
+    "entries",
+    "SELECT g.generation, p.id, p.display_name, p.score, p.score_seq FROM board_meta g "
+    "LEFT JOIN players p ON p.id = ANY($1::text[]) WHERE g.id = 1"};
 constexpr Statement kGeneration{"generation", "SELECT generation FROM board_meta WHERE id = 1"};
 constexpr Statement kBumpGeneration{"bump_generation",
                                     "UPDATE board_meta SET generation = generation + 1 WHERE id = 1"};
@@ -93,7 +97,9 @@ public:
     std::string text(int row, int col) const {
         return std::string(PQgetvalue(r_, row, col), static_cast<std::size_t>(PQgetlength(r_, row, col)));
     }
-    std::int64_t integer(int row, int col) const { return std::strtoll(PQgetvalue(r_, row, col), nullptr, 10); }
+    std::int64_t integer(int row, int col) const {
+        return std::strtoll(PQgetvalue(r_, row, col), nullptr, 10);
+    }
     bool boolean(int row, int col) const { return PQgetvalue(r_, row, col)[0] == 't'; }
     int affected() const { return std::atoi(PQcmdTuples(r_)); }
 
@@ -136,6 +142,7 @@ struct PostgresStore::Connection {
     }
 
     Result exec(const char* sql) { return check(PQexec(conn, sql), sql); }
+    void rollback() noexcept { PQclear(PQexec(conn, "ROLLBACK")); }
 
     Result run(const Statement& s, std::initializer_list<std::string> params = {}) {
         if (!prepared.contains(s.name)) {
@@ -144,8 +151,9 @@ struct PostgresStore::Connection {
         }
         std::vector<const char*> values;
         for (const std::string& p : params) values.push_back(p.c_str());
-        return check(PQexecPrepared(conn, s.name, static_cast<int>(values.size()), values.data(), nullptr, nullptr, 0),
-                     s.name);
+        return check(
+            PQexecPrepared(conn, s.name, static_cast<int>(values.size()), values.data(), nullptr, nullptr, 0),
+            s.name);
     }
 };
 
@@ -153,42 +161,24 @@ namespace {
 
 using Connection = PostgresStore::Connection;
 
-// A transaction that rolls back unless committed.
-class Transaction {
-public:
-    Transaction(Connection& c, const char* begin = "BEGIN") : c_(c) { c_.exec(begin); }
-    ~Transaction() {
-        if (!done_) PQclear(PQexec(c_.conn, "ROLLBACK"));
-    }
-    void commit() {
-        c_.exec("COMMIT");
-        done_ = true;
-    }
-
-private:
-    Connection& c_;
-    bool done_ = false;
-};
+using Tx = Transaction<Connection>;
 
 std::unique_ptr<Connection> connect(const std::string& uri) {
     auto c = std::make_unique<Connection>();
     c->conn = PQconnectdb(uri.c_str());
-    if (PQstatus(c->conn) != CONNECTION_OK) throw StoreError("postgresql: " + oneLine(PQerrorMessage(c->conn)));
+    if (PQstatus(c->conn) != CONNECTION_OK)
+        throw StoreError("postgresql: " + oneLine(PQerrorMessage(c->conn)));
     // Notices ("already exists, skipping") are no news; errors come back with their results.
-    PQsetNoticeProcessor(c->conn, [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        c->conn, [](void*, const char*) {}, nullptr);
     return c;
 }
 
 // Runs `body` on a pooled connection; a connection that broke is closed, not reused.
 template <class F>
 auto withConnection(ConnectionPool<Connection>& pool, F&& body) {
-    auto lease = pool.take();
-    try {
-        return body(*lease);
-    } catch (const StoreError&) {
-        if (PQstatus(lease->conn) != CONNECTION_OK) lease.discard();
-        throw;
-    }
+    return pool.use<StoreError>(std::forward<F>(body),
+                                [](Connection& c) { return PQstatus(c.conn) != CONNECTION_OK; });
 }
 
 std::string arrayLiteral(const std::vector<RankedPlayer>& players) {
@@ -256,7 +246,8 @@ std::optional<LoginRecord> PostgresStore::login(const LoginWrite& write) {
         // A taken id is as rare as a collision of 64 random bits; a few tries are plenty.
         for (int attempt = 0;; ++attempt) {
             try {
-                Result r = c.run(kLoginOrCreate, {write.newPlayerId(), write.identifierHash, now, write.countryCode});
+                Result r = c.run(kLoginOrCreate,
+                                 {write.newPlayerId(), write.identifierHash, now, write.countryCode});
                 return LoginRecord{r.text(0, 0), r.boolean(0, 1)};
             } catch (const PgError& e) {
                 if (!e.uniqueViolation() || attempt == 8) throw;
@@ -268,7 +259,7 @@ std::optional<LoginRecord> PostgresStore::login(const LoginWrite& write) {
 bool PostgresStore::setScore(std::string_view playerId, std::int32_t value) {
     std::optional<RankedPlayer> changed;
     bool found = withConnection(pool_, [&](Connection& c) {
-        Transaction t(c);
+        Tx t(c);
         if (index_) c.run(kShareBoardLock, {kBoardLock});
         std::string id(playerId);
         Result old = c.run(kOldScore, {id});
@@ -311,8 +302,8 @@ std::optional<PlayerRecord> PostgresStore::player(std::string_view playerId) {
     return withConnection(pool_, [&](Connection& c) -> std::optional<PlayerRecord> {
         Result r = c.run(kPlayer, {std::string(playerId)});
         if (r.rows() == 0) return std::nullopt;
-        return PlayerRecord{std::string(playerId), r.text(0, 0), seconds(r.integer(0, 1)),
-                            seconds(r.integer(0, 2)),  r.text(0, 3), r.text(0, 4)};
+        return PlayerRecord{std::string(playerId),    r.text(0, 0), seconds(r.integer(0, 1)),
+                            seconds(r.integer(0, 2)), r.text(0, 3), r.text(0, 4)};
     });
 }
 
@@ -322,9 +313,10 @@ std::vector<LeaderboardEntry> PostgresStore::topFromTable(std::int64_t start, in
     });
 }
 
-std::optional<std::vector<LeaderboardEntry>> PostgresStore::aroundFromTable(std::string_view playerId, int count) {
+std::optional<std::vector<LeaderboardEntry>> PostgresStore::aroundFromTable(std::string_view playerId,
+                                                                            int count) {
     return withConnection(pool_, [&](Connection& c) -> std::optional<std::vector<LeaderboardEntry>> {
-        Transaction t(c, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");  // one snapshot for all three
+        Tx t(c, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");  // one snapshot for all three
         Result standing = c.run(kStanding, {std::string(playerId)});
         if (standing.isNull(0, 0)) return std::nullopt;
         if (standing.isNull(0, 1)) return std::vector<LeaderboardEntry>{};
@@ -352,7 +344,8 @@ std::optional<std::vector<LeaderboardEntry>> PostgresStore::checkedEntries(const
                 r.integer(it->second, 4) != p.seq) {
                 return std::nullopt;
             }
-            list.push_back({start + static_cast<std::int64_t>(list.size()), r.text(it->second, 2), p.playerId, p.value});
+            list.push_back(
+                {start + static_cast<std::int64_t>(list.size()), r.text(it->second, 2), p.playerId, p.value});
         }
         return list;
     });
@@ -362,13 +355,15 @@ std::optional<std::vector<LeaderboardEntry>> PostgresStore::topFromIndex(std::in
     return checkedEntries(index_->range(start, count), start);
 }
 
-std::optional<std::optional<std::vector<LeaderboardEntry>>> PostgresStore::aroundFromIndex(std::string_view playerId,
-                                                                                            int count) {
+std::optional<std::optional<std::vector<LeaderboardEntry>>> PostgresStore::aroundFromIndex(
+    std::string_view playerId, int count) {
     using Answer = std::optional<std::vector<LeaderboardEntry>>;
-    Result standing = withConnection(pool_, [&](Connection& c) { return c.run(kStanding, {std::string(playerId)}); });
+    Result standing =
+        withConnection(pool_, [&](Connection& c) { return c.run(kStanding, {std::string(playerId)}); });
     if (standing.isNull(0, 0)) return Answer{};
     if (standing.isNull(0, 1)) return Answer{std::vector<LeaderboardEntry>{}};
-    RankedPlayer me{std::string(playerId), static_cast<std::int32_t>(standing.integer(0, 1)), standing.integer(0, 2)};
+    RankedPlayer me{std::string(playerId), static_cast<std::int32_t>(standing.integer(0, 1)),
+                    standing.integer(0, 2)};
     auto rank = index_->rank(me);
     if (rank.generation != standing.integer(0, 3) || !rank.rank) return std::nullopt;
     std::int64_t start = aroundStart(*rank.rank, rank.total, count);
@@ -398,7 +393,8 @@ std::optional<T> PostgresStore::fromIndex(F&& read) {
 }
 
 std::int64_t PostgresStore::steadyMillis() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -411,7 +407,8 @@ void PostgresStore::indexFailed(const StoreError& e) {
 }
 
 std::vector<LeaderboardEntry> PostgresStore::top(std::int64_t start, int count) {
-    if (auto list = fromIndex<std::vector<LeaderboardEntry>>([&] { return topFromIndex(start, count); })) return *list;
+    if (auto list = fromIndex<std::vector<LeaderboardEntry>>([&] { return topFromIndex(start, count); }))
+        return *list;
     return topFromTable(start, count);
 }
 
@@ -441,7 +438,7 @@ bool PostgresStore::rebuildIndex() {
         std::int64_t generation = 0, newest = 0;
         std::vector<RankedPlayer> players;
         withConnection(pool_, [&](Connection& c) {
-            Transaction t(c);
+            Tx t(c);
             c.run(kTakeBoardLock, {kBoardLock});
             generation = c.run(kGeneration).integer(0, 0);
             players = rankedPlayers(c.run(kSnapshot));

@@ -54,9 +54,11 @@ private:
     std::optional<std::vector<LeaderboardEntry>> aroundFromTable(std::string_view playerId, int count);
     // nullopt: the index is stale (or was, and could not be rebuilt) or unreachable.
     std::optional<std::vector<LeaderboardEntry>> topFromIndex(std::int64_t start, int count);
-    std::optional<std::optional<std::vector<LeaderboardEntry>>> aroundFromIndex(std::string_view playerId, int count);
+    std::optional<std::optional<std::vector<LeaderboardEntry>>> aroundFromIndex(std::string_view playerId,
+                                                                                int count);
     // The page's entries with their names, or nullopt when the page disagrees with the table.
-    std::optional<std::vector<LeaderboardEntry>> checkedEntries(const RedisRankIndex::Page& page, std::int64_t start);
+    std::optional<std::vector<LeaderboardEntry>> checkedEntries(const RedisRankIndex::Page& page,
+                                                                std::int64_t start);
     template <class T, class F>
     std::optional<T> fromIndex(F&& read);
     bool indexUsable() const;

@@ -65,7 +65,8 @@ std::optional<RankedPlayer> fromMember(std::string_view m, std::string_view scor
     unsigned long long seq = 0;
     long long negated = 0;
     if (std::from_chars(m.data(), m.data() + 16, seq, 16).ec != std::errc()) return std::nullopt;
-    if (std::from_chars(score.data(), score.data() + score.size(), negated).ec != std::errc()) return std::nullopt;
+    if (std::from_chars(score.data(), score.data() + score.size(), negated).ec != std::errc())
+        return std::nullopt;
     return RankedPlayer{std::string(m.substr(17)), static_cast<std::int32_t>(-negated),
                         static_cast<std::int64_t>(seq)};
 }
@@ -147,13 +148,15 @@ struct RedisRankIndex::Connection {
                 argv.push_back(a.data());
                 lens.push_back(a.size());
             }
-            if (redisAppendCommandArgv(ctx, static_cast<int>(argv.size()), argv.data(), lens.data()) != REDIS_OK)
+            if (redisAppendCommandArgv(ctx, static_cast<int>(argv.size()), argv.data(), lens.data()) !=
+                REDIS_OK)
                 raise(ctx->errstr);
         }
         std::vector<Reply> replies;
         for (std::size_t i = 0; i < commands.size(); ++i) {
             void* raw = nullptr;
-            if (redisGetReply(ctx, &raw) != REDIS_OK || raw == nullptr) raise(ctx->err ? ctx->errstr : "no reply");
+            if (redisGetReply(ctx, &raw) != REDIS_OK || raw == nullptr)
+                raise(ctx->err ? ctx->errstr : "no reply");
             replies.emplace_back(static_cast<redisReply*>(raw), &freeReplyObject);
         }
         for (const Reply& r : replies)
@@ -169,7 +172,8 @@ namespace {
 using Connection = RedisRankIndex::Connection;
 
 std::string text(const redisReply& r) {
-    return r.type == REDIS_REPLY_STRING || r.type == REDIS_REPLY_STATUS ? std::string(r.str, r.len) : std::string();
+    return r.type == REDIS_REPLY_STRING || r.type == REDIS_REPLY_STATUS ? std::string(r.str, r.len)
+                                                                        : std::string();
 }
 
 std::unique_ptr<Connection> connect(const Address& a) {
@@ -193,13 +197,7 @@ std::unique_ptr<Connection> connect(const Address& a) {
 // Runs `body` on a pooled connection; a connection that failed is closed, not reused.
 template <class F>
 auto withConnection(ConnectionPool<Connection>& pool, F&& body) {
-    auto lease = pool.take();
-    try {
-        return body(*lease);
-    } catch (const StoreError&) {
-        lease.discard();
-        throw;
-    }
+    return pool.use<StoreError>(std::forward<F>(body), [](Connection&) { return true; });
 }
 
 }  // namespace
@@ -222,7 +220,8 @@ std::string RedisRankIndex::marker(const Connection& c, std::int64_t generation)
 
 std::optional<std::int64_t> RedisRankIndex::generationOf(const Connection& c, const std::string& marker) {
     std::size_t colon = marker.find(':');
-    if (colon == std::string::npos || marker.compare(colon + 1, std::string::npos, c.runId) != 0) return std::nullopt;
+    if (colon == std::string::npos || marker.compare(colon + 1, std::string::npos, c.runId) != 0)
+        return std::nullopt;
     std::int64_t generation = 0;
     auto [end, ec] = std::from_chars(marker.data(), marker.data() + colon, generation);
     if (ec != std::errc() || end != marker.data() + colon) return std::nullopt;
@@ -231,9 +230,9 @@ std::optional<std::int64_t> RedisRankIndex::generationOf(const Connection& c, co
 
 RedisRankIndex::Page RedisRankIndex::range(std::int64_t start, int count) {
     return withConnection(pool_, [&](Connection& c) {
-        auto replies = c.pipeline({{"GET", marker_},
-                                   {"ZRANGE", zset_, std::to_string(start), std::to_string(start + count - 1),
-                                    "WITHSCORES"}});
+        auto replies = c.pipeline(
+            {{"GET", marker_},
+             {"ZRANGE", zset_, std::to_string(start), std::to_string(start + count - 1), "WITHSCORES"}});
         Page page{generationOf(c, text(*replies[0])), {}};
         const redisReply& list = *replies[1];
         for (std::size_t i = 0; i + 1 < list.elements; i += 2) {
@@ -256,8 +255,9 @@ RedisRankIndex::Rank RedisRankIndex::rank(const RankedPlayer& player) {
 
 void RedisRankIndex::apply(const RankedPlayer& player) {
     withConnection(pool_, [&](Connection& c) {
-        c.command({"EVAL", kApplyScript, "3", zset_, members_, marker_, player.playerId, std::to_string(player.seq),
-                   std::to_string(-static_cast<std::int64_t>(player.value)), member(player)});
+        c.command({"EVAL", kApplyScript, "3", zset_, members_, marker_, player.playerId,
+                   std::to_string(player.seq), std::to_string(-static_cast<std::int64_t>(player.value)),
+                   member(player)});
     });
 }
 
@@ -277,10 +277,13 @@ void RedisRankIndex::replace(std::int64_t generation, const std::vector<RankedPl
                 hset.push_back(players[i].playerId);
                 hset.push_back(std::move(m));
             }
-            c.pipeline({zadd, hset, {"EXPIRE", newZset, std::to_string(kTempSeconds)},
+            c.pipeline({zadd,
+                        hset,
+                        {"EXPIRE", newZset, std::to_string(kTempSeconds)},
                         {"EXPIRE", newMembers, std::to_string(kTempSeconds)}});
         }
-        c.command({"EVAL", kSwapScript, "5", zset_, members_, marker_, newZset, newMembers, marker(c, generation)});
+        c.command(
+            {"EVAL", kSwapScript, "5", zset_, members_, marker_, newZset, newMembers, marker(c, generation)});
     });
 }
 

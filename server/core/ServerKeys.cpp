@@ -72,9 +72,10 @@ Result<bool> createKeyFile(const std::string& path) {
 ServerKeys ServerKeys::fromMaster(const Key& master) {
     if (sodium_init() < 0) std::abort();  // only when the system has no randomness at all
     ServerKeys keys;
-    crypto_kdf_derive_from_key(keys.identifier_.data(), keys.identifier_.size(), kIdentifierSubkey, kKdfContext,
+    crypto_kdf_derive_from_key(keys.identifier_.data(), keys.identifier_.size(), kIdentifierSubkey,
+                               kKdfContext, master.data());
+    crypto_kdf_derive_from_key(keys.token_.data(), keys.token_.size(), kTokenSubkey, kKdfContext,
                                master.data());
-    crypto_kdf_derive_from_key(keys.token_.data(), keys.token_.size(), kTokenSubkey, kKdfContext, master.data());
     return keys;
 }
 
@@ -96,7 +97,8 @@ Result<ServerKeys> ServerKeys::loadOrCreate(const std::string& path) {
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) return keyError(path, std::strerror(errno));
     if (!S_ISREG(st.st_mode)) return keyError(path, "not a regular file");
-    if ((st.st_mode & 077) != 0) return keyError(path, "others may read it; allow only its owner (chmod 600)");
+    if ((st.st_mode & 077) != 0)
+        return keyError(path, "others may read it; allow only its owner (chmod 600)");
     if (st.st_uid != ::geteuid()) return keyError(path, "belongs to another user");
 
     char text[kHexSize + 2] = {};

@@ -93,7 +93,8 @@ Result<std::string> Service::caller(std::string_view token) {
 Result<std::string> Service::owner(std::string_view token, std::string_view playerId) {
     auto player = caller(token);
     if (!player) return player;
-    if (player.value() != playerId) return fail(ErrorCode::Forbidden, "a player may change only its own data");
+    if (player.value() != playerId)
+        return fail(ErrorCode::Forbidden, "a player may change only its own data");
     return player;
 }
 
@@ -115,7 +116,8 @@ Result<LoginAnswer> Service::login(const LoginRequest& request) {
         e.retryAfterSeconds = wait;
         return e;
     }
-    if (country.empty() && geo_ && !request.clientAddress.empty()) country = geo_->countryOf(request.clientAddress);
+    if (country.empty() && geo_ && !request.clientAddress.empty())
+        country = geo_->countryOf(request.clientAddress);
 
     return guarded<LoginAnswer>([&]() -> Result<LoginAnswer> {
         Seconds at = now();

@@ -25,8 +25,8 @@ struct ServiceOptions {
     // Requests per player (and logins per custom identifier). The game's leaderboard panel
     // asks for one profile a row, so a burst of a hundred must pass.
     RateLimit perPlayer{10, 100};
-    std::function<Seconds()> clock;                 // empty: the system clock
-    std::function<void(std::string_view)> log;      // store failures; empty: standard error
+    std::function<Seconds()> clock;             // empty: the system clock
+    std::function<void(std::string_view)> log;  // store failures; empty: standard error
 };
 
 struct Health {

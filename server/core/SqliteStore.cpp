@@ -5,6 +5,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "server/core/Transaction.hpp"
+
 namespace spin::server {
 
 namespace {
@@ -45,6 +47,8 @@ struct SqliteStore::Connection {
         for (auto& [sql, stmt] : statements) sqlite3_finalize(stmt);
         sqlite3_close_v2(db);
     }
+
+    void rollback() noexcept { sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr); }
 
     void exec(const char* sql) {
         char* message = nullptr;
@@ -114,22 +118,7 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
-// A transaction that rolls back unless committed.
-class Transaction {
-public:
-    Transaction(Connection& c, const char* begin) : c_(c) { c_.exec(begin); }
-    ~Transaction() {
-        if (!done_) sqlite3_exec(c_.db, "ROLLBACK", nullptr, nullptr, nullptr);
-    }
-    void commit() {
-        c_.exec("COMMIT");
-        done_ = true;
-    }
-
-private:
-    Connection& c_;
-    bool done_ = false;
-};
+using Tx = Transaction<Connection>;
 
 std::unique_ptr<Connection> openConnection(const std::string& path, int flags) {
     auto c = std::make_unique<Connection>();
@@ -147,7 +136,8 @@ std::int64_t count(const Seconds& s) { return s.time_since_epoch().count(); }
 }  // namespace
 
 SqliteStore::SqliteStore(std::string path, int readers)
-    : path_(std::move(path)), readers_(readers, [this] { return openConnection(path_, SQLITE_OPEN_READONLY); }) {
+    : path_(std::move(path)),
+      readers_(readers, [this] { return openConnection(path_, SQLITE_OPEN_READONLY); }) {
     writer_ = openConnection(path_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     {
         Query q(*writer_, "PRAGMA application_id");
@@ -159,7 +149,7 @@ SqliteStore::SqliteStore(std::string path, int readers)
     writer_->exec("PRAGMA journal_mode=WAL");
     // Every accepted write is on disk before it is answered.
     writer_->exec("PRAGMA synchronous=FULL");
-    Transaction t(*writer_, "BEGIN IMMEDIATE");
+    Tx t(*writer_, "BEGIN IMMEDIATE");
     {
         Query q(*writer_, "PRAGMA user_version");
         q.step();
@@ -176,7 +166,7 @@ SqliteStore::~SqliteStore() = default;
 
 std::optional<LoginRecord> SqliteStore::login(const LoginWrite& write) {
     std::lock_guard lock(writeMutex_);
-    Transaction t(*writer_, "BEGIN IMMEDIATE");
+    Tx t(*writer_, "BEGIN IMMEDIATE");
     std::optional<LoginRecord> record;
     {
         Query q(*writer_, "SELECT id FROM players WHERE id_hash = ?1");
@@ -196,7 +186,11 @@ std::optional<LoginRecord> SqliteStore::login(const LoginWrite& write) {
             Query q(*writer_,
                     "INSERT INTO players (id, id_hash, created_at, last_login_at, country) "
                     "VALUES (?1, ?2, ?3, ?3, ?4)");
-            if (q.bind(1, id).bind(2, write.identifierHash).bind(3, count(write.now)).bind(4, write.countryCode).run()) {
+            if (q.bind(1, id)
+                    .bind(2, write.identifierHash)
+                    .bind(3, count(write.now))
+                    .bind(4, write.countryCode)
+                    .run()) {
                 record = LoginRecord{id, true};
             }
         }
@@ -207,7 +201,7 @@ std::optional<LoginRecord> SqliteStore::login(const LoginWrite& write) {
 
 bool SqliteStore::setScore(std::string_view playerId, std::int32_t value) {
     std::lock_guard lock(writeMutex_);
-    Transaction t(*writer_, "BEGIN IMMEDIATE");
+    Tx t(*writer_, "BEGIN IMMEDIATE");
     {
         Query q(*writer_, "SELECT score FROM players WHERE id = ?1");
         q.bind(1, playerId);
@@ -246,11 +240,12 @@ bool SqliteStore::setAvatarUrl(std::string_view playerId, std::string_view url) 
 
 std::optional<PlayerRecord> SqliteStore::player(std::string_view playerId) {
     auto r = readers_.take();
-    Query q(*r, "SELECT display_name, created_at, last_login_at, avatar_url, country FROM players WHERE id = ?1");
+    Query q(*r,
+            "SELECT display_name, created_at, last_login_at, avatar_url, country FROM players WHERE id = ?1");
     q.bind(1, playerId);
     if (!q.step()) return std::nullopt;
-    return PlayerRecord{std::string(playerId), q.text(0), seconds(q.integer(1)), seconds(q.integer(2)), q.text(3),
-                        q.text(4)};
+    return PlayerRecord{std::string(playerId), q.text(0), seconds(q.integer(1)),
+                        seconds(q.integer(2)), q.text(3), q.text(4)};
 }
 
 namespace {
@@ -275,7 +270,7 @@ std::vector<LeaderboardEntry> SqliteStore::top(std::int64_t start, int count) {
 
 std::optional<std::vector<LeaderboardEntry>> SqliteStore::around(std::string_view playerId, int count) {
     auto r = readers_.take();
-    Transaction t(*r, "BEGIN");  // one snapshot for the rank and the window
+    Tx t(*r, "BEGIN");  // one snapshot for the rank and the window
     std::int64_t score = 0, seq = 0;
     {
         Query q(*r, "SELECT score, score_seq FROM players WHERE id = ?1");

@@ -21,7 +21,8 @@ std::unique_ptr<Store> openStore(const StoreSettings& settings) {
         if (!settings.redis.empty())
             index = std::make_unique<RedisRankIndex>(
                 RedisSettings{settings.redis, settings.redisKeyPrefix, settings.connections});
-        return std::make_unique<PostgresStore>(settings.store, settings.connections, std::move(index), settings.log);
+        return std::make_unique<PostgresStore>(settings.store, settings.connections, std::move(index),
+                                               settings.log);
     }
     throw StoreError("unknown store \"" + settings.store + "\": use sqlite:PATH or postgresql://…");
 }

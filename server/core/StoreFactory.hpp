@@ -12,9 +12,9 @@ namespace spin::server {
 
 struct StoreSettings {
     std::string store;
-    std::string redis;            // empty: no rank index (PostgreSQL ranks by itself)
+    std::string redis;  // empty: no rank index (PostgreSQL ranks by itself)
     std::string redisKeyPrefix = "spinshot:";
-    int connections = 8;          // per process, to the database and to Redis
+    int connections = 8;                        // per process, to the database and to Redis
     std::function<void(std::string_view)> log;  // empty: standard error
 };
 

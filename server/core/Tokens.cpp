@@ -16,7 +16,8 @@ Error unauthorized(std::string message) { return fail(ErrorCode::Unauthorized, s
 
 std::string Tokens::mac(std::string_view signedPart) const {
     unsigned char tag[crypto_auth_BYTES];
-    crypto_auth(tag, reinterpret_cast<const unsigned char*>(signedPart.data()), signedPart.size(), key_.data());
+    crypto_auth(tag, reinterpret_cast<const unsigned char*>(signedPart.data()), signedPart.size(),
+                key_.data());
     char text[sodium_base64_ENCODED_LEN(crypto_auth_BYTES, sodium_base64_VARIANT_URLSAFE_NO_PADDING)];
     sodium_bin2base64(text, sizeof text, tag, sizeof tag, sodium_base64_VARIANT_URLSAFE_NO_PADDING);
     return text;
@@ -41,8 +42,8 @@ Result<std::string> Tokens::verify(std::string_view token, Seconds now) const {
     if (sodium_base642bin(given, sizeof given, tag.data(), tag.size(), nullptr, &givenSize, nullptr,
                           sodium_base64_VARIANT_URLSAFE_NO_PADDING) != 0 ||
         givenSize != sizeof given ||
-        crypto_auth_verify(given, reinterpret_cast<const unsigned char*>(signedPart.data()), signedPart.size(),
-                           key_.data()) != 0) {
+        crypto_auth_verify(given, reinterpret_cast<const unsigned char*>(signedPart.data()),
+                           signedPart.size(), key_.data()) != 0) {
         return unauthorized("session token is not valid");
     }
     // Signed by us, so the fields are ours; still parsed with care.

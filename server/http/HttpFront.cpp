@@ -54,7 +54,8 @@ Result<std::int64_t> integerParam(const Request& req, const char* name, std::int
     std::int64_t value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size() || text.empty())
-        return fail(ErrorCode::BadRequest, std::string("query parameter \"") + name + "\" must be an integer");
+        return fail(ErrorCode::BadRequest,
+                    std::string("query parameter \"") + name + "\" must be an integer");
     return value;
 }
 
@@ -74,11 +75,16 @@ std::string addressKey(const std::string& address) {
 
 const char* defaultMessage(int status) {
     switch (status) {
-        case 400: return "malformed request";
-        case 404: return "no such route";
-        case 413: return "request body is too large";
-        case 405: return "method not allowed";
-        default: return "request failed";
+        case 400:
+            return "malformed request";
+        case 404:
+            return "no such route";
+        case 413:
+            return "request body is too large";
+        case 405:
+            return "method not allowed";
+        default:
+            return "request failed";
     }
 }
 
@@ -91,7 +97,9 @@ HttpFront::HttpFront(Service& service, HttpOptions options)
       server_(std::make_unique<httplib::Server>()) {
     int threads = options_.threads;
     if (threads <= 0) threads = std::max(16, 4 * static_cast<int>(std::thread::hardware_concurrency()));
-    server_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
+    server_->new_task_queue = [threads] {
+        return new httplib::ThreadPool(static_cast<std::size_t>(threads));
+    };
     server_->set_payload_max_length(options_.maxBodyBytes);
     // Answers are small and written in pieces: without this, delayed acknowledgements add
     // tens of milliseconds to each.
@@ -120,7 +128,8 @@ HttpFront::HttpFront(Service& service, HttpOptions options)
     server_->set_error_handler(httplib::Server::HandlerWithResponse([](const Request&, Response& res) {
         if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
         int status = res.status;
-        res.set_content(Json{{"code", status}, {"message", defaultMessage(status)}}.dump(), "application/json");
+        res.set_content(Json{{"code", status}, {"message", defaultMessage(status)}}.dump(),
+                        "application/json");
         return httplib::Server::HandlerResponse::Handled;
     }));
     server_->set_exception_handler([this](const Request&, Response& res, std::exception_ptr ep) {
@@ -185,7 +194,9 @@ void HttpFront::routes() {
               auto name = wire::displayName(req.body);
               if (!name) return sendError(res, name.error());
               reply(res, service_.updateDisplayName({bearer(req), req.matches[1], name.value()}),
-                    [](const auto& a) { return Json{{"displayName", a.displayName}}; });
+                    [](const auto& a) {
+                        return Json{{"displayName", a.displayName}};
+                    });
           });
 
     route("PUT", R"(/v1/players/([^/]+)/avatar-url)", "/v1/players/{id}/avatar-url",
@@ -210,8 +221,10 @@ void HttpFront::routes() {
               if (!start) return sendError(res, start.error());
               auto max = integerParam(req, "max", 10);
               if (!max) return sendError(res, max.error());
-              reply(res, service_.leaderboard({bearer(req), req.matches[1], start.value(), clampCount(max.value())}),
-                    [](const auto& a) { return wire::toJson(a); });
+              reply(
+                  res,
+                  service_.leaderboard({bearer(req), req.matches[1], start.value(), clampCount(max.value())}),
+                  [](const auto& a) { return wire::toJson(a); });
           });
 
     route("GET", R"(/v1/leaderboards/([^/]+)/around/([^/]+))", "/v1/leaderboards/{statistic}/around/{id}",
@@ -257,9 +270,11 @@ void HttpFront::logRequest(const Request& req, const Response& res) {
             inFlight_.erase(it);
         }
     }
-    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - entry.started).count();
+    double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - entry.started).count();
     char line[256];
-    std::snprintf(line, sizeof line, "%s %s %d %.2f ms", req.method.substr(0, 10).c_str(), entry.route, res.status, ms);
+    std::snprintf(line, sizeof line, "%s %s %d %.2f ms", req.method.substr(0, 10).c_str(), entry.route,
+                  res.status, ms);
     writeLog(line);
 }
 

@@ -29,8 +29,8 @@ struct HttpOptions {
     RateLimit perAddress{50, 200};
     // Peers whose X-Forwarded-For is believed (a load balancer in front); nobody else's.
     std::vector<std::string> trustedProxies;
-    int threads = 0;                                // 0: four per core, at least 16
-    std::function<void(std::string_view)> log;      // request lines; empty: standard error
+    int threads = 0;                            // 0: four per core, at least 16
+    std::function<void(std::string_view)> log;  // request lines; empty: standard error
 };
 
 class HttpFront {

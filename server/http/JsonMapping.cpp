@@ -174,8 +174,10 @@ Json toJson(const LoginAnswer& answer) {
 Json toJson(const LeaderboardAnswer& answer) {
     Json entries = Json::array();
     for (const LeaderboardEntry& e : answer.entries) {
-        entries.push_back(
-            {{"position", e.position}, {"displayName", e.displayName}, {"playerId", e.playerId}, {"value", e.value}});
+        entries.push_back({{"position", e.position},
+                           {"displayName", e.displayName},
+                           {"playerId", e.playerId},
+                           {"value", e.value}});
     }
     return Json{{"entries", std::move(entries)}, {"version", answer.version}};
 }
@@ -194,7 +196,9 @@ Json toJson(const PlayerProfile& profile) {
     return json;
 }
 
-Json toJson(const Error& error) { return Json{{"code", static_cast<int>(error.code)}, {"message", error.message}}; }
+Json toJson(const Error& error) {
+    return Json{{"code", static_cast<int>(error.code)}, {"message", error.message}};
+}
 
 Result<LoginAnswer> loginAnswer(std::string_view body) {
     Json json = Json::parse(body, nullptr, false);
@@ -213,8 +217,9 @@ Result<LeaderboardAnswer> leaderboardAnswer(std::string_view body) {
     try {
         LeaderboardAnswer answer;
         for (const Json& e : json.at("entries")) {
-            answer.entries.push_back({e.at("position").get<std::int64_t>(), e.at("displayName").get<std::string>(),
-                                      e.at("playerId").get<std::string>(), e.at("value").get<std::int32_t>()});
+            answer.entries.push_back(
+                {e.at("position").get<std::int64_t>(), e.at("displayName").get<std::string>(),
+                 e.at("playerId").get<std::string>(), e.at("value").get<std::int32_t>()});
         }
         answer.version = json.value("version", kStatisticVersion);
         return answer;
@@ -239,7 +244,8 @@ Result<PlayerProfile> playerProfile(std::string_view body) {
         if (json.contains("avatarUrl")) profile.avatarUrl = json["avatarUrl"].get<std::string>();
         if (json.contains("locations")) {
             profile.locations.emplace();
-            for (const Json& l : json["locations"]) profile.locations->push_back({l.at("countryCode").get<std::string>()});
+            for (const Json& l : json["locations"])
+                profile.locations->push_back({l.at("countryCode").get<std::string>()});
         }
         return profile;
     } catch (const Json::exception&) {

@@ -3,7 +3,6 @@
 // server and any client over HTTP (the game's, the load generator, the tests) read and write
 // the same fields. Times are UTC in ISO 8601 ("2024-05-01T12:00:00Z").
 #include <nlohmann/json.hpp>
-
 #include <string>
 #include <string_view>
 

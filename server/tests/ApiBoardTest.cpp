@@ -17,7 +17,8 @@ protected:
         }
         return list;
     }
-    static std::string at(const std::vector<LoginAnswer>& p, std::size_t i, std::int64_t position, int value) {
+    static std::string at(const std::vector<LoginAnswer>& p, std::size_t i, std::int64_t position,
+                          int value) {
         return std::to_string(position) + ":" + p[i].playerId + "=" + std::to_string(value);
     }
 };
@@ -36,14 +37,16 @@ TEST_P(ApiBoard, OrdersByValueThenByWhoReachedItFirst) {
     // ...a new value is reached now, behind everyone who already had it.
     server().setScore(p[0], 70);
     auto board = standings(server().top(p[0], 0, 10));
-    EXPECT_EQ(board, (std::vector<std::string>{at(p, 3, 0, 90), at(p, 1, 1, 70), at(p, 4, 2, 70), at(p, 0, 3, 70),
-                                               at(p, 2, 4, 50)}));
-    for (int call = 0; call < 3; ++call) EXPECT_EQ(standings(server().top(p[0], 0, 10)), board) << "stable order";
+    EXPECT_EQ(board, (std::vector<std::string>{at(p, 3, 0, 90), at(p, 1, 1, 70), at(p, 4, 2, 70),
+                                               at(p, 0, 3, 70), at(p, 2, 4, 50)}));
+    for (int call = 0; call < 3; ++call)
+        EXPECT_EQ(standings(server().top(p[0], 0, 10)), board) << "stable order";
 }
 
 TEST_P(ApiBoard, PagesStartAtTheirPosition) {
     auto p = players({10, 20, 30, 40, 50});
-    EXPECT_EQ(standings(server().top(p[0], 1, 2)), (std::vector<std::string>{at(p, 3, 1, 40), at(p, 2, 2, 30)}));
+    EXPECT_EQ(standings(server().top(p[0], 1, 2)),
+              (std::vector<std::string>{at(p, 3, 1, 40), at(p, 2, 2, 30)}));
     EXPECT_EQ(standings(server().top(p[0], 4, 10)), (std::vector<std::string>{at(p, 0, 4, 10)}));
     EXPECT_TRUE(server().top(p[0], 5, 10).empty());
     EXPECT_TRUE(server().top(p[0], 1000000, 100).empty());
@@ -100,7 +103,8 @@ TEST_P(ApiBoard, RestartKeepsEveryAcceptedWrite) {
     LoginAnswer late = server().login("device-board-late", "FR");
 
     restart();
-    EXPECT_EQ(standings(server().top(p[0], 0, 100)), before) << "a session from before the restart still works";
+    EXPECT_EQ(standings(server().top(p[0], 0, 100)), before)
+        << "a session from before the restart still works";
     EXPECT_EQ(server().profile(p[0], p[1].playerId, "displayName").displayName, "Jos\u00E9");
     LoginAnswer again = server().login("device-board-1");
     EXPECT_EQ(again.playerId, p[1].playerId);

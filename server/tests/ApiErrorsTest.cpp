@@ -24,55 +24,73 @@ std::string namePath(const LoginAnswer& p) { return "/v1/players/" + p.playerId 
 
 const ErrorCase kCases[] = {
     // 400: malformed or out-of-range input.
-    {"login_body_not_json", 400, [](TestServer& s, const Players&) { return s.post("/v1/login", "{customId"); }},
+    {"login_body_not_json", 400,
+     [](TestServer& s, const Players&) { return s.post("/v1/login", "{customId"); }},
     {"login_custom_id_missing", 400, [](TestServer& s, const Players&) { return s.post("/v1/login", "{}"); }},
     {"login_custom_id_not_text", 400,
      [](TestServer& s, const Players&) { return s.post("/v1/login", R"({"customId":123456})"); }},
     {"login_custom_id_too_short", 400,
-     [](TestServer& s, const Players&) { return s.post("/v1/login", R"({"customId":"12345","createAccount":true})"); }},
+     [](TestServer& s, const Players&) {
+         return s.post("/v1/login", R"({"customId":"12345","createAccount":true})");
+     }},
     {"login_custom_id_too_long", 400,
      [](TestServer& s, const Players&) {
-         return s.post("/v1/login", R"({"customId":")" + std::string(129, 'x') + R"(","createAccount":true})");
+         return s.post("/v1/login",
+                       R"({"customId":")" + std::string(129, 'x') + R"(","createAccount":true})");
      }},
     {"login_country_unknown", 400,
      [](TestServer& s, const Players&) {
          return s.post("/v1/login", R"({"customId":"device-1","createAccount":true,"countryCode":"QQ"})");
      }},
     {"score_negative", 400,
-     [](TestServer& s, const Players& p) { return s.post(scorePath(p.me), statistics(score(-1)), p.me.sessionToken); }},
+     [](TestServer& s, const Players& p) {
+         return s.post(scorePath(p.me), statistics(score(-1)), p.me.sessionToken);
+     }},
     {"score_over_32_bits", 400,
      [](TestServer& s, const Players& p) {
          return s.post(scorePath(p.me), statistics(score(2147483648LL)), p.me.sessionToken);
      }},
     {"score_not_integer", 400,
      [](TestServer& s, const Players& p) {
-         return s.post(scorePath(p.me), statistics(R"({"name":"PlatformScore","value":1.5})"), p.me.sessionToken);
+         return s.post(scorePath(p.me), statistics(R"({"name":"PlatformScore","value":1.5})"),
+                       p.me.sessionToken);
      }},
     {"score_list_empty", 400,
-     [](TestServer& s, const Players& p) { return s.post(scorePath(p.me), statistics(""), p.me.sessionToken); }},
+     [](TestServer& s, const Players& p) {
+         return s.post(scorePath(p.me), statistics(""), p.me.sessionToken);
+     }},
     {"score_named_twice", 400,
      [](TestServer& s, const Players& p) {
          return s.post(scorePath(p.me), statistics(score(1) + "," + score(2)), p.me.sessionToken);
      }},
     {"name_empty_after_trim", 400,
-     [](TestServer& s, const Players& p) { return s.put(namePath(p.me), R"({"displayName":"   "})", p.me.sessionToken); }},
+     [](TestServer& s, const Players& p) {
+         return s.put(namePath(p.me), R"({"displayName":"   "})", p.me.sessionToken);
+     }},
     {"name_with_bidi_override", 400,
      [](TestServer& s, const Players& p) {
          return s.put(namePath(p.me), "{\"displayName\":\"Ana\u202E\"}", p.me.sessionToken);
      }},
     {"top_max_zero", 400,
-     [](TestServer& s, const Players& p) { return s.get("/v1/leaderboards/PlatformScore?max=0", p.me.sessionToken); }},
+     [](TestServer& s, const Players& p) {
+         return s.get("/v1/leaderboards/PlatformScore?max=0", p.me.sessionToken);
+     }},
     {"top_max_over_100", 400,
-     [](TestServer& s, const Players& p) { return s.get("/v1/leaderboards/PlatformScore?max=101", p.me.sessionToken); }},
+     [](TestServer& s, const Players& p) {
+         return s.get("/v1/leaderboards/PlatformScore?max=101", p.me.sessionToken);
+     }},
     {"top_start_negative", 400,
      [](TestServer& s, const Players& p) {
          return s.get("/v1/leaderboards/PlatformScore?start=-1&max=5", p.me.sessionToken);
      }},
     {"top_max_not_a_number", 400,
-     [](TestServer& s, const Players& p) { return s.get("/v1/leaderboards/PlatformScore?max=ten", p.me.sessionToken); }},
+     [](TestServer& s, const Players& p) {
+         return s.get("/v1/leaderboards/PlatformScore?max=ten", p.me.sessionToken);
+     }},
     {"around_max_over_limit", 400,
      [](TestServer& s, const Players& p) {
-         return s.get("/v1/leaderboards/PlatformScore/around/" + p.me.playerId + "?max=11", p.me.sessionToken);
+         return s.get("/v1/leaderboards/PlatformScore/around/" + p.me.playerId + "?max=11",
+                      p.me.sessionToken);
      }},
     {"profile_id_malformed", 400,
      [](TestServer& s, const Players& p) { return s.get("/v1/players/nobody/profile", p.me.sessionToken); }},
@@ -82,8 +100,8 @@ const ErrorCase kCases[] = {
      }},
     {"avatar_not_https", 400,
      [](TestServer& s, const Players& p) {
-         return s.put("/v1/players/" + p.me.playerId + "/avatar-url", R"({"avatarUrl":"http://a.example/x.png"})",
-                      p.me.sessionToken);
+         return s.put("/v1/players/" + p.me.playerId + "/avatar-url",
+                      R"({"avatarUrl":"http://a.example/x.png"})", p.me.sessionToken);
      }},
     // 401: no, tampered or expired session.
     {"score_without_token", 401,
@@ -103,7 +121,9 @@ const ErrorCase kCases[] = {
      }},
     // 403: a valid token writing for someone else.
     {"score_of_another_player", 403,
-     [](TestServer& s, const Players& p) { return s.post(scorePath(p.other), statistics(score(9)), p.me.sessionToken); }},
+     [](TestServer& s, const Players& p) {
+         return s.post(scorePath(p.other), statistics(score(9)), p.me.sessionToken);
+     }},
     {"name_of_another_player", 403,
      [](TestServer& s, const Players& p) {
          return s.put(namePath(p.other), R"({"displayName":"Mallory"})", p.me.sessionToken);
@@ -114,13 +134,17 @@ const ErrorCase kCases[] = {
          return s.post("/v1/login", R"({"customId":"never-seen","createAccount":false})");
      }},
     {"profile_of_unknown_player", 404,
-     [](TestServer& s, const Players& p) { return s.get("/v1/players/0123456789ABCDEF/profile", p.me.sessionToken); }},
+     [](TestServer& s, const Players& p) {
+         return s.get("/v1/players/0123456789ABCDEF/profile", p.me.sessionToken);
+     }},
     {"around_unknown_player", 404,
      [](TestServer& s, const Players& p) {
          return s.get("/v1/leaderboards/PlatformScore/around/0123456789ABCDEF", p.me.sessionToken);
      }},
     {"board_of_unknown_statistic", 404,
-     [](TestServer& s, const Players& p) { return s.get("/v1/leaderboards/Coins?max=5", p.me.sessionToken); }},
+     [](TestServer& s, const Players& p) {
+         return s.get("/v1/leaderboards/Coins?max=5", p.me.sessionToken);
+     }},
     {"score_of_unknown_statistic", 404,
      [](TestServer& s, const Players& p) {
          return s.post(scorePath(p.me), statistics(R"({"name":"Coins","value":1})"), p.me.sessionToken);

@@ -44,7 +44,8 @@ TEST_P(ApiPlayers, ProfileShowsOnlyTheItemsAskedFor) {
                                 R"({"avatarUrl":"https://img.example/aiko.png"})", me.sessionToken);
     EXPECT_EQ(avatar.status, 200) << avatar.body;
 
-    PlayerProfile all = server().profile(me, me.playerId, "created,displayName,lastLogin,avatarUrl,locations");
+    PlayerProfile all =
+        server().profile(me, me.playerId, "created,displayName,lastLogin,avatarUrl,locations");
     EXPECT_EQ(all.playerId, me.playerId);
     EXPECT_EQ(all.created, Seconds(std::chrono::seconds(1735689600)));
     EXPECT_EQ(all.lastLogin, Seconds(std::chrono::seconds(1735689600 + 300)));
@@ -73,8 +74,8 @@ TEST_P(ApiPlayers, AnyPlayerReadsAnotherButWritesOnlyItself) {
 
 TEST_P(ApiPlayers, StoredNameIsTheNormalisedOne) {
     LoginAnswer me = server().login("device-named");
-    Reply r = server().put("/v1/players/" + me.playerId + "/display-name", R"({"displayName":"  Zoe\u0308  "})",
-                           me.sessionToken);
+    Reply r = server().put("/v1/players/" + me.playerId + "/display-name",
+                           R"({"displayName":"  Zoe\u0308  "})", me.sessionToken);
     ASSERT_EQ(r.status, 200) << r.body;
     EXPECT_EQ(r.json().value("displayName", ""), "Zo\u00EB");
     server().setScore(me, 3);
@@ -85,9 +86,9 @@ TEST_P(ApiPlayers, StoredNameIsTheNormalisedOne) {
 
 struct LocationCase {
     const char* name;
-    std::string chosen;     // the login's own country
-    std::string address;    // where the request came from
-    std::string expected;   // the profile's country, "" for no location
+    std::string chosen;    // the login's own country
+    std::string address;   // where the request came from
+    std::string expected;  // the profile's country, "" for no location
     bool needsGeoIp;
 };
 

@@ -90,13 +90,26 @@ struct AddressCase {
 
 TEST(GeoCountry, OnlyPublicAddressesHaveACountry) {
     const AddressCase cases[] = {
-        {"8.8.8.8", true},       {"2001:4860:4860::8888", true}, {"::ffff:8.8.8.8", true},
-        {"127.0.0.1", false},    {"10.1.2.3", false},           {"172.16.0.1", false},
-        {"192.168.0.1", false},  {"100.64.1.1", false},         {"169.254.1.1", false},
-        {"0.0.0.0", false},      {"224.0.0.1", false},          {"203.0.113.5", false},
-        {"::1", false},          {"::", false},                 {"fe80::1", false},
-        {"fd00::1", false},      {"2001:db8::1", false},        {"::ffff:10.0.0.1", false},
-        {"not an address", false}, {"", false},
+        {"8.8.8.8", true},
+        {"2001:4860:4860::8888", true},
+        {"::ffff:8.8.8.8", true},
+        {"127.0.0.1", false},
+        {"10.1.2.3", false},
+        {"172.16.0.1", false},
+        {"192.168.0.1", false},
+        {"100.64.1.1", false},
+        {"169.254.1.1", false},
+        {"0.0.0.0", false},
+        {"224.0.0.1", false},
+        {"203.0.113.5", false},
+        {"::1", false},
+        {"::", false},
+        {"fe80::1", false},
+        {"fd00::1", false},
+        {"2001:db8::1", false},
+        {"::ffff:10.0.0.1", false},
+        {"not an address", false},
+        {"", false},
     };
     GeoCountry geo;
     for (const AddressCase& c : cases) {
@@ -112,7 +125,8 @@ TEST(GeoCountry, OnlyPublicAddressesHaveACountry) {
 }
 
 TEST(GeoCountry, CountryCodesAreCountriesOnly) {
-    for (const char* code : {"US", "DE", "JP", "BR", "TH", "VN"}) EXPECT_TRUE(GeoCountry::isCountryCode(code)) << code;
+    for (const char* code : {"US", "DE", "JP", "BR", "TH", "VN"})
+        EXPECT_TRUE(GeoCountry::isCountryCode(code)) << code;
     for (const char* code : {"", "U", "USA", "us", "EU", "AP", "A1", "QQ", "--"})
         EXPECT_FALSE(GeoCountry::isCountryCode(code)) << code;
 }
@@ -135,7 +149,8 @@ TEST(AroundStart, CentresThePlayerInsideTheBoard) {
         {1, 10, 5, 0}, {9, 10, 3, 7}, {9, 10, 5, 5}, {2, 3, 10, 0}, {0, 1, 1, 0},
     };
     for (const WindowCase& c : cases)
-        EXPECT_EQ(aroundStart(c.rank, c.total, c.count), c.start) << c.rank << "/" << c.total << " x" << c.count;
+        EXPECT_EQ(aroundStart(c.rank, c.total, c.count), c.start)
+            << c.rank << "/" << c.total << " x" << c.count;
 }
 
 }  // namespace

@@ -37,8 +37,8 @@ protected:
             argv.push_back(a.data());
             lens.push_back(a.size());
         }
-        auto* reply =
-            static_cast<redisReply*>(redisCommandArgv(redis_, static_cast<int>(argv.size()), argv.data(), lens.data()));
+        auto* reply = static_cast<redisReply*>(
+            redisCommandArgv(redis_, static_cast<int>(argv.size()), argv.data(), lens.data()));
         EXPECT_TRUE(reply);
         if (!reply) return "";
         std::string out = reply->type == REDIS_REPLY_INTEGER ? std::to_string(reply->integer)
@@ -52,7 +52,8 @@ protected:
         EXPECT_EQ(standings(server_->top(players_[0], 0, 100)), expected_);
         EXPECT_EQ(command({"ZCARD", key("board")}), "6");
         for (std::size_t i = 0; i < players_.size(); ++i)
-            EXPECT_EQ(command({"ZSCORE", key("board"), memberOf(i)}), std::to_string(-10 * static_cast<int>(i + 1)));
+            EXPECT_EQ(command({"ZSCORE", key("board"), memberOf(i)}),
+                      std::to_string(-10 * static_cast<int>(i + 1)));
     }
 
     std::unique_ptr<TestBoard> board_;
@@ -91,7 +92,8 @@ TEST_F(RedisIndex, MissingMemberIsFoundByTheAroundRead) {
 TEST_F(RedisIndex, IndexOfAnotherRedisRunIsStale) {
     // What a restart of Redis from an old snapshot looks like: a marker from another run.
     std::string marker = command({"GET", key("marker")});
-    command({"SET", key("marker"), marker.substr(0, marker.find(':')) + ":0000000000000000000000000000000000000000"});
+    command({"SET", key("marker"),
+             marker.substr(0, marker.find(':')) + ":0000000000000000000000000000000000000000"});
     command({"ZADD", key("board"), "-1000", memberOf(1)});
     expectBoardAndIndexRight();
     EXPECT_NE(command({"GET", key("marker")}).find(':'), std::string::npos);

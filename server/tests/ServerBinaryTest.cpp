@@ -165,11 +165,12 @@ TEST(ServerBinary, LogsOneLinePerRequestWithoutIdentifiersAndStopsCleanlyOnSigte
     ASSERT_GT(port, 0) << server.stderrText();
 
     const std::string customId = "device-binary-secret";
-    auto login = wire::loginAnswer(bodyOf(request(port, "POST", "/v1/login",
-                                                  R"({"customId":")" + customId + R"(","createAccount":true})")));
+    auto login = wire::loginAnswer(bodyOf(
+        request(port, "POST", "/v1/login", R"({"customId":")" + customId + R"(","createAccount":true})")));
     ASSERT_TRUE(login);
-    std::string scored = request(port, "POST", "/v1/players/" + login->playerId + "/statistics",
-                                 R"({"statistics":[{"name":"PlatformScore","value":77}]})", login->sessionToken);
+    std::string scored =
+        request(port, "POST", "/v1/players/" + login->playerId + "/statistics",
+                R"({"statistics":[{"name":"PlatformScore","value":77}]})", login->sessionToken);
     EXPECT_NE(scored.find("200 OK"), std::string::npos) << scored;
 
     // A request in flight: its head and half its body are sent before the stop, the rest after.
@@ -193,7 +194,8 @@ TEST(ServerBinary, LogsOneLinePerRequestWithoutIdentifiersAndStopsCleanlyOnSigte
     EXPECT_NE(log.find("POST /v1/login 200 "), std::string::npos) << log;
     EXPECT_NE(log.find("POST /v1/players/{id}/statistics 200 "), std::string::npos) << log;
     EXPECT_NE(log.find("stopped"), std::string::npos) << log;
-    for (const std::string& secret : {customId, login->playerId, login->sessionToken, std::string("device-in-flight")})
+    for (const std::string& secret :
+         {customId, login->playerId, login->sessionToken, std::string("device-in-flight")})
         EXPECT_EQ(log.find(secret), std::string::npos) << "the log shows " << secret;
 }
 

@@ -29,13 +29,15 @@ protected:
     std::unique_ptr<TestServer> server_;
 };
 
-inline std::string backendTestName(const testing::TestParamInfo<Backend>& info) { return backendName(info.param); }
+inline std::string backendTestName(const testing::TestParamInfo<Backend>& info) {
+    return backendName(info.param);
+}
 
-#define SPIN_ON_EVERY_STORE(suite)                                                                           \
-    INSTANTIATE_TEST_SUITE_P(Stores, suite,                                                                  \
-                             testing::Values(::spin::server::test::Backend::Sqlite,                          \
-                                             ::spin::server::test::Backend::Postgres,                        \
-                                             ::spin::server::test::Backend::PostgresRedis),                  \
-                             ::spin::server::test::backendTestName)
+#define SPIN_ON_EVERY_STORE(suite)                                                                      \
+    INSTANTIATE_TEST_SUITE_P(                                                                           \
+        Stores, suite,                                                                                  \
+        testing::Values(::spin::server::test::Backend::Sqlite, ::spin::server::test::Backend::Postgres, \
+                        ::spin::server::test::Backend::PostgresRedis),                                  \
+        ::spin::server::test::backendTestName)
 
 }  // namespace spin::server::test

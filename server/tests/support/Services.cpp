@@ -93,7 +93,8 @@ std::string Services::freshDatabase() {
     // The URI names the database in its path: postgresql://…/DBNAME?…
     std::size_t query = postgresUrl_.find('?');
     std::size_t slash = postgresUrl_.rfind('/', query);
-    return postgresUrl_.substr(0, slash + 1) + name + (query == std::string::npos ? "" : postgresUrl_.substr(query));
+    return postgresUrl_.substr(0, slash + 1) + name +
+           (query == std::string::npos ? "" : postgresUrl_.substr(query));
 }
 
 std::string Services::freshPrefix() {

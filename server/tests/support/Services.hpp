@@ -32,13 +32,13 @@ private:
 };
 
 // Skips (or, when the services are required, fails) the calling test without them.
-#define SPIN_NEED_SERVICES()                                                                  \
-    do {                                                                                      \
-        auto& services_ = ::spin::server::test::Services::instance();                         \
-        if (!services_.available()) {                                                         \
+#define SPIN_NEED_SERVICES()                                                                       \
+    do {                                                                                           \
+        auto& services_ = ::spin::server::test::Services::instance();                              \
+        if (!services_.available()) {                                                              \
             if (services_.required()) FAIL() << "PostgreSQL/Redis needed: " << services_.reason(); \
-            GTEST_SKIP() << "no PostgreSQL/Redis: " << services_.reason();                    \
-        }                                                                                     \
+            GTEST_SKIP() << "no PostgreSQL/Redis: " << services_.reason();                         \
+        }                                                                                          \
     } while (0)
 
 }  // namespace spin::server::test

@@ -141,14 +141,16 @@ void TestServer::setName(const LoginAnswer& who, const std::string& name) {
 }
 
 std::vector<LeaderboardEntry> TestServer::top(const LoginAnswer& who, std::int64_t start, int max) {
-    Reply r = get("/v1/leaderboards/PlatformScore?start=" + std::to_string(start) + "&max=" + std::to_string(max),
-                  who.sessionToken);
+    Reply r =
+        get("/v1/leaderboards/PlatformScore?start=" + std::to_string(start) + "&max=" + std::to_string(max),
+            who.sessionToken);
     EXPECT_EQ(r.status, 200) << r.body;
     auto answer = wire::leaderboardAnswer(r.body);
     return answer ? answer->entries : std::vector<LeaderboardEntry>{};
 }
 
-std::vector<LeaderboardEntry> TestServer::around(const LoginAnswer& who, const std::string& playerId, int max) {
+std::vector<LeaderboardEntry> TestServer::around(const LoginAnswer& who, const std::string& playerId,
+                                                 int max) {
     Reply r = get("/v1/leaderboards/PlatformScore/around/" + playerId + "?max=" + std::to_string(max),
                   who.sessionToken);
     EXPECT_EQ(r.status, 200) << r.body;
@@ -156,7 +158,8 @@ std::vector<LeaderboardEntry> TestServer::around(const LoginAnswer& who, const s
     return answer ? answer->entries : std::vector<LeaderboardEntry>{};
 }
 
-PlayerProfile TestServer::profile(const LoginAnswer& who, const std::string& playerId, const std::string& show) {
+PlayerProfile TestServer::profile(const LoginAnswer& who, const std::string& playerId,
+                                  const std::string& show) {
     Reply r = get("/v1/players/" + playerId + "/profile?show=" + show, who.sessionToken);
     EXPECT_EQ(r.status, 200) << r.body;
     auto answer = wire::playerProfile(r.body);

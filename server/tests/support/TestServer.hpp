@@ -23,9 +23,12 @@ enum class Backend { Sqlite, Postgres, PostgresRedis };
 
 inline const char* backendName(Backend b) {
     switch (b) {
-        case Backend::Sqlite: return "sqlite";
-        case Backend::Postgres: return "postgres";
-        case Backend::PostgresRedis: return "postgres_redis";
+        case Backend::Sqlite:
+            return "sqlite";
+        case Backend::Postgres:
+            return "postgres";
+        case Backend::PostgresRedis:
+            return "postgres_redis";
     }
     return "?";
 }
