@@ -32,7 +32,8 @@ int RateLimiter::take(std::string_view key, Clock::time_point now) {
         bucket.tokens -= 1;
         return 0;
     }
-    return std::max(1, static_cast<int>(std::ceil((1 - bucket.tokens) / limit_.perSecond)));
+    double wait = std::ceil((1 - bucket.tokens) / limit_.perSecond);
+    return static_cast<int>(std::clamp(wait, 1.0, 86400.0));  // a day at most, whatever the rate
 }
 
 }  // namespace spin::server
