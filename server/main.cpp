@@ -82,16 +82,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "--listen: expected ADDR:PORT, got \"%s\"\n", listen.c_str());
         return 2;
     }
-    if (keyFile.empty()) {
-        std::string path = sqlitePath(storeSettings.store);
-        keyFile = path.empty() ? "spinshot-server.key" : path + ".key";
-    }
-    auto keys = ServerKeys::loadOrCreate(keyFile);
-    if (!keys) {
-        std::fprintf(stderr, "%s\n", keys.error().message.c_str());
-        return 1;
-    }
-
     // SIGTERM and SIGINT are taken by one thread that asks the front to stop; the others
     // never see them.
     sigset_t stopSignals;
@@ -108,6 +98,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot open the store: %s\n", e.what());
         return 1;
     }
+    // The key comes after the store, so that a mistyped store leaves no key file behind.
+    if (keyFile.empty()) {
+        std::string path = sqlitePath(storeSettings.store);
+        keyFile = path.empty() ? "spinshot-server.key" : path + ".key";
+    }
+    auto keys = ServerKeys::loadOrCreate(keyFile);
+    if (!keys) {
+        std::fprintf(stderr, "%s\n", keys.error().message.c_str());
+        return 1;
+    }
+
     GeoCountry geo(geoV4, geoV6);
     if (!geo.available())
         std::fprintf(stderr, "no GeoIP database: logins without a country get no location\n");

@@ -37,6 +37,7 @@ public:
             if (a.find("@DIR@") != std::string::npos) a.replace(a.find("@DIR@"), 5, folder_.string());
         pid_ = fork();
         if (pid_ == 0) {
+            if (chdir(folder_.c_str()) != 0) _exit(126);
             FILE* err = std::freopen((folder_ / "stderr.txt").c_str(), "w", stderr);
             FILE* out = std::freopen((folder_ / "stdout.txt").c_str(), "w", stdout);
             (void)err;
