@@ -25,6 +25,28 @@ private:
     bool destroyPending_ = false;
 };
 
+// The engine's own hold on a thing, as the lists it hands out carry it (an object's children
+// and components, a scene's roots): read through it, never copy it. Hold on to one across
+// frames with a Ref made from get().
+template <class T>
+class Owned {
+public:
+    Owned(Owned&&) noexcept = default;
+    Owned& operator=(Owned&&) noexcept = default;
+    Owned(const Owned&) = delete;
+    Owned& operator=(const Owned&) = delete;
+
+    T* get() const { return held_.get(); }
+    T* operator->() const { return held_.get(); }
+    T& operator*() const { return *held_; }
+    explicit operator bool() const { return static_cast<bool>(held_); }
+
+private:
+    friend class EngineAccess;
+    explicit Owned(std::shared_ptr<T> held) : held_(std::move(held)) {}
+    std::shared_ptr<T> held_;
+};
+
 template <class T>
 class Ref {
 public:

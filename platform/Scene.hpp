@@ -20,7 +20,8 @@ public:
     const std::string& name() const { return name_; }
     // -1 for the set of objects that survive scene changes.
     int buildIndex() const { return buildIndex_; }
-    const std::vector<std::shared_ptr<SceneObject>>& roots() const { return roots_; }
+    // In order; read them within the call, keep a Ref to hold on to one.
+    const std::vector<Owned<SceneObject>>& roots() const { return roots_; }
 
     // Every button of this scene sends its command name here.
     void setDispatcher(Dispatcher d) { dispatcher_ = std::move(d); }
@@ -40,7 +41,7 @@ private:
     friend class EngineAccess;
     std::string name_;
     int buildIndex_;
-    std::vector<std::shared_ptr<SceneObject>> roots_;
+    std::vector<Owned<SceneObject>> roots_;
     Dispatcher dispatcher_;
     KeyHandler keyHandler_;
     std::function<void()> focusLostHandler_;

@@ -115,8 +115,9 @@ public:
             if (auto* t = dynamic_cast<T*>(c.get()); t && c->alive()) out.push_back(t);
         for (auto& ch : children_) ch->getAllInChildren<T>(out, includeInactive);
     }
-    const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
-    const std::vector<std::shared_ptr<SceneObject>>& children() const { return children_; }
+    // In order; read them within the call, keep a Ref to hold on to one.
+    const std::vector<Owned<Component>>& components() const { return components_; }
+    const std::vector<Owned<SceneObject>>& children() const { return children_; }
 
 private:
     friend class EngineAccess;
@@ -135,8 +136,8 @@ private:
     Runtime* runtime_ = nullptr;
     Engine* engine_ = nullptr;  // the same runtime, for the engine's own services
     bool placed_ = false;  // activation has run at least once (false while a template builds)
-    std::vector<std::shared_ptr<SceneObject>> children_;
-    std::vector<std::shared_ptr<Component>> components_;
+    std::vector<Owned<SceneObject>> children_;
+    std::vector<Owned<Component>> components_;
 };
 
 }  // namespace spin

@@ -1,6 +1,8 @@
 // Lifecycle order, deferred destruction and weak references.
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "support/Harness.hpp"
 
 using namespace spin;
@@ -302,4 +304,31 @@ TEST(Lifecycle, ABuildInsideABuildWaitsForTheWholeOuterOne) {
                    }};
     h.runtime().instantiate(outer);
     EXPECT_EQ(outerChildrenSeen, 2) << "the inner copy's onCreate sees the outer copy complete";
+}
+
+// The lists an object and a scene hand out are views: nothing taken from them can keep an
+// object alive past its destruction.
+static_assert(!std::is_copy_constructible_v<Owned<SceneObject>> && !std::is_copy_constructible_v<Owned<Component>>,
+              "children(), components() and roots() hand out no ownership");
+
+TEST(Lifecycle, AnEndlessCascadeOfDestructionsStopsAtTheLimitAndSaysSo) {
+    Journal j;
+    Harness h;
+    // Each destruction makes another object and destroys it: it would never settle.
+    std::function<void(Probe&)> again = [&](Probe& self) {
+        SceneObject* next = self.runtime().create("next");
+        next->add<Probe>(j, "next")->onDestroyDo = again;
+        self.runtime().destroy(next);
+    };
+    SceneObject* first = h.create("first");
+    first->add<Probe>(j, "first")->onDestroyDo = again;
+    h.frame();
+    h.runtime().destroy(first);
+    h.frame();
+    EXPECT_TRUE(h.logContains("destruction did not settle after " + std::to_string(kMaxDestructionRounds) + " rounds"));
+    int destroyed = 0;
+    for (auto& l : j.lines) destroyed += l == "next:destroy";
+    EXPECT_EQ(destroyed, kMaxDestructionRounds - 1) << "one round a destruction, the first was the first object";
+    h.frame();  // the rest waits for this frame's end, and goes on the same way
+    EXPECT_GT(j.lines.size(), static_cast<size_t>(2 * kMaxDestructionRounds));
 }

@@ -13,6 +13,7 @@
 #include "platform/ParticleEmitter.hpp"
 #include "engine/core/EngineAccess.hpp"
 #include "engine/core/SceneLoader.hpp"
+#include "engine/core/TreeWalk.hpp"
 #include "engine/core/TweenSystem.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/prefs/SqlitePreferences.hpp"
@@ -89,7 +90,7 @@ SceneObject* Engine::newObject(std::string name, SceneObject* parent) {
     auto obj = EA::newObject(std::move(name), *this, *this, scene);
     SceneObject* raw = obj.get();
     EA::setParentPointer(*raw, parent);
-    (parent ? EA::children(*parent) : EA::roots(scene)).push_back(std::move(obj));
+    (parent ? EA::children(*parent) : EA::roots(scene)).push_back(EA::own(std::move(obj)));
     if (!builds_.empty()) builds_.back().made.emplace_back(raw);
     return raw;
 }
@@ -221,41 +222,33 @@ void Engine::keepAcrossScenes(SceneObject* object) {
     auto& from = EA::roots(root->scene());
     auto it = std::find_if(from.begin(), from.end(), [&](auto& p) { return p.get() == root; });
     if (it == from.end()) return;
-    std::shared_ptr<SceneObject> held = *it;
+    Owned<SceneObject> held = std::move(*it);
     from.erase(it);
-    EA::roots(*persistent_).push_back(held);
-    std::function<void(SceneObject&)> setScene = [&](SceneObject& o) {
+    EA::roots(*persistent_).push_back(std::move(held));
+    walkTree(*root, [this](SceneObject& o) {
         EA::setScene(o, persistent_.get());
-        for (auto& ch : o.children()) setScene(*ch);
-    };
-    setScene(*root);
+        return true;
+    });
 }
 
 std::vector<SceneObject*> Engine::findAllWithTag(std::string_view tag) {
     std::vector<SceneObject*> out;
-    std::function<void(SceneObject&)> visit = [&](SceneObject& o) {
-        if (!o.activeInHierarchy() || !o.alive()) return;
+    walkScenes(loadedScenes(), [&](SceneObject& o) {
+        if (!o.activeInHierarchy() || !o.alive()) return false;
         if (o.tag() == tag) out.push_back(&o);
-        for (auto& ch : o.children()) visit(*ch);
-    };
-    for (Scene* s : loadedScenes())
-        for (auto& r : s->roots()) visit(*r);
+        return true;
+    });
     return out;
 }
 
 SceneObject* Engine::find(std::string_view name) {
     SceneObject* found = nullptr;
-    std::function<bool(SceneObject&)> visit = [&](SceneObject& o) {
-        if (!o.activeInHierarchy() || !o.alive()) return false;
-        if (o.name() == name) { found = &o; return true; }
-        for (auto& ch : o.children())
-            if (visit(*ch)) return true;
-        return false;
-    };
-    for (Scene* s : loadedScenes())
-        for (auto& r : s->roots())
-            if (visit(*r)) return found;
-    return nullptr;
+    walkScenes(loadedScenes(), [&](SceneObject& o) {
+        if (found || !o.activeInHierarchy() || !o.alive()) return false;
+        if (o.name() == name) found = &o;
+        return !found;
+    });
+    return found;
 }
 
 void Engine::updateLayoutNow() { ui_->layout(); }
@@ -271,23 +264,23 @@ void Engine::replaceActiveScene(int buildIndex) {
 
 void Engine::destroyAllOf(Scene& scene) {
     // onDestroy handlers may create objects in the scene that is going; they go too.
-    for (int round = 0; round < 32; ++round) {
-        auto roots = scene.roots();
+    for (int round = 0; round < kMaxDestructionRounds; ++round) {
+        auto roots = EA::snapshot(scene.roots());
         if (roots.empty()) return;
         for (auto& r : roots) destroyNow(*r);
         flushDestroys();
     }
-    log_.error("scene \"" + scene.name() + "\" kept making objects while it was taken down; the rest is dropped");
+    log_.error("scene \"" + scene.name() + "\" kept making objects while it was taken down, " +
+               std::to_string(kMaxDestructionRounds) + " rounds; the rest is dropped");
 }
 
 void Engine::collectLive(Scene& scene, std::vector<Ref<Component>>& out) {
-    std::function<void(SceneObject&)> visit = [&](SceneObject& o) {
-        if (!o.activeInHierarchy()) return;
+    walkScenes({&scene}, [&](SceneObject& o) {
+        if (!o.activeInHierarchy()) return false;
         for (auto& c : o.components())
             if (EA::live(*c)) out.emplace_back(c.get());
-        for (auto& ch : o.children()) visit(*ch);
-    };
-    for (auto& r : scene.roots()) visit(*r);
+        return true;
+    });
 }
 
 void Engine::step(const std::vector<InputEvent>& input) {

@@ -40,6 +40,11 @@ class SqlitePreferences;
 class Animator;
 class ParticleEmitter;
 
+// Rounds of destructions asked for by onDestroy handlers (and of objects made by them while
+// a scene is taken down) that one end of frame carries out; past it, the rest waits for the
+// next frame, or is dropped with the scene, and that is logged.
+inline constexpr int kMaxDestructionRounds = 32;
+
 class Engine final : public Runtime {
 public:
     // The backend may be null (tests): then sound goes to a recording mixer and no

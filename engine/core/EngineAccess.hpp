@@ -5,6 +5,7 @@
 #include "platform/Scene.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/Time.hpp"
+#include "platform/physics/Body.hpp"
 
 namespace spin {
 
@@ -25,9 +26,21 @@ public:
         o->scene_ = &scene;
         return o;
     }
-    static std::vector<std::shared_ptr<SceneObject>>& children(SceneObject& o) { return o.children_; }
-    static std::vector<std::shared_ptr<Component>>& components(SceneObject& o) { return o.components_; }
-    static std::vector<std::shared_ptr<SceneObject>>& roots(Scene& s) { return s.roots_; }
+    static std::vector<Owned<SceneObject>>& children(SceneObject& o) { return o.children_; }
+    static std::vector<Owned<Component>>& components(SceneObject& o) { return o.components_; }
+    static std::vector<Owned<SceneObject>>& roots(Scene& s) { return s.roots_; }
+    template <class T>
+    static Owned<T> own(std::shared_ptr<T> p) { return Owned<T>(std::move(p)); }
+    template <class T>
+    static const std::shared_ptr<T>& held(const Owned<T>& o) { return o.held_; }
+    // A copy of a list that keeps its things alive while callbacks run over it.
+    template <class T>
+    static std::vector<std::shared_ptr<T>> snapshot(const std::vector<Owned<T>>& list) {
+        std::vector<std::shared_ptr<T>> out;
+        out.reserve(list.size());
+        for (auto& o : list) out.push_back(o.held_);
+        return out;
+    }
     static void setParentPointer(SceneObject& o, SceneObject* p) { o.parent_ = p; }
     static void setScene(SceneObject& o, Scene* s) { o.scene_ = s; }
     static void setActiveInHierarchy(SceneObject& o, bool a) { o.activeInHierarchy_ = a; }
@@ -57,6 +70,12 @@ public:
     static void callContact(Component& c, const Contact& k) { c.onContact(k); }
     static void callDisable(Component& c) { c.onDisable(); }
     static void callDestroy(Component& c) { c.onDestroy(); }
+
+    // A body's velocity for when it is out of the world.
+    static Vec2& storedVelocity(Body& b) { return b.velocity_; }
+    static float& storedAngularVelocity(Body& b) { return b.angularVelocity_; }
+    static Vec2 storedVelocity(const Body& b) { return b.velocity_; }
+    static float storedAngularVelocity(const Body& b) { return b.angularVelocity_; }
 
     static void advance(Time& t, double realStep, int64_t frame) {
         t.realTime_ += realStep;

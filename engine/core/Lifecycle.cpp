@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.hpp"
 #include "engine/core/EngineAccess.hpp"
+#include "engine/core/TreeWalk.hpp"
 
 namespace spin {
 
@@ -12,7 +13,7 @@ using EA = EngineAccess;
 void Engine::attachComponent(SceneObject& object, std::shared_ptr<Component> component) {
     Component& c = *component;
     EA::setOwner(c, &object);
-    EA::components(object).push_back(std::move(component));
+    EA::components(object).push_back(EA::own(std::move(component)));
     if (EA::placed(object) && object.activeInHierarchy()) enableComponent(c);
 }
 
@@ -65,20 +66,20 @@ void Engine::activate(SceneObject& object, bool parentActive) {
         // Mark the inactive subtree as placed too, so that later activation runs normally.
         EA::setActiveInHierarchy(object, false);
         if (!wasPlaced) {
-            auto kids = object.children();
+            auto kids = EA::snapshot(object.children());
             for (auto& ch : kids) activate(*ch, false);
         }
         return;
     }
     if (object.activeInHierarchy() && wasPlaced) return;
     EA::setActiveInHierarchy(object, true);
-    auto comps = object.components();
+    auto comps = EA::snapshot(object.components());
     for (auto& c : comps) {
         // A callback deactivated it again, or doomed it: nothing more is started on it.
         if (!object.activeInHierarchy() || object.isBeingDestroyed()) break;
         enableComponent(*c);
     }
-    auto kids = object.children();
+    auto kids = EA::snapshot(object.children());
     for (auto& ch : kids)
         if (ch->parent() == &object) activate(*ch, object.activeInHierarchy());
 }
@@ -86,13 +87,13 @@ void Engine::activate(SceneObject& object, bool parentActive) {
 void Engine::deactivate(SceneObject& object) {
     if (!object.activeInHierarchy()) return;
     EA::setActiveInHierarchy(object, false);
-    auto comps = object.components();
+    auto comps = EA::snapshot(object.components());
     for (auto& c : comps) {
         if (object.activeInHierarchy()) return;  // a callback activated it again
         scheduler_.stopAll(*c);
         disableComponent(*c);
     }
-    auto kids = object.children();
+    auto kids = EA::snapshot(object.children());
     for (auto& ch : kids)
         if (ch->parent() == &object && !object.activeInHierarchy()) deactivate(*ch);
 }
@@ -108,19 +109,18 @@ void Engine::reparent(SceneObject& object, SceneObject* parent, bool keepWorld) 
     auto& from = object.parent() ? EA::children(*object.parent()) : EA::roots(object.scene());
     auto it = std::find_if(from.begin(), from.end(), [&](auto& p) { return p.get() == &object; });
     if (it == from.end()) return;
-    std::shared_ptr<SceneObject> held = *it;
+    Owned<SceneObject> held = std::move(*it);
     from.erase(it);
 
     Scene* scene = parent ? &parent->scene() : &object.scene();
     auto& to = parent ? EA::children(*parent) : EA::roots(*scene);
-    to.push_back(held);
+    to.push_back(std::move(held));
     EA::setParentPointer(object, parent);
     if (scene != &object.scene()) {
-        std::function<void(SceneObject&)> setScene = [&](SceneObject& o) {
+        walkTree(object, [scene](SceneObject& o) {
             EA::setScene(o, scene);
-            for (auto& ch : o.children()) setScene(*ch);
-        };
-        setScene(object);
+            return true;
+        });
     }
 
     if (keepWorld) {
@@ -150,10 +150,10 @@ void Engine::setSiblingIndex(SceneObject& object, int index) {
     auto& list = object.parent() ? EA::children(*object.parent()) : EA::roots(object.scene());
     auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &object; });
     if (it == list.end()) return;
-    std::shared_ptr<SceneObject> held = *it;
+    Owned<SceneObject> held = std::move(*it);
     list.erase(it);
     const size_t at = std::clamp<size_t>(index < 0 ? 0 : static_cast<size_t>(index), 0, list.size());
-    list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), held);
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), std::move(held));
 }
 
 void Engine::destroy(SceneObject* object, float delaySeconds) {
@@ -183,17 +183,16 @@ void Engine::destroyNow(SceneObject& object) {
     // The whole subtree is marked first, so that nothing a callback does (re-parenting a
     // child away, activating it again) can bring part of it back.
     std::vector<std::shared_ptr<SceneObject>> subtree;
-    std::function<void(SceneObject&)> collect = [&](SceneObject& o) {
+    walkTree(object, [&](SceneObject& o) {
         subtree.push_back(std::static_pointer_cast<SceneObject>(o.shared_from_this()));
         EA::markDestroyPending(o);
-        for (auto& ch : o.children()) collect(*ch);
-    };
-    collect(object);
+        return true;
+    });
 
     deactivate(object);
     for (auto& o : subtree) {
         if (o->activeInHierarchy()) deactivate(*o);  // moved away from the subtree by a callback
-        auto comps = o->components();
+        auto comps = EA::snapshot(o->components());
         for (auto& c : comps) {
             scheduler_.stopAll(*c);
             scheduler_.cancelCalls(*c);
@@ -208,7 +207,7 @@ void Engine::destroyNow(SceneObject& object) {
 
 void Engine::flushDestroys() {
     // Handlers of onDestroy may destroy more; a few rounds settle any sane cascade.
-    for (int round = 0; round < 32; ++round) {
+    for (int round = 0; round < kMaxDestructionRounds; ++round) {
         if (pendingDestroy_.empty() && pendingComponentDestroy_.empty()) return;
         auto comps = std::move(pendingComponentDestroy_);
         pendingComponentDestroy_.clear();
@@ -227,7 +226,8 @@ void Engine::flushDestroys() {
         for (auto& ref : objects)
             if (SceneObject* o = ref.get()) destroyNow(*o);
     }
-    log_.error("destruction did not settle after 32 rounds; the rest waits for the next frame");
+    log_.error("destruction did not settle after " + std::to_string(kMaxDestructionRounds) +
+               " rounds; the rest waits for the next frame");
 }
 
 }  // namespace spin

@@ -18,38 +18,32 @@ void Body::onDisable() { worldOf(*this).removeBody(*this); }
 
 void Body::setType(BodyType type) {
     if (type == type_) return;
-    if (physicsId_ != 0 && type_ == BodyType::Dynamic) {
+    if (type_ == BodyType::Dynamic) {
         velocity_ = velocity();
         angularVelocity_ = angularVelocity();
     }
     type_ = type;
-    if (physicsId_ != 0) worldOf(*this).bodyChanged(*this);
+    worldOf(*this).bodyChanged(*this);
 }
 
 void Body::setBullet(bool bullet) {
     bullet_ = bullet;
-    if (physicsId_ != 0) worldOf(*this).bodyChanged(*this);
+    worldOf(*this).bodyChanged(*this);
 }
 
 void Body::setFixedRotation(bool fixed) {
     fixedRotation_ = fixed;
-    if (physicsId_ != 0) worldOf(*this).bodyChanged(*this);
+    worldOf(*this).bodyChanged(*this);
 }
 
 void Body::setLinearDamping(float damping) {
     linearDamping_ = std::isfinite(damping) ? damping : 0.0f;
-    if (physicsId_ != 0) worldOf(*this).bodyChanged(*this);
+    worldOf(*this).bodyChanged(*this);
 }
 
-Vec2 Body::velocity() const {
-    if (physicsId_ == 0) return type_ == BodyType::Dynamic ? velocity_ : Vec2{};
-    return worldOf(*this).velocityOf(*this);
-}
+Vec2 Body::velocity() const { return worldOf(*this).velocityOf(*this); }
 
-float Body::angularVelocity() const {
-    if (physicsId_ == 0) return type_ == BodyType::Dynamic ? angularVelocity_ : 0.0f;
-    return worldOf(*this).angularVelocityOf(*this);
-}
+float Body::angularVelocity() const { return worldOf(*this).angularVelocityOf(*this); }
 
 void Body::setVelocity(Vec2 v) {
     if (!std::isfinite(v.x) || !std::isfinite(v.y)) {
@@ -63,7 +57,7 @@ void Body::setVelocity(Vec2 v) {
         return;
     }
     velocity_ = v;
-    if (physicsId_ != 0) worldOf(*this).setVelocity(*this, v);
+    worldOf(*this).setVelocity(*this, v);
 }
 
 void Body::setAngularVelocity(float degreesPerSecond) {
@@ -78,7 +72,7 @@ void Body::setAngularVelocity(float degreesPerSecond) {
         return;
     }
     angularVelocity_ = degreesPerSecond;
-    if (physicsId_ != 0) worldOf(*this).setAngularVelocity(*this, degreesPerSecond);
+    worldOf(*this).setAngularVelocity(*this, degreesPerSecond);
 }
 
 }  // namespace spin

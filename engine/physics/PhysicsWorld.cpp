@@ -169,7 +169,7 @@ void PhysicsWorld::addBody(Body& body) {
         return;
     }
     const unsigned id = nextId_++;
-    body.physicsId_ = id;
+    ids_[&body] = id;
     BodySlot& slot = bodies_[id];
     slot.object.reset(&o);
     slot.raw = &o;
@@ -178,22 +178,20 @@ void PhysicsWorld::addBody(Body& body) {
 }
 
 void PhysicsWorld::removeBody(Body& body) {
-    const unsigned id = body.physicsId_;
-    if (id == 0) return;
-    body.physicsId_ = 0;
+    const unsigned id = takeId(body);
     auto it = bodies_.find(id);
     if (it == bodies_.end()) return;
-    if (b2Body* b = it->second.body; b && body.type_ == BodyType::Dynamic) {
+    if (b2Body* b = it->second.body; b && body.type() == BodyType::Dynamic) {
         // Kept for when the body is enabled again.
-        body.velocity_ = toUnits(b->GetLinearVelocity());
-        body.angularVelocity_ = b->GetAngularVelocity() * kRadToDeg;
+        EA::storedVelocity(body) = toUnits(b->GetLinearVelocity());
+        EA::storedAngularVelocity(body) = b->GetAngularVelocity() * kRadToDeg;
     }
     destroyBody(id);
 }
 
 void PhysicsWorld::addCollider(Collider& collider) {
     const unsigned id = nextId_++;
-    collider.physicsId_ = id;
+    ids_[&collider] = id;
     ColliderSlot& slot = colliders_[id];
     slot.id = id;
     slot.ref.reset(&collider);
@@ -201,50 +199,61 @@ void PhysicsWorld::addCollider(Collider& collider) {
 }
 
 void PhysicsWorld::removeCollider(Collider& collider) {
-    const unsigned id = collider.physicsId_;
-    if (id == 0) return;
-    collider.physicsId_ = 0;
+    const unsigned id = takeId(collider);
     auto it = colliders_.find(id);
     if (it == colliders_.end()) return;
     detach(id, it->second);
     colliders_.erase(it);
 }
 
+unsigned PhysicsWorld::idOf(const Component& c) const {
+    auto it = ids_.find(&c);
+    return it == ids_.end() ? 0 : it->second;
+}
+
+unsigned PhysicsWorld::takeId(const Component& c) {
+    auto it = ids_.find(&c);
+    if (it == ids_.end()) return 0;
+    const unsigned id = it->second;
+    ids_.erase(it);
+    return id;
+}
+
+b2Body* PhysicsWorld::b2BodyOf(const Body& body) const {
+    auto it = bodies_.find(idOf(body));
+    return it == bodies_.end() ? nullptr : it->second.body;
+}
+
 void PhysicsWorld::bodyChanged(Body& body) {
-    auto it = bodies_.find(body.physicsId_);
+    auto it = bodies_.find(idOf(body));
     if (it != bodies_.end() && it->second.body) applySettings(it->second);
 }
 
 Vec2 PhysicsWorld::velocityOf(const Body& body) const {
-    auto it = bodies_.find(body.physicsId_);
-    if (it == bodies_.end() || !it->second.body) return body.type_ == BodyType::Dynamic ? body.velocity_ : Vec2{};
-    return toUnits(it->second.body->GetLinearVelocity());
+    if (b2Body* b = b2BodyOf(body)) return toUnits(b->GetLinearVelocity());
+    return body.type() == BodyType::Dynamic ? EA::storedVelocity(body) : Vec2{};
 }
 
 float PhysicsWorld::angularVelocityOf(const Body& body) const {
-    auto it = bodies_.find(body.physicsId_);
-    if (it == bodies_.end() || !it->second.body)
-        return body.type_ == BodyType::Dynamic ? body.angularVelocity_ : 0.0f;
-    return it->second.body->GetAngularVelocity() * kRadToDeg;
+    if (b2Body* b = b2BodyOf(body)) return b->GetAngularVelocity() * kRadToDeg;
+    return body.type() == BodyType::Dynamic ? EA::storedAngularVelocity(body) : 0.0f;
 }
 
 void PhysicsWorld::setVelocity(Body& body, Vec2 v) {
-    auto it = bodies_.find(body.physicsId_);
-    if (it != bodies_.end() && it->second.body) it->second.body->SetLinearVelocity(toMetres(v));
+    if (b2Body* b = b2BodyOf(body)) b->SetLinearVelocity(toMetres(v));
 }
 
 void PhysicsWorld::setAngularVelocity(Body& body, float degreesPerSecond) {
-    auto it = bodies_.find(body.physicsId_);
-    if (it != bodies_.end() && it->second.body) it->second.body->SetAngularVelocity(degreesPerSecond * kDegToRad);
+    if (b2Body* b = b2BodyOf(body)) b->SetAngularVelocity(degreesPerSecond * kDegToRad);
 }
 
 size_t PhysicsWorld::fixtureCount(const Collider& collider) const {
-    auto it = colliders_.find(collider.physicsId_);
+    auto it = colliders_.find(idOf(collider));
     return it == colliders_.end() ? 0 : it->second.fixtures.size();
 }
 
 b2Body* PhysicsWorld::bodyOf(const Collider& collider) const {
-    auto it = colliders_.find(collider.physicsId_);
+    auto it = colliders_.find(idOf(collider));
     if (it == colliders_.end() || it->second.body == 0) return nullptr;
     auto b = bodies_.find(it->second.body);
     return b == bodies_.end() ? nullptr : b->second.body;
@@ -274,10 +283,10 @@ void PhysicsWorld::remember(BodySlot& slot) {
 void PhysicsWorld::applySettings(BodySlot& slot) {
     b2Body* b = slot.body;
     if (Body* c = slot.component.get()) {
-        if (b->GetType() != toBox2d(c->type_)) b->SetType(toBox2d(c->type_));
-        b->SetBullet(c->bullet_);
-        b->SetFixedRotation(c->fixedRotation_);
-        b->SetLinearDamping(std::max(0.0f, c->linearDamping_));
+        if (b->GetType() != toBox2d(c->type())) b->SetType(toBox2d(c->type()));
+        b->SetBullet(c->bullet());
+        b->SetFixedRotation(c->fixedRotation());
+        b->SetLinearDamping(std::max(0.0f, c->linearDamping()));
     } else if (b->GetType() != b2_kinematicBody) {
         b->SetType(b2_kinematicBody);
     }
@@ -287,12 +296,12 @@ void PhysicsWorld::makeBody(BodySlot& slot) {
     refreshPose(slot);
     b2BodyDef def;
     Body* c = slot.component.get();
-    def.type = c ? toBox2d(c->type_) : b2_kinematicBody;
+    def.type = c ? toBox2d(c->type()) : b2_kinematicBody;
     def.position = toMetres(slot.targetPosition);
     def.angle = slot.targetDegrees * kDegToRad;
-    if (c && c->type_ == BodyType::Dynamic) {
-        def.linearVelocity = toMetres(c->velocity_);
-        def.angularVelocity = c->angularVelocity_ * kDegToRad;
+    if (c && c->type() == BodyType::Dynamic) {
+        def.linearVelocity = toMetres(EA::storedVelocity(*c));
+        def.angularVelocity = EA::storedAngularVelocity(*c) * kDegToRad;
     }
     slot.body = world_->CreateBody(&def);
     remember(slot);
@@ -487,7 +496,7 @@ void PhysicsWorld::prepare(float dt, int subSteps) {
         if (!b || !slot.object) continue;
         refreshPose(slot);
         const Body* c = slot.component.get();
-        const BodyType type = c ? c->type_ : BodyType::Kinematic;
+        const BodyType type = c ? c->type() : BodyType::Kinematic;
         if (type == BodyType::Kinematic) {
             const Vec2 now = toUnits(b->GetPosition());
             const float nowDegrees = b->GetAngle() * kRadToDeg;
@@ -554,7 +563,7 @@ void PhysicsWorld::writeBack() {
             b->SetTransform(b->GetPosition(), wrapDegrees(angle * kRadToDeg) * kDegToRad);
         const Body* c = slot.component.get();
         SceneObject* o = slot.object.get();
-        if (!c || c->type_ != BodyType::Dynamic || !o) continue;
+        if (!c || c->type() != BodyType::Dynamic || !o) continue;
         const Vec2 p = toUnits(slot.body->GetPosition());
         const float degrees = slot.body->GetAngle() * kRadToDeg;
         o->setPosition(p);
@@ -566,6 +575,7 @@ void PhysicsWorld::writeBack() {
 }
 
 void PhysicsWorld::deliverTo(Collider& own, Collider& other, const Record& r, bool ownIsA) {
+    const unsigned ownId = ownIsA ? r.idA : r.idB;
     if (!own.activeAndEnabled() || EA::silenced(own)) return;
     Contact contact;
     contact.other = &other.object();
@@ -578,12 +588,12 @@ void PhysicsWorld::deliverTo(Collider& own, Collider& other, const Record& r, bo
     contact.otherVelocity = ownIsA ? r.velocityB : r.velocityA;
 
     SceneObject* receivers[2] = {&own.object(), nullptr};
-    if (auto cs = colliders_.find(own.physicsId_); cs != colliders_.end())
+    if (auto cs = colliders_.find(ownId); cs != colliders_.end())
         if (auto bs = bodies_.find(cs->second.body); bs != bodies_.end())
             if (bs->second.component.get() && bs->second.raw != &own.object()) receivers[1] = bs->second.object.get();
     for (SceneObject* target : receivers) {
         if (!target || !target->activeInHierarchy() || target->isBeingDestroyed()) continue;
-        auto components = target->components();
+        auto components = EA::snapshot(target->components());
         for (auto& comp : components) {
             if (EA::silenced(*comp) || !EA::live(*comp)) continue;
             try {

@@ -42,6 +42,7 @@ namespace spin {
 
 class Body;
 class Collider;
+class Component;
 class Engine;
 class SceneObject;
 
@@ -125,6 +126,10 @@ private:
         return a < b ? (uint64_t{a} << 32) | b : (uint64_t{b} << 32) | a;
     }
 
+    // The world's key of an enabled body or collider (0: none), and its removal.
+    unsigned idOf(const Component& c) const;
+    unsigned takeId(const Component& c);
+    b2Body* b2BodyOf(const Body& body) const;
     void sync();
     void prepare(float dt, int subSteps);
     // Slows bodies above kMaxBodySpeed to it; the fastest speed left, units per second.
@@ -152,6 +157,8 @@ private:
     int64_t stamp_ = 0;
     std::map<unsigned, BodySlot> bodies_;
     std::map<unsigned, ColliderSlot> colliders_;
+    // The keys of enabled bodies and colliders: the components carry no physics state.
+    std::unordered_map<const Component*, unsigned> ids_;
     std::unordered_map<const SceneObject*, unsigned> explicitBodies_;
     std::unordered_map<const SceneObject*, unsigned> implicitBodies_;
     std::vector<Record> records_;

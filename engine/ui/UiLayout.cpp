@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/EngineAccess.hpp"
 #include "platform/Scene.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/ui/GridLayout.hpp"
@@ -91,7 +92,7 @@ void UiLayout::layoutTree(SceneObject& object, const Rect& parentRect, bool isRo
     }
     // Hidden subtrees (closed panels) wait: they are laid out at the end of the frame that
     // shows them, before anything draws or hit-tests them.
-    auto kids = object.children();
+    auto kids = EngineAccess::snapshot(object.children());
     for (auto& ch : kids)
         if (ch->alive() && ch->activeSelf()) layoutTree(*ch, childRect, false);
     if (auto* scroll = object.get<ScrollView>()) {
@@ -108,7 +109,7 @@ void UiLayout::layoutTree(SceneObject& object, const Rect& parentRect, bool isRo
 
 void UiLayout::layoutScenes(const std::vector<Scene*>& scenes) {
     for (Scene* s : scenes) {
-        auto roots = s->roots();
+        auto roots = EngineAccess::snapshot(s->roots());
         for (auto& r : roots)
             if (r->alive() && r->activeSelf()) layoutTree(*r, canvasRect(), true);
     }

@@ -56,17 +56,17 @@ public:
     void setLinearDamping(float damping);
 
 private:
-    friend class PhysicsWorld;
+    friend class EngineAccess;
     void onEnable() override;
     void onDisable() override;
 
     BodyType type_;
     bool bullet_ = false;
     bool fixedRotation_ = false;
+    // Kept while the body is out of the world (disabled, not yet made), for when it returns.
     Vec2 velocity_{};
     float angularVelocity_ = 0.0f;
     float linearDamping_ = 0.0f;
-    unsigned physicsId_ = 0;  // the world's key while enabled, 0 otherwise
 };
 
 }  // namespace spin

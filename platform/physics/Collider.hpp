@@ -58,7 +58,6 @@ protected:
     void changed() { ++revision_; }
 
 private:
-    friend class PhysicsWorld;
     void onEnable() override;
     void onDisable() override;
 
@@ -71,7 +70,6 @@ private:
     uint16_t mask_ = 0xffff;
     Vec2 offset_{};
     unsigned revision_ = 1;
-    unsigned physicsId_ = 0;  // the world's key while enabled, 0 otherwise
 };
 
 class CircleCollider final : public Collider {

@@ -1,0 +1,24 @@
+#pragma once
+// The one walk of the scene tree: depth first, parents before their children, siblings in
+// order, scenes in the order given. `visit` returns false to skip the object's subtree.
+// The tree must not change during the walk: walks that call game code work on snapshots.
+#include <vector>
+
+#include "platform/Scene.hpp"
+#include "platform/SceneObject.hpp"
+
+namespace spin {
+
+template <class Visit>
+void walkTree(SceneObject& object, Visit&& visit) {
+    if (!visit(object)) return;
+    for (auto& child : object.children()) walkTree(*child, visit);
+}
+
+template <class Visit>
+void walkScenes(const std::vector<Scene*>& scenes, Visit&& visit) {
+    for (Scene* s : scenes)
+        for (auto& root : s->roots()) walkTree(*root, visit);
+}
+
+}  // namespace spin
