@@ -17,6 +17,7 @@
 #include "engine/core/TweenSystem.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/prefs/SqlitePreferences.hpp"
+#include "engine/prefs/StoreNotice.hpp"
 #include "engine/ui/UiSystem.hpp"
 
 namespace spin {
@@ -59,6 +60,7 @@ AudioOut& Engine::audio() { return backend_ ? backend_->audio() : *ownAudio_; }
 
 void Engine::start() {
     if (config_.onStart) config_.onStart(*this);
+    if (!prefs_->writable()) showStoreNotice(*this, prefs_->problem());
     if (config_.scenes.empty()) {
         log_.error("the scene list is empty; nothing to start");
         active_ = std::make_unique<Scene>("Empty", 0);
