@@ -2,6 +2,7 @@
 // transaction without fsync, a flush is one with fsync. Set TMPDIR to a folder on the disk
 // of interest: on tmpfs the fsync costs nothing.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -85,6 +86,100 @@ void BM_PrefsFrameCommitClean(benchmark::State& state) {
     for (auto _ : state) s.prefs->commitIfDirty();
 }
 BENCHMARK(BM_PrefsFrameCommitClean);
+
+// --- against raw SQLite, in the same run --------------------------------------------------
+
+// A store file of `keys` keys, written by the store itself.
+struct StoreFile {
+    fs::path dir;
+    std::string file;
+
+    explicit StoreFile(int keys) {
+        dir = fs::temp_directory_path() / ("spin-prefs-bench-file-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        file = (dir / "prefs.db").string();
+        Log log;
+        log.setEcho(false);
+        SqlitePreferences prefs(file, log);
+        for (int i = 0; i < keys; ++i) prefs.writeInt("NormalMode_GameLevelData_" + std::to_string(i), i % 4);
+    }
+    ~StoreFile() { fs::remove_all(dir); }
+};
+
+// Anchor: what any SQLite reader of the file pays, opening it and reading every row.
+void rawOpenAndRead(const std::string& file, const char* check) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_stmt* st = nullptr;
+    if (check) {
+        sqlite3_prepare_v2(db, check, -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW) benchmark::DoNotOptimize(sqlite3_column_text(st, 0));
+        sqlite3_finalize(st);
+    }
+    sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW) benchmark::DoNotOptimize(sqlite3_column_int(st, 1));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+
+void BM_RawSqliteOpenAndRead(benchmark::State& state) {
+    StoreFile f(static_cast<int>(state.range(0)));
+    for (auto _ : state) rawOpenAndRead(f.file, nullptr);
+}
+BENCHMARK(BM_RawSqliteOpenAndRead)->Arg(100)->Arg(2500)->Unit(benchmark::kMicrosecond);
+
+void BM_RawSqliteOpenQuickCheckAndRead(benchmark::State& state) {
+    StoreFile f(static_cast<int>(state.range(0)));
+    for (auto _ : state) rawOpenAndRead(f.file, "PRAGMA quick_check");
+}
+BENCHMARK(BM_RawSqliteOpenQuickCheckAndRead)->Arg(100)->Arg(2500)->Unit(benchmark::kMicrosecond);
+
+void BM_RawSqliteOpenIntegrityCheckAndRead(benchmark::State& state) {
+    StoreFile f(static_cast<int>(state.range(0)));
+    for (auto _ : state) rawOpenAndRead(f.file, "PRAGMA integrity_check");
+}
+BENCHMARK(BM_RawSqliteOpenIntegrityCheckAndRead)->Arg(100)->Arg(2500)->Unit(benchmark::kMicrosecond);
+
+// The store's whole open: the integrity check, the header, every row, the write probe; and
+// its close.
+void BM_PrefsOpenAndClose(benchmark::State& state) {
+    StoreFile f(static_cast<int>(state.range(0)));
+    Log log;
+    log.setEcho(false);
+    for (auto _ : state) SqlitePreferences prefs(f.file, log);
+}
+BENCHMARK(BM_PrefsOpenAndClose)->Arg(100)->Arg(2500)->Unit(benchmark::kMicrosecond);
+
+// Anchors for a frame commit and a flush: one upsert in a transaction, without and with an
+// fsync of the log (synchronous NORMAL and FULL in WAL mode).
+void rawCommit(benchmark::State& state, const char* synchronous) {
+    StoreFile f(60);
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(f.file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, synchronous, nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO prefs (key, value) VALUES ('Gems', ?1)"
+                       " ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+                       -1, &st, nullptr);
+    int n = 0;
+    for (auto _ : state) {
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_bind_int(st, 1, ++n);
+        sqlite3_step(st);
+        sqlite3_reset(st);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+
+void BM_RawSqliteCommit(benchmark::State& state) { rawCommit(state, "PRAGMA synchronous=NORMAL"); }
+BENCHMARK(BM_RawSqliteCommit)->Unit(benchmark::kMicrosecond);
+
+void BM_RawSqliteSyncedCommit(benchmark::State& state) { rawCommit(state, "PRAGMA synchronous=FULL"); }
+BENCHMARK(BM_RawSqliteSyncedCommit)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace spin
