@@ -168,7 +168,7 @@ SceneObject* badge(UiBuilder& ui, SceneObject& buttons, std::string name, At at,
     SceneObject* tag = &pill(ui, "NewTag", b, {kCentre, {46, 52}, {96, 48}})->object();
     ui.words("Text", tag, {kCentre, {0, 1}, {80, 36}}, "play.new", {28, theme::kGold, true});
     auto* pulse = b->add<Animator>();
-    std::vector<AnimKey> keys{{0.0f, 1.0f}, {0.6f, 1.07f}, {1.2f, 1.0f}};
+    std::vector<AnimKey> keys{{0.0f, 1.0f, Ease::InOut}, {0.6f, 1.07f, Ease::InOut}, {1.2f, 1.0f}};
     pulse->addState({"Pulse", 1.2f, true, {{AnimProperty::ScaleX, keys}, {AnimProperty::ScaleY, keys}}});
     pulse->entryState = "Pulse";
     b->setActive(false);

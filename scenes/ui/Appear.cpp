@@ -18,9 +18,11 @@ constexpr float kFadeSeconds = 0.18f;
 
 AnimTrack track(AnimProperty property, std::vector<AnimKey> keys) { return {property, std::move(keys)}; }
 
+constexpr float kPopSeconds = 0.28f;
+
 // Grows from `from` to a slight overshoot and settles, starting after `delay`.
 std::vector<AnimKey> popKeys(float from, float delay) {
-    return {{delay, from}, {delay + 0.12f, 1.06f}, {delay + 0.2f, 0.98f}, {delay + 0.26f, 1.0f}};
+    return {{delay, from, Ease::OutBack}, {delay + kPopSeconds, 1.0f}};
 }
 
 void animate(SceneObject& o, AnimState state) {
@@ -34,7 +36,8 @@ void animate(SceneObject& o, AnimState state) {
 
 void addAppear(SceneObject& panel, SceneObject* card) {
     if (!panel.get<Group>()) panel.add<Group>();
-    animate(panel, {"Appear", kFadeSeconds, false, {track(AnimProperty::Alpha, {{0.0f, 0.0f}, {kFadeSeconds, 1.0f}})}});
+    animate(panel, {"Appear", kFadeSeconds, false,
+                    {track(AnimProperty::Alpha, {{0.0f, 0.0f, Ease::Out}, {kFadeSeconds, 1.0f}})}});
     if (card) {
         auto keys = popKeys(0.85f, 0.0f);
         animate(*card, {"Appear", keys.back().time, false,
@@ -44,7 +47,7 @@ void addAppear(SceneObject& panel, SceneObject* card) {
 
 void addPop(SceneObject& element, float delay) {
     auto keys = popKeys(0.0f, delay);
-    keys.insert(keys.begin(), {0.0f, 0.0f});
+    keys.insert(keys.begin(), {0.0f, 0.0f, Ease::Step});
     animate(element, {"Appear", keys.back().time, false,
                       {track(AnimProperty::ScaleX, keys), track(AnimProperty::ScaleY, keys)}});
 }
