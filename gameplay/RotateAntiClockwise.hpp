@@ -2,13 +2,16 @@
 // Turns a stage part anticlockwise about its own origin, on stages whose root stands still
 // (MazeScript::DoubleRotation).
 #include "platform/Component.hpp"
+#include "platform/Inspectable.hpp"
 
 namespace spin {
 
-class RotateAntiClockwise final : public Component {
+class RotateAntiClockwise final : public Component, public Inspectable {
 public:
     explicit RotateAntiClockwise(float degreesPerSecond = 0.0f) : MazeRotatingSpeed(degreesPerSecond) {}
     float speed() const { return MazeRotatingSpeed; }
+    std::string_view inspectName() const override { return "RotateAntiClockwise"; }
+    void describeFields(FieldWriter& out) const override { out.field("MazeRotatingSpeed", MazeRotatingSpeed); }
 
 protected:
     void onFrame() override;

@@ -4,6 +4,9 @@
 //                                            FILE: JSON-PATH: what is wrong; exit 1 if any
 //   spinshot-stage preview FILE OUT.png      the stage on its background, drawn by the
 //        [--seconds T]                       engine's software painter after T seconds of spin
+//   spinshot-stage solve N [--out FILE]      a script that wins shipped stage N in normal
+//        [--relaxed] [--budget S]            mode (three stars unless --relaxed) with shots a
+//        [--min-window F]                    player can time; exit 1 if none is found
 //
 // Both run the game's own stage code (gameplay/StageCheck.hpp) on a headless engine, so a
 // file passes here exactly when the game would play it.
@@ -22,6 +25,7 @@
 #include "gameplay/StageCheck.hpp"
 #include "gameplay/StageGeometry.hpp"
 #include "scenes/SceneList.hpp"
+#include "tools/stage/StageSolver.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/RectTransform.hpp"
 
@@ -146,8 +150,36 @@ int main(int argc, char** argv) {
     previewCmd->add_option("FILE", file, "Stage file (JSON)")->required()->check(CLI::ExistingFile);
     previewCmd->add_option("OUT", out, "PNG to write")->required();
     previewCmd->add_option("--seconds", seconds, "Seconds of spin before drawing")->check(CLI::Range(0.0f, 600.0f));
+    spin::SolveOptions solve;
+    std::string scriptOut;
+    bool relaxed = false;
+    CLI::App* solveCmd = cli.add_subcommand("solve", "Find a script that wins a stage in normal mode");
+    solveCmd->add_option("N", solve.stage, "Stage number")->required()->check(CLI::Range(1, 1000000));
+    solveCmd->add_option("--out", scriptOut, "Script to write (default: standard output)");
+    solveCmd->add_flag("--relaxed", relaxed, "Allow wasted balls (fewer than three stars)");
+    solveCmd->add_option("--budget", solve.budgetSeconds, "Seconds to search")->check(CLI::Range(1.0f, 36000.0f));
+    solveCmd->add_option("--min-window", solve.minWindowFrames,
+                         "Take only shots that work on this many frames in a row (default 6)")
+        ->check(CLI::Range(1, 60));
     CLI11_PARSE(cli, argc, argv);
 
     if (*checkCmd) return check(files, assets);
+    if (*solveCmd) {
+        solve.assetOverlays = assets;
+        solve.strict = !relaxed;
+        const spin::SolveResult r = spin::solveStage(solve);
+        if (!r.won) {
+            std::cerr << "spinshot-stage: no win found for stage " << solve.stage << "\n";
+            return 1;
+        }
+        std::cerr << "stage " << solve.stage << ": " << r.stars << " stars with " << r.balls
+                  << " balls; the hardest shot works on " << r.narrowestWindow << " frames in a row\n";
+        if (scriptOut.empty()) std::cout << r.script;
+        else if (!(std::ofstream(scriptOut, std::ios::binary) << r.script)) {
+            std::cerr << "spinshot-stage: cannot write " << scriptOut << "\n";
+            return 1;
+        }
+        return 0;
+    }
     return preview(file, out, seconds, assets);
 }

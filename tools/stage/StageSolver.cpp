@@ -1,0 +1,262 @@
+#include "tools/stage/StageSolver.hpp"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "engine/core/Engine.hpp"
+#include "engine/ui/UiSystem.hpp"
+#include "frontend/LevelChoice.hpp"
+#include "gameplay/Controller.hpp"
+#include "gameplay/ShootBall.hpp"
+#include "gameplay/StageGeometry.hpp"
+#include "platform/SceneObject.hpp"
+#include "platform/physics/Body.hpp"
+#include "scenes/SceneList.hpp"
+
+namespace spin {
+
+namespace {
+
+// Exit codes of the search processes.
+constexpr int kSolved = 0;
+constexpr int kDeadEnd = 1;
+constexpr int kUseless = 2;
+
+// A ball still bouncing after this long is no use to a plan.
+constexpr int kMaxFlightFrames = 5 * 60;
+// How many useful shots from one state are followed before that state is given up.
+constexpr int kMaxBranches = 4;
+// Frames a shot's window is measured up to; exit codes carry it, so it stays below 256.
+constexpr int kMaxWindow = 60;
+// Exit codes from here up carry a shot's outcome.
+constexpr int kOutcomeBase = 100;
+
+bool isShown(const Ref<SceneObject>& o) { return o && o->activeSelf(); }
+
+// The orange target that is armed now (it wears the tag it will be collected as), if any.
+SceneObject* armedTarget(const Controller& c) {
+    SceneObject* o = c.mostRecentCollidedObject.get();
+    return o && (o->tag() == "GreenPoint" || o->tag() == "Diamond") ? o : nullptr;
+}
+
+enum class Outcome { Failed, Won, Collected, Armed, Lost };
+
+class Search {
+public:
+    Search(const SolveOptions& options, int resultFd)
+        : options_(options), resultFd_(resultFd), start_(std::chrono::steady_clock::now()) {}
+
+    int run() {
+        EngineConfig config;
+        // A folder that cannot exist: the preference store stays in memory, so the copies
+        // the search forks share no file.
+        config.dataFolder = "/dev/null/spinshot-solver";
+        config.assetFolder = SPIN_STAGE_ASSET_DIR;
+        config.assetOverlays = options_.assetOverlays;
+        config.echoLog = false;
+        config.scenes = gameScenes();
+        config.startScene = "GamePlay";
+        const int stage = options_.stage;
+        config.onStart = [stage](Runtime& rt) {
+            registerGameAssets(rt);
+            writeLevelChoice(rt.prefs(), stage, true);
+        };
+        engine_ = std::make_unique<Engine>(std::move(config));
+        engine_->start();
+        step();
+        if (!Controller::instance || Controller::instance->stageNum != stage) return kDeadEnd;
+        return from();
+    }
+
+private:
+    void step() {
+        engine_->step();
+        ++sinceTap_;
+    }
+
+    bool outOfTime() const {
+        return std::chrono::steady_clock::now() - start_ > std::chrono::duration<float>(options_.budgetSeconds);
+    }
+
+    // Searches on from the state of this process: every earlier ball has ended.
+    int from() {
+        Controller* c = Controller::instance.get();
+        if (!c) return kDeadEnd;
+        if (isShown(c->LevelCompletePanel)) return report(*c);
+        if (isShown(c->LevelFailedPanel) || c->moves <= 0) return kDeadEnd;
+        for (int waited = 0; c->timeCount < c->shootBallDelay && waited < 600; ++waited) step();
+        const int window = static_cast<int>(options_.windowSeconds * 60.0f);
+        int branches = 0;
+        for (bool acceptLost : {false, true}) {
+            if (acceptLost && (options_.strict || c->moves <= 1)) break;
+            for (int k = 0; k < window;) {
+                if (outOfTime()) return kDeadEnd;
+                if (!useful(evaluate(), acceptLost)) {
+                    step();
+                    ++k;
+                    continue;
+                }
+                // The frames on which this shot works: aim for the middle of them, as a
+                // player would, and move on past them if it leads nowhere.
+                const int frames = 1 + usefulFramesAfter(acceptLost);
+                if (frames < options_.minWindowFrames) {  // too fine a timing to ask of a player
+                    for (int i = 0; i < frames; ++i) step();
+                    k += frames;
+                    continue;
+                }
+                for (int i = 0; i < frames / 2; ++i) step();
+                const int code = follow(frames);
+                if (code == kSolved) return kSolved;
+                if (code == kDeadEnd && ++branches >= kMaxBranches) return kDeadEnd;
+                for (int i = frames / 2; i < frames; ++i) step();
+                k += frames;
+            }
+        }
+        return kDeadEnd;
+    }
+
+    static bool useful(Outcome o, bool acceptLost) {
+        return o == Outcome::Won || o == Outcome::Collected || o == Outcome::Armed || (acceptLost && o == Outcome::Lost);
+    }
+
+    // Runs `fn` in a copy of this process and returns its exit code.
+    template <class Fn>
+    int inCopy(Fn fn) {
+        std::fflush(nullptr);
+        const pid_t pid = fork();
+        if (pid < 0) return kDeadEnd;
+        if (pid == 0) _exit(fn());
+        int status = 0;
+        if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return kDeadEnd;
+        return WEXITSTATUS(status);
+    }
+
+    // What a shot fired now would do.
+    Outcome evaluate() {
+        const int code = inCopy([this] { return kOutcomeBase + static_cast<int>(shoot()); });
+        return code >= kOutcomeBase ? static_cast<Outcome>(code - kOutcomeBase) : Outcome::Failed;
+    }
+
+    // How many of the following frames would fire as useful a shot.
+    int usefulFramesAfter(bool acceptLost) {
+        return inCopy([this, acceptLost] {
+            int n = 0;
+            for (; n < kMaxWindow; ++n) {
+                step();
+                if (!useful(evaluate(), acceptLost)) break;
+            }
+            return n;
+        });
+    }
+
+    // Fires now and searches on from where that ball ends.
+    int follow(int windowFrames) {
+        return inCopy([this, windowFrames] {
+            windows_.push_back(windowFrames);
+            shoot();
+            return from();
+        });
+    }
+
+    Outcome shoot() {
+        Controller& c = *Controller::instance.get();
+        const int collectedBefore = c.collectedGreenPoints + c.collectedDiamonds;
+        const Ref<SceneObject> armedBefore(armedTarget(c));
+        waits_.push_back(sinceTap_);
+        std::string why;
+        engine_->ui().tap(&why);
+        sinceTap_ = 0;
+        engine_->step();  // the frame a script's tap runs
+        Ref<SceneObject> ball = newestBall(c);
+        for (int f = 0; f < kMaxFlightFrames && ball && !isShown(c.LevelCompletePanel) && !isShown(c.LevelFailedPanel);
+             ++f) {
+            if (flewOff(c, *ball.get())) break;
+            step();
+        }
+        if (isShown(c.LevelFailedPanel)) return Outcome::Failed;
+        if (isShown(c.LevelCompletePanel))
+            return !options_.strict || c.starsEarned() == 3 ? Outcome::Won : Outcome::Failed;
+        if (ball) return Outcome::Lost;
+        const bool collected = c.collectedGreenPoints + c.collectedDiamonds > collectedBefore;
+        // Collecting something else disarms the armed target: its arming ball was wasted.
+        if (collected) return options_.strict && armedBefore ? Outcome::Lost : Outcome::Collected;
+        if (!armedBefore && armedTarget(c)) return Outcome::Armed;
+        return Outcome::Lost;
+    }
+
+    Ref<SceneObject> newestBall(const Controller& c) const {
+        SceneObject* parent = c.StageParent.get();
+        if (!parent) return {};
+        for (int i = parent->childCount() - 1; i >= 0; --i)
+            if (parent->child(i)->get<ShootBall>()) return Ref<SceneObject>(parent->child(i));
+        return {};
+    }
+
+    // Beyond the launcher's orbit and still heading out: it will not come back.
+    static bool flewOff(const Controller& c, SceneObject& ball) {
+        if (!c.point) return false;
+        const Vec2 out = ball.position() - c.point->position();
+        const Body* body = ball.get<Body>();
+        return out.length() > stage::kLauncherRadius + 20.0f && body && dot(out, body->velocity()) > 0.0f;
+    }
+
+    int report(const Controller& c) {
+        std::string script = "# Stage " + std::to_string(options_.stage) + " in normal mode: " +
+                             std::to_string(c.starsEarned()) + " stars with " + std::to_string(waits_.size()) +
+                             " balls (found by spinshot-stage solve)\n";
+        script += "# each shot works when fired within this many frames of 1/60 s:";
+        for (int w : windows_) script += " " + std::to_string(w);
+        script += "\n";
+        for (int w : waits_) script += (w > 0 ? "frames " + std::to_string(w) + "\n" : std::string()) + "tap\n";
+        script += "frames 60\n";
+        const int narrowest = windows_.empty() ? 0 : *std::min_element(windows_.begin(), windows_.end());
+        const std::string message = std::to_string(c.starsEarned()) + " " + std::to_string(waits_.size()) + " " +
+                                    std::to_string(narrowest) + "\n" + script;
+        if (write(resultFd_, message.data(), message.size()) != static_cast<ssize_t>(message.size())) return kDeadEnd;
+        return kSolved;
+    }
+
+    const SolveOptions& options_;
+    int resultFd_;
+    std::chrono::steady_clock::time_point start_;
+    std::unique_ptr<Engine> engine_;
+    std::vector<int> waits_;    // frames between the end of one tap's frame and the next tap
+    std::vector<int> windows_;  // for each shot, on how many frames in a row it works
+    int sinceTap_ = 0;
+};
+
+}  // namespace
+
+SolveResult solveStage(const SolveOptions& options) {
+    SolveResult result;
+    int fds[2];
+    if (pipe(fds) != 0) return result;
+    std::fflush(nullptr);
+    const pid_t root = fork();
+    if (root == 0) {
+        close(fds[0]);
+        _exit(Search(options, fds[1]).run());
+    }
+    close(fds[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    if (root > 0) waitpid(root, &status, 0);
+    if (root > 0 && WIFEXITED(status) && WEXITSTATUS(status) == kSolved && !text.empty()) {
+        const size_t line = text.find('\n');
+        std::sscanf(text.c_str(), "%d %d %d", &result.stars, &result.balls, &result.narrowestWindow);
+        result.script = text.substr(line + 1);
+        result.won = true;
+    }
+    return result;
+}
+
+}  // namespace spin

@@ -1,0 +1,44 @@
+#pragma once
+// Finds a way to win a stage in normal mode by playing the real game: when to tap. The result
+// is an automation script (frames N / tap ...) that `spinshot --headless --stage N --script`
+// replays to the same win.
+//
+// The search is depth first over shot times, with the state of the game kept by fork(): at
+// each candidate frame the solver forks, the copy taps and runs until its ball has ended, and
+// keeps going from there only if the ball did something useful. So a candidate costs the
+// frames of one ball's flight, never a replay from the start.
+//
+//   a ball is useful when it ...            strict   relaxed
+//   collects a target                       yes      yes
+//   arms an orange target, none armed       yes      yes
+//   collects another while one is armed     no       yes
+//   ends the level with gems left on it     no       yes
+//   is lost (flies off, trap, time-out)     no       only when no useful shot comes
+//   fails the level                         never    never
+//
+// Strict solutions use one ball per target and two per orange target: a three-star win.
+#include <string>
+#include <vector>
+
+namespace spin {
+
+struct SolveOptions {
+    int stage = 1;
+    std::vector<std::string> assetOverlays;
+    bool strict = true;
+    float windowSeconds = 8.0f;   // how long after the shot delay to look for a useful shot
+    float budgetSeconds = 120.0f; // wall-clock time for the whole search
+    int minWindowFrames = 6;      // shots that work on fewer frames in a row are not taken
+};
+
+struct SolveResult {
+    bool won = false;
+    int stars = 0;
+    int balls = 0;
+    int narrowestWindow = 0;  // frames in a row on which the hardest shot of the plan works
+    std::string script;  // the taps, as an automation script
+};
+
+SolveResult solveStage(const SolveOptions& options);
+
+}  // namespace spin
