@@ -7,7 +7,11 @@
 
 #include "engine/automation/Dumps.hpp"
 #include "engine/automation/Script.hpp"
+#include "support/GameProcess.hpp"
 #include "support/Harness.hpp"
+
+using spin::test::GameRun;
+using spin::test::runGame;
 
 using namespace spin;
 
@@ -75,30 +79,6 @@ TEST(Dumps, ADamagedTextDoesNotStopThePreferenceDump) {
     EXPECT_NO_THROW(out = dumpPreferences(h.runtime().prefs()));
     EXPECT_NE(out.find("\"Gems\": 3"), std::string::npos) << out;
 }
-
-namespace {
-
-struct GameRun {
-    int status = -1;
-    std::string out;
-};
-
-GameRun runGame(const std::string& script, const std::string& dataDir) {
-    const std::string file = dataDir + "/script.txt";
-    std::ofstream(file) << script;
-    const std::string cmd = std::string(SPIN_BINARY) + " --headless --data-dir " + dataDir + " --script " + file +
-                            " 2>&1";
-    GameRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
-    const int status = pclose(p);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
-}  // namespace
 
 TEST(ScriptRun, DumpsPrefsAndScene) {
     spin::test::TempFolder dir;

@@ -28,12 +28,13 @@ constexpr int kSolved = 0;
 constexpr int kDeadEnd = 1;
 constexpr int kUseless = 2;
 
-// A ball still bouncing after this long is no use to a plan.
-constexpr int kMaxFlightFrames = 5 * 60;
 // How many useful shots from one state are followed before that state is given up.
 constexpr int kMaxBranches = 4;
 // Frames a shot's window is measured up to; exit codes carry it, so it stays below 256.
 constexpr int kMaxWindow = 60;
+// Frames past a usable window in which a wider one is looked for (exit codes carry the
+// distance, so the look-ahead and kMaxWindow together stay below 256).
+constexpr int kLookAhead = 150;
 // Exit codes from here up carry a shot's outcome.
 constexpr int kOutcomeBase = 100;
 
@@ -104,11 +105,17 @@ private:
                 }
                 // The frames on which this shot works: aim for the middle of them, as a
                 // player would, and move on past them if it leads nowhere.
-                const int frames = 1 + usefulFramesAfter(acceptLost);
+                int frames = 1 + usefulFramesAfter(acceptLost);
                 if (frames < options_.minWindowFrames) {  // too fine a timing to ask of a player
                     for (int i = 0; i < frames; ++i) step();
                     k += frames;
                     continue;
+                }
+                // A player would rather wait a moment for an easier shot.
+                if (const int ahead = widerWindowAhead(acceptLost, frames); ahead > 0) {
+                    for (int i = 0; i < ahead; ++i) step();
+                    k += ahead;
+                    frames = 1 + usefulFramesAfter(acceptLost);
                 }
                 for (int i = 0; i < frames / 2; ++i) step();
                 const int code = follow(frames);
@@ -155,6 +162,27 @@ private:
         });
     }
 
+    // How many frames from now a wider window than this one (of `frames`) opens, within the
+    // look-ahead; 0 when none does.
+    int widerWindowAhead(bool acceptLost, int frames) {
+        return inCopy([this, acceptLost, frames] {
+            int best = frames, bestAt = 0;
+            for (int at = 0; at < frames; ++at) step();
+            for (int at = frames; at < frames + kLookAhead;) {
+                if (!useful(evaluate(), acceptLost)) {
+                    step();
+                    ++at;
+                    continue;
+                }
+                const int width = 1 + usefulFramesAfter(acceptLost);
+                if (width > best) best = width, bestAt = at;
+                for (int i = 0; i < width; ++i) step();
+                at += width;
+            }
+            return bestAt;
+        });
+    }
+
     // Fires now and searches on from where that ball ends.
     int follow(int windowFrames) {
         return inCopy([this, windowFrames] {
@@ -174,7 +202,8 @@ private:
         sinceTap_ = 0;
         engine_->step();  // the frame a script's tap runs
         Ref<SceneObject> ball = newestBall(c);
-        for (int f = 0; f < kMaxFlightFrames && ball && !isShown(c.LevelCompletePanel) && !isShown(c.LevelFailedPanel);
+        const int maxFlight = static_cast<int>(options_.maxFlightSeconds * 60.0f);
+        for (int f = 0; f < maxFlight && ball && !isShown(c.LevelCompletePanel) && !isShown(c.LevelFailedPanel);
              ++f) {
             if (flewOff(c, *ball.get())) break;
             step();
@@ -214,7 +243,8 @@ private:
         for (int w : windows_) script += " " + std::to_string(w);
         script += "\n";
         for (int w : waits_) script += (w > 0 ? "frames " + std::to_string(w) + "\n" : std::string()) + "tap\n";
-        script += "frames 60\n";
+        // The last ball's flight, then a second for the panel to come up.
+        script += "frames " + std::to_string(sinceTap_ + 60) + "\n";
         const int narrowest = windows_.empty() ? 0 : *std::min_element(windows_.begin(), windows_.end());
         const std::string message = std::to_string(c.starsEarned()) + " " + std::to_string(waits_.size()) + " " +
                                     std::to_string(narrowest) + "\n" + script;

@@ -13,7 +13,8 @@
 //   arms an orange target, none armed       yes      yes
 //   collects another while one is armed     no       yes
 //   ends the level with gems left on it     no       yes
-//   is lost (flies off, trap, time-out)     no       only when no useful shot comes
+//   is lost (flies off, trap, still         no       only when no useful shot comes
+//   bouncing after maxFlightSeconds)
 //   fails the level                         never    never
 //
 // Strict solutions use one ball per target and two per orange target: a three-star win.
@@ -26,9 +27,10 @@ struct SolveOptions {
     int stage = 1;
     std::vector<std::string> assetOverlays;
     bool strict = true;
-    float windowSeconds = 8.0f;   // how long after the shot delay to look for a useful shot
+    float windowSeconds = 16.0f;  // how long after the shot delay to look for a useful shot
     float budgetSeconds = 120.0f; // wall-clock time for the whole search
     int minWindowFrames = 6;      // shots that work on fewer frames in a row are not taken
+    float maxFlightSeconds = 1.5f; // a ball that takes longer to land is luck, not aim
 };
 
 struct SolveResult {

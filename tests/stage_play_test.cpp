@@ -1,0 +1,184 @@
+// Stages in the real game: every shipped stage is won by its script in normal mode, the
+// command line opens the play scene as the level grid would, a stage that cannot be played
+// sends the player back to the menu, and the solver's scripts replay to the wins it found.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "support/GameProcess.hpp"
+#include "support/Harness.hpp"
+
+using spin::test::GameRun;
+using spin::test::readFile;
+using spin::test::runCommand;
+using spin::test::runGame;
+using spin::test::TempFolder;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kWins = std::string(SPIN_SOURCE_DIR) + "/tests/wins";
+const std::string kStages = std::string(SPIN_SOURCE_DIR) + "/assets/Stages";
+
+int numbered(const std::string& folder, const std::string& ext) {
+    int n = 0;
+    while (fs::exists(folder + "/Stage" + std::to_string(n + 1) + ext)) ++n;
+    return n;
+}
+
+// A preference from "dump prefs" output; -1 when it is not there.
+int prefValue(const std::string& json, const std::string& key) {
+    std::smatch m;
+    if (std::regex_search(json, m, std::regex("\"" + key + "\": (-?[0-9]+)"))) return std::stoi(m[1]);
+    return -1;
+}
+
+// Plays `script` on stage `n` and returns the preferences afterwards.
+std::string playStage(int n, const std::string& script, const TempFolder& dir, const std::string& options = "") {
+    const std::string prefs = dir.path() + "/prefs.json";
+    GameRun r = runGame(script + "dump prefs " + prefs + "\nquit\n", dir.path(),
+                        "--stage " + std::to_string(n) + " " + options);
+    EXPECT_EQ(r.status, 0) << r.out;
+    return readFile(prefs);
+}
+
+std::vector<int> shippedStages() {
+    std::vector<int> out;
+    for (int n = 1, count = numbered(kStages, ".json"); n <= count; ++n) out.push_back(n);
+    return out;
+}
+
+}  // namespace
+
+TEST(ShippedStages, EachHasAWinningScript) {
+    EXPECT_GE(numbered(kStages, ".json"), 15);
+    EXPECT_EQ(numbered(kWins, ".txt"), numbered(kStages, ".json"))
+        << "every shipped stage needs tests/wins/StageN.txt (spinshot-stage solve N --out ...)";
+}
+
+class ShippedStage : public ::testing::TestWithParam<int> {};
+
+TEST_P(ShippedStage, IsWonWithThreeStarsByItsScript) {
+    const int n = GetParam();
+    TempFolder dir;
+    const std::string prefs = playStage(n, readFile(kWins + "/Stage" + std::to_string(n) + ".txt"), dir);
+    EXPECT_EQ(prefValue(prefs, "Levels"), 1) << prefs;
+    EXPECT_EQ(prefValue(prefs, "NormalMode_GameLevelData_" + std::to_string(n - 1)), 3) << prefs;
+    EXPECT_EQ(prefValue(prefs, "PlayerScore"), 15) << prefs;
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, ShippedStage, ::testing::ValuesIn(shippedStages()),
+                         [](const auto& info) { return "Stage" + std::to_string(info.param); });
+
+struct LaunchCase {
+    const char* name;
+    const char* options;
+    int tutorial, currentLevel, normalMode;
+};
+
+class Launch : public ::testing::TestWithParam<LaunchCase> {};
+
+TEST_P(Launch, WritesTheLevelGridsKeysAndOpensThePlayScene) {
+    const LaunchCase& c = GetParam();
+    TempFolder dir;
+    const std::string scene = dir.path() + "/scene.json";
+    GameRun r = runGame("frames 3\ndump scene " + scene + "\ndump prefs " + dir.path() + "/prefs.json\nquit\n",
+                        dir.path(), c.options);
+    ASSERT_EQ(r.status, 0) << r.out;
+    const std::string prefs = readFile(dir.path() + "/prefs.json");
+    EXPECT_EQ(prefValue(prefs, "Tutorial"), c.tutorial) << prefs;
+    EXPECT_EQ(prefValue(prefs, "CurrentLevel"), c.currentLevel) << prefs;
+    EXPECT_EQ(prefValue(prefs, "NormalMode"), c.normalMode) << prefs;
+    EXPECT_NE(readFile(scene).find("\"scene\": \"GamePlay\""), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, Launch,
+                         ::testing::Values(LaunchCase{"NormalMode", "--stage 4", 0, 4, 1},
+                                           LaunchCase{"TimeMode", "--stage 7 --mode time", 0, 7, 0},
+                                           LaunchCase{"Tutorial", "--tutorial", 1, -1, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Launch, UsageErrorsAreRefused) {
+    for (const char* options : {"--mode time", "--stage 0", "--tutorial --stage 3", "--stage 2 --mode fast"}) {
+        GameRun r = runCommand(std::string(SPIN_BINARY) + " --headless " + options);
+        EXPECT_NE(r.status, 0) << options;
+    }
+}
+
+// A stage that cannot be played: one line naming it, and the menu, with nothing of the play
+// scene left behind.
+struct RefusedCase {
+    const char* name;
+    const char* stageFile;  // written as the player's Stages/Stage3.json; empty: none there
+    int stage;
+    const char* logged;
+};
+
+class RefusedStage : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedStage, IsOneLineAndBackToTheMenu) {
+    const RefusedCase& c = GetParam();
+    TempFolder dir, own;
+    fs::create_directories(own.path() + "/Stages");
+    if (*c.stageFile) std::ofstream(own.path() + "/Stages/Stage3.json") << c.stageFile;
+    const std::string scene = dir.path() + "/scene.json";
+    GameRun r = runGame("frames 5\ndump scene " + scene + "\nquit\n", dir.path(),
+                        "--assets " + own.path() + " --stage " + std::to_string(c.stage));
+    ASSERT_EQ(r.status, 0) << r.out;
+    const std::string tree = readFile(scene);
+    EXPECT_NE(tree.find("\"scene\": \"MainMenu\""), std::string::npos) << tree.substr(0, 200);
+    EXPECT_EQ(tree.find("StageParent"), std::string::npos) << "nothing of the play scene is left";
+    std::istringstream lines(r.out);
+    int errors = 0;
+    std::string line, first;
+    while (std::getline(lines, line))
+        if (line.starts_with("error: ") && errors++ == 0) first = line;
+    EXPECT_EQ(errors, 1) << r.out;
+    EXPECT_NE(first.find("stage " + std::to_string(c.stage) + " cannot be played"), std::string::npos) << first;
+    EXPECT_NE(first.find(c.logged), std::string::npos) << first;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stages, RefusedStage,
+    ::testing::Values(RefusedCase{"NoSuchStage", "", 4000, "no Stages/Stage4000.json"},
+                      RefusedCase{"BrokenFile", "{ \"name\": ", 3, "not valid JSON"},
+                      RefusedCase{"FailsTheChecks",
+                                  R"({ "name": "Stage3", "components": [ { "type": "MazeScript", "TotalNumberOfMoves": 5,
+                                       "TotalTimeInSeconds": 30, "BallShootingSpeed": 2, "StageBackgroundColor": 6 } ],
+                                       "children": [ { "name": "P", "tag": "GreenPoint",
+                                       "components": [ { "type": "Image", "sprite": "GreenPoint" }, { "type": "CircleCollider" } ] } ] })",
+                                  3, "/components/0/StageBackgroundColor"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A stage of the player's own, its targets in a row through the gap: the solver finds a
+// three-star win and the game replays it.
+TEST(Solver, FindsAWinThatTheGameReplays) {
+    TempFolder own, dir;
+    fs::create_directories(own.path() + "/Stages");
+    std::ofstream(own.path() + "/Stages/Stage2.json") << R"({ "name": "Stage2", "tag": "Maze",
+      "components": [ { "type": "MazeScript", "TotalNumberOfMoves": 6, "TotalTimeInSeconds": 30,
+                        "MazeRotatingSpeed": 30, "RotatingBallSpeed": 40, "ShootingBallDelay": 0.5, "BallShootingSpeed": 2 } ],
+      "children": [
+        { "name": "Arc", "tag": "Maze", "components": [ { "type": "RingArc", "radius": 300, "startAngle": 40, "endAngle": 320 } ] },
+        { "name": "P", "tag": "GreenPoint", "position": [250, 0],
+          "components": [ { "type": "Image", "sprite": "GreenPoint" }, { "type": "CircleCollider", "radius": 34 } ] },
+        { "name": "O", "tag": "OrangePoint", "position": [-150, 0],
+          "components": [ { "type": "Image", "sprite": "OrangePoint" }, { "type": "CircleCollider", "radius": 34 } ] },
+        { "name": "G1", "tag": "Diamond", "position": [0, 0],
+          "components": [ { "type": "Image", "sprite": "Diamond" }, { "type": "CircleCollider", "radius": 34 } ] },
+        { "name": "G2", "tag": "Diamond", "position": [150, 0],
+          "components": [ { "type": "Image", "sprite": "Diamond" }, { "type": "CircleCollider", "radius": 34 } ] },
+        { "name": "G3", "tag": "Diamond", "position": [-250, 0],
+          "components": [ { "type": "Image", "sprite": "Diamond" }, { "type": "CircleCollider", "radius": 34 } ] } ] })";
+    const std::string script = dir.path() + "/win.txt";
+    GameRun solved = runCommand(std::string(SPIN_STAGE_TOOL) + " --assets " + own.path() + " solve 2 --budget 60 --out " +
+                                script);
+    ASSERT_EQ(solved.status, 0) << solved.out;
+    EXPECT_NE(solved.out.find("3 stars with 6 balls"), std::string::npos) << solved.out;
+    const std::string prefs = playStage(2, readFile(script), dir, "--assets " + own.path());
+    EXPECT_EQ(prefValue(prefs, "PlayerScore"), 15) << prefs;
+}
