@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/GameProcess.hpp"
 #include "support/Harness.hpp"
 
 namespace spin::test {
@@ -46,6 +47,10 @@ TEST_P(ShippedStage, IsWonByItsScriptInNormalMode) {
         << "stage " << stage << " is no longer won by its script; if the stage changed on purpose, write the "
         << "script again with build/tools/spinshot-levelscript " << stage << " --out " << scriptOf(stage) << "\n"
         << out;
+    // Three stars must be within reach of a player who wastes no ball.
+    EXPECT_EQ(starsInState(out), 3) << "stage " << stage << ": its script no longer wins three stars; "
+                                    << "build/tools/spinshot-stage solve " << stage << " --out " << scriptOf(stage)
+                                    << " searches for a three-star win";
 }
 
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ShippedStage);

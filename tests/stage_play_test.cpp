@@ -1,6 +1,6 @@
-// Stages in the real game: every shipped stage is won by its script in normal mode, the
-// command line opens the play scene as the level grid would, a stage that cannot be played
-// sends the player back to the menu, and the solver's scripts replay to the wins it found.
+// Stages in the real game: the command line opens the play scene as the level grid would, a
+// stage that cannot be played sends the player back to the menu, and the solver's scripts
+// replay to the wins it found. (Every shipped stage's own script: level_scripts_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,15 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kWins = std::string(SPIN_SOURCE_DIR) + "/tests/wins";
-const std::string kStages = std::string(SPIN_SOURCE_DIR) + "/assets/Stages";
-
-int numbered(const std::string& folder, const std::string& ext) {
-    int n = 0;
-    while (fs::exists(folder + "/Stage" + std::to_string(n + 1) + ext)) ++n;
-    return n;
-}
-
 // A preference from "dump prefs" output; -1 when it is not there.
 int prefValue(const std::string& json, const std::string& key) {
     std::smatch m;
@@ -37,42 +28,7 @@ int prefValue(const std::string& json, const std::string& key) {
     return -1;
 }
 
-// Plays `script` on stage `n` and returns the preferences afterwards.
-std::string playStage(int n, const std::string& script, const TempFolder& dir, const std::string& options = "") {
-    const std::string prefs = dir.path() + "/prefs.json";
-    GameRun r = runGame(script + "dump prefs " + prefs + "\nquit\n", dir.path(),
-                        "--stage " + std::to_string(n) + " " + options);
-    EXPECT_EQ(r.status, 0) << r.out;
-    return readFile(prefs);
-}
-
-std::vector<int> shippedStages() {
-    std::vector<int> out;
-    for (int n = 1, count = numbered(kStages, ".json"); n <= count; ++n) out.push_back(n);
-    return out;
-}
-
 }  // namespace
-
-TEST(ShippedStages, EachHasAWinningScript) {
-    EXPECT_GE(numbered(kStages, ".json"), 15);
-    EXPECT_EQ(numbered(kWins, ".txt"), numbered(kStages, ".json"))
-        << "every shipped stage needs tests/wins/StageN.txt (spinshot-stage solve N --out ...)";
-}
-
-class ShippedStage : public ::testing::TestWithParam<int> {};
-
-TEST_P(ShippedStage, IsWonWithThreeStarsByItsScript) {
-    const int n = GetParam();
-    TempFolder dir;
-    const std::string prefs = playStage(n, readFile(kWins + "/Stage" + std::to_string(n) + ".txt"), dir);
-    EXPECT_EQ(prefValue(prefs, "Levels"), 1) << prefs;
-    EXPECT_EQ(prefValue(prefs, "NormalMode_GameLevelData_" + std::to_string(n - 1)), 3) << prefs;
-    EXPECT_EQ(prefValue(prefs, "PlayerScore"), 15) << prefs;
-}
-
-INSTANTIATE_TEST_SUITE_P(Stages, ShippedStage, ::testing::ValuesIn(shippedStages()),
-                         [](const auto& info) { return "Stage" + std::to_string(info.param); });
 
 struct LaunchCase {
     const char* name;
@@ -179,6 +135,8 @@ TEST(Solver, FindsAWinThatTheGameReplays) {
                                 script);
     ASSERT_EQ(solved.status, 0) << solved.out;
     EXPECT_NE(solved.out.find("3 stars with 6 balls"), std::string::npos) << solved.out;
-    const std::string prefs = playStage(2, readFile(script), dir, "--assets " + own.path());
-    EXPECT_EQ(prefValue(prefs, "PlayerScore"), 15) << prefs;
+    GameRun played = runCommand(std::string(SPIN_BINARY) + " --headless --data-dir " + dir.path() + " --assets " +
+                                own.path() + " --stage 2 --script " + script);
+    ASSERT_EQ(played.status, 0) << played.out;
+    EXPECT_EQ(spin::test::starsInState(played.out), 3) << played.out;
 }

@@ -244,7 +244,7 @@ private:
         script += "\n";
         for (int w : waits_) script += (w > 0 ? "frames " + std::to_string(w) + "\n" : std::string()) + "tap\n";
         // The last ball's flight, then a second for the panel to come up.
-        script += "frames " + std::to_string(sinceTap_ + 60) + "\n";
+        script += "frames " + std::to_string(sinceTap_ + 60) + "\ndump state\nquit\n";
         const int narrowest = windows_.empty() ? 0 : *std::min_element(windows_.begin(), windows_.end());
         const std::string message = std::to_string(c.starsEarned()) + " " + std::to_string(waits_.size()) + " " +
                                     std::to_string(narrowest) + "\n" + script;
