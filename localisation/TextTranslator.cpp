@@ -15,8 +15,26 @@ std::string TextTranslator::savedLanguage() const {
 
 void TextTranslator::refresh() {
     selectedLanguage = savedLanguage();
-    show(GameMultiLang::GetTraduction(key, runtime().log()));
+    show(fillPlaceholders(GameMultiLang::GetTraduction(key, runtime().log()), args));
     shown_ = true;
+}
+
+std::string fillPlaceholders(std::string_view text, const std::vector<std::string>& args) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '{' && i + 2 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '9' &&
+            text[i + 2] == '}') {
+            const auto n = static_cast<size_t>(text[i + 1] - '0');
+            if (n < args.size()) {
+                out += args[n];
+                i += 2;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
 }
 
 void TextTranslator::onFirstFrame() {
@@ -35,7 +53,8 @@ void TextTranslator::onEnable() {
 
 void TextTranslator::onFrame() {
     val += runtime().time().unscaledDeltaTime();
-    if (val < kCheckSeconds) return;
+    // Thirty frames of 1/60 s add up to a hair under 0.5 in floats: they are half a second.
+    if (val < kCheckSeconds - 1e-4f) return;
     val = 0.0f;
     if (savedLanguage() != selectedLanguage) refresh();
 }

@@ -13,6 +13,8 @@
 //
 // Scene builders do not add these by hand: translate(label, key) (Translate.hpp) does.
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/Component.hpp"
 
@@ -24,9 +26,10 @@ class TextTranslator : public Component {
 public:
     static constexpr float kCheckSeconds = 0.5f;
 
-    std::string key;               // scene setting: the table key of the label
-    float val = 0.0f;              // real seconds since the last language check
-    std::string selectedLanguage;  // the code whose text the label shows
+    std::string key;                // scene setting: the table key of the label
+    std::vector<std::string> args;  // what {0}, {1}, ... of the text stand for (numbers)
+    float val = 0.0f;               // real seconds since the last language check
+    std::string selectedLanguage;   // the code whose text the label shows
 
     // Shows the text of `key` in the saved language now (after code changed `key`).
     void refresh();
@@ -42,6 +45,10 @@ private:
     std::string savedLanguage() const;
     bool shown_ = false;
 };
+
+// The text with {0}, {1}, ... replaced by the arguments; a placeholder without an argument
+// stays as it is.
+std::string fillPlaceholders(std::string_view text, const std::vector<std::string>& args);
 
 class StyledTextTranslator final : public TextTranslator {
 protected:

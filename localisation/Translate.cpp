@@ -7,7 +7,7 @@
 
 namespace spin {
 
-TextTranslator& translate(Text& label, std::string_view key) {
+TextTranslator& translate(Text& label, std::string_view key, std::vector<std::string> args) {
     SceneObject& o = label.object();
     TextTranslator* t = o.get<TextTranslator>();
     if (!t) {
@@ -17,6 +17,7 @@ TextTranslator& translate(Text& label, std::string_view key) {
             t = o.add<TextTranslator>();
     }
     t->key = std::string(key);
+    t->args = std::move(args);
     // Before any table exists (an entry scene still being built) the first frame shows it.
     if (GameMultiLang::Fields) t->refresh();
     return *t;

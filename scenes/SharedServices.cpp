@@ -11,7 +11,9 @@
 namespace spin {
 
 void placeSharedServices(Runtime& runtime) {
-    if (!GameMultiLang::Instance) runtime.create("GameMultiLang")->add<GameMultiLang>();
+    // Placed also when one lives: the copy loads the saved language's table before it goes,
+    // so the entry scene reloaded after a language drop-down's change speaks the new one.
+    runtime.create("GameMultiLang")->add<GameMultiLang>();
     if (!SoundManager::instance) runtime.instantiate(soundManagerTemplate(runtime.assets()));
     if (!DataPersistance::instance) runtime.create("DataPersistance")->add<DataPersistance>();
     if (!DataPersistanceCountDown::instance)

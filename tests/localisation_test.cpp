@@ -1,6 +1,6 @@
 // Localisation: the table format, the shipped tables, the language table singleton, the
-// translators following a change of language, the menu's language buttons and the
-// language drop-downs.
+// translators following a change of language, the menu's language buttons, the language
+// drop-downs, and a change of language reaching the labels of the game's own scenes.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frontend/MainMenuManager.hpp"
+#include "gameplay/Controller.hpp"
 #include "localisation/GameMultiLang.hpp"
 #include "localisation/LangDropDown.hpp"
 #include "localisation/LanguageCodes.hpp"
@@ -22,6 +23,7 @@
 #include "platform/ui/Image.hpp"
 #include "platform/ui/StyledText.hpp"
 #include "platform/ui/Text.hpp"
+#include "scenes/SceneList.hpp"
 #include "tests/support/Harness.hpp"
 
 namespace spin {
@@ -195,7 +197,7 @@ TEST_F(LocalisationTest, ASwitchReachesALabelWithinHalfASecondEvenWhilePaused) {
         ++frames;
     }
     EXPECT_EQ(t->text(), "สวัสดี");
-    EXPECT_LE(frames, 31) << "frames of 1/60 s until the label followed";
+    EXPECT_LE(frames, 30) << "frames of 1/60 s until the label followed";
 }
 
 TEST_F(LocalisationTest, AHiddenLabelIsCurrentTheMomentItIsShownAgain) {
@@ -425,6 +427,85 @@ TEST_F(LanguageDropDownTest, AChangeSavesRowAndCodeAndRestartsInTheNewLanguage) 
     h().frame();
     EXPECT_EQ(h().runtime().scenes().activeBuildIndex(), 0);
     EXPECT_EQ(GameMultiLang::loadedLanguage(), "jp");
+}
+
+// ---- The game's own scenes -------------------------------------------------------------------
+
+// Every label with a translator shows its key's text in the loaded language (hidden ones too
+// once they are shown). Returns the paths of those that do not.
+std::vector<std::string> labelsBehind(SceneObject& o, const std::string& path = "") {
+    std::vector<std::string> out;
+    if (!o.activeInHierarchy()) return out;
+    const std::string here = path.empty() ? o.name() : path + "/" + o.name();
+    if (auto* t = o.get<TextTranslator>())
+        if (Text* label = o.get<Text>();
+            label && label->text() != fillPlaceholders(GameMultiLang::Fields->at(t->key), t->args))
+            out.push_back(here + " shows \"" + label->text() + "\"");
+    for (auto& child : o.children())
+        for (auto& p : labelsBehind(*child, here)) out.push_back(p);
+    return out;
+}
+
+struct SwitchCase {
+    const char* name;
+    const char* scene;
+};
+
+class LanguageSwitchInTheGame : public ::testing::TestWithParam<SwitchCase> {};
+
+TEST_P(LanguageSwitchInTheGame, ReachesEveryShownLabelWithinHalfASecond) {
+    test::HarnessOptions o;
+    o.scenes = gameScenes();
+    o.onStart = registerGameAssets;
+    o.assetOverlays = {std::string(SPIN_SOURCE_DIR) + "/tests/fixtures/play"};
+    test::Harness h(std::move(o));
+    Preferences& prefs = h.runtime().prefs();
+    prefs.writeInt(keys::kCurrentLevel, 1);
+    prefs.writeInt(keys::kNormalMode, 1);
+    h.runtime().scenes().load(GetParam().scene);
+    h.frames(3);
+    auto behind = [&] {
+        std::vector<std::string> all;
+        for (Scene* scene : h.engine().loadedScenes())
+            for (auto& root : scene->roots())
+                for (auto& p : labelsBehind(*root)) all.push_back(p);
+        return all;
+    };
+    ASSERT_TRUE(behind().empty()) << behind().front();
+
+    if (MainMenuManager* menu = MainMenuManager::instance.get()) {
+        menu->ClickToSelectLanguage("Japanese");
+    } else {
+        prefs.writeText(keys::kLanguage, "jp");
+        GameMultiLang::Instance->LoadLanguage();
+    }
+    ASSERT_EQ(GameMultiLang::loadedLanguage(), "jp");
+    EXPECT_FALSE(behind().empty()) << "nothing was translated to begin with";
+    h.run(0.5);
+    for (const std::string& label : behind()) ADD_FAILURE() << label;
+    // A panel opened after the switch is current the moment it shows.
+    if (Controller* c = Controller::instance.get()) {
+        c->OnButtonClick("Pause");
+        for (const std::string& label : behind()) ADD_FAILURE() << "after pausing: " << label;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, LanguageSwitchInTheGame,
+                         ::testing::Values(SwitchCase{"Menu", "MainMenu"}, SwitchCase{"Play", "GamePlay"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LanguageRestart, TheEntrySceneLoadedAgainSpeaksTheSavedLanguage) {
+    // What a language drop-down does: save the code, then load build index 0.
+    test::HarnessOptions o;
+    o.scenes = gameScenes();
+    o.onStart = registerGameAssets;
+    test::Harness h(std::move(o));
+    h.frames(2);
+    ASSERT_EQ(GameMultiLang::loadedLanguage(), "en");
+    h.runtime().prefs().writeText(keys::kLanguage, "vi");
+    h.runtime().scenes().load(0);
+    h.frames(2);
+    EXPECT_EQ(GameMultiLang::loadedLanguage(), "vi");
 }
 
 }  // namespace

@@ -137,15 +137,10 @@ INSTANTIATE_TEST_SUITE_P(
                 1.0f,
                 {"Player name here"},
                 false},
-        // Thai writes no spaces between words: the tables mark them with zero-width spaces.
-        FitCase{"ThaiBreaksAtZeroWidthSpaces",
-                "ลอง\u200bอีก\u200bครั้ง",
-                TextFlow::Wrap,
-                1.0f,
-                130,
-                200,
-                1.0f,
-                {"ลองอีก", "ครั้ง"}},
+        // Thai writes no spaces between words: the breaks come from the Thai dictionary, or
+        // from a zero-width space where the text wants one of its own.
+        FitCase{"ThaiBreaksBetweenWords", "ลองอีกครั้ง", TextFlow::Wrap, 1.0f, 130, 200, 1.0f, {"ลองอีก", "ครั้ง"}},
+        FitCase{"ZeroWidthSpacesBreakToo", "ab\u200bcd", TextFlow::Wrap, 1.0f, 60, 200, 1.0f, {"ab", "cd"}},
         // Two marks on one consonant take no room of their own.
         FitCase{"ThaiMarksStayOnTheirConsonant", "ที่", TextFlow::Wrap, 1.0f, 20, 60, 1.0f, {"ที่"}},
         // Han and kana break anywhere, but not before a full stop or a prolonged-sound mark.

@@ -1,5 +1,7 @@
 #include "backends/sdl/SdlFonts.hpp"
 
+#include <SDL_ttf.h>
+
 #include <set>
 
 #include "platform/Log.hpp"

@@ -9,13 +9,13 @@
 //   Fallback   DejaVu Sans            anything the others lack
 //
 // Measuring needs no renderer or display, so the fit test measures with the painter's own
-// faces (metrics()).
-#include <SDL_ttf.h>
-
+// faces (metrics()); this header leaves SDL_ttf's out for it.
 #include <map>
 #include <string>
 
 #include "engine/ui/TextLayout.hpp"
+
+typedef struct _TTF_Font TTF_Font;
 
 namespace spin {
 

@@ -67,19 +67,16 @@ private:
 
     void text(const UiNode& n, const Rect& rect, std::vector<StyledRun> runs, HorizontalAlign h, VerticalAlign v,
               TextFlow flow, float minScale) {
-        if (runs.empty()) return;
-        for (StyledRun& r : runs) r.color.a *= n.alpha;
+        text(n, rect, {std::move(runs), h, v, flow, minScale});
+    }
+    void text(const UiNode& n, const Rect& rect, DrawText block) {
+        if (block.runs.empty()) return;
+        for (StyledRun& r : block.runs) r.color.a *= n.alpha;
         DrawCommand& c = base(n, rect, Color{});
         c.kind = DrawCommand::Kind::Text;
         c.text = static_cast<int>(out_.texts.size());
-        out_.texts.push_back({std::move(runs), h, v, flow, minScale});
+        out_.texts.push_back(std::move(block));
     }
-
-    // A label's own flow; one on a stage part (no rectangle) keeps its lines.
-    static TextFlow flowOf(const UiNode& n, const Text& t) {
-        return t.wrap && n.rect ? TextFlow::Wrap : TextFlow::Lines;
-    }
-    static float floorOf(const Text& t) { return t.shrinkToFit ? t.minFontScale : 1.0f; }
 
     void collectTints(const UiNode& n) {
         SceneObject& o = *n.object;
@@ -99,12 +96,10 @@ private:
                 image(n, *img);
             } else if (auto* styled = dynamic_cast<StyledText*>(c)) {
                 if (!n.rect && styled->text().empty()) continue;
-                text(n, labelRect(n, *styled), styled->runs(), styled->horizontalAlign, styled->verticalAlign,
-                     flowOf(n, *styled), floorOf(*styled));
+                text(n, labelRect(*styled, n.rect), labelBlock(*styled, styled->runs(), n.rect));
             } else if (auto* t = dynamic_cast<Text*>(c)) {
                 if (t->text().empty()) continue;
-                text(n, labelRect(n, *t), {{t->text(), t->color, t->fontSize, t->bold}}, t->horizontalAlign,
-                     t->verticalAlign, flowOf(n, *t), floorOf(*t));
+                text(n, labelRect(*t, n.rect), labelBlock(*t, labelRuns(*t, t->text()), n.rect));
             } else if (auto* f = dynamic_cast<InputField*>(c)) {
                 field(n, *f);
             } else if (auto* d = dynamic_cast<Dropdown*>(c)) {
@@ -113,12 +108,6 @@ private:
                 appendParticles(*e, n, out_);
             }
         }
-    }
-
-    Rect labelRect(const UiNode& n, const Text& t) {
-        if (n.rect) return n.rect->rect();
-        // A label on a stage part: one line centred on the object.
-        return {-kCanvasWidth * 0.5f, -t.fontSize, kCanvasWidth, t.fontSize * 2.0f};
     }
 
     void image(const UiNode& n, const Image& img) {

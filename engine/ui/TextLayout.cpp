@@ -1,7 +1,11 @@
 #include "engine/ui/TextLayout.hpp"
 
+#include <thai/thbrk.h>
+#include <thai/thwbrk.h>
+
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace spin {
 
@@ -49,6 +53,19 @@ bool noBreakBefore(char32_t cp) {
         cp, U"、。，．・：；！？）」』】〕〉》ー～ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ,.:;!?)]}%");
 }
 bool noBreakAfter(char32_t cp) { return among(cp, U"（「『【〔〈《([{"); }
+
+// Word ends inside a stretch of Thai, from the system's Thai dictionary: positions (in code
+// points) before which a line may break. The dictionary is loaded once and shared.
+std::vector<int> thaiWordBreaks(const std::u32string& text) {
+    static const std::unique_ptr<ThBrk, void (*)(ThBrk*)> breaker(th_brk_new(nullptr), th_brk_delete);
+    if (!breaker || text.empty()) return {};
+    const std::wstring wide(text.begin(), text.end());
+    std::vector<int> pos(text.size() + 1);
+    const int n = th_brk_wc_find_breaks(breaker.get(), reinterpret_cast<const thwchar_t*>(wide.c_str()),
+                                        pos.data(), pos.size());
+    pos.resize(static_cast<size_t>(std::max(n, 0)));
+    return pos;
+}
 
 struct Cluster {
     size_t run = 0;
@@ -144,6 +161,7 @@ private:
             else
                 last = it->face;
         }
+        thaiWords();
         // A face that lacks a character hands it on.
         for (Cluster& c : clusters_) {
             if (c.newline) continue;
@@ -157,6 +175,33 @@ private:
                 }
             }
             if (!found) noteMissing(c.first);
+        }
+    }
+
+    // Thai marks no word ends: each stretch of Thai clusters gets its breaks from the
+    // dictionary.
+    void thaiWords() {
+        size_t i = 0;
+        while (i < clusters_.size()) {
+            if (scriptFace(clusters_[i].first) != TextFace::Thai) {
+                ++i;
+                continue;
+            }
+            size_t j = i;
+            std::u32string text;
+            std::vector<size_t> clusterAt;  // the cluster of each code point
+            while (j < clusters_.size() && scriptFace(clusters_[j].first) == TextFace::Thai) {
+                const std::string& t = clusters_[j].text;
+                for (size_t k = 0; k < t.size();) {
+                    text += decode(t, k);
+                    clusterAt.push_back(j);
+                }
+                ++j;
+            }
+            for (int p : thaiWordBreaks(text))
+                if (p > 0 && static_cast<size_t>(p) < text.size() && clusterAt[p] != clusterAt[p - 1])
+                    clusters_[clusterAt[p - 1]].breakAfter = true;
+            i = j;
         }
     }
 
@@ -325,6 +370,23 @@ private:
 };
 
 }  // namespace
+
+std::vector<StyledRun> labelRuns(const Text& label, std::string_view text) {
+    if (dynamic_cast<const StyledText*>(&label))
+        return parseStyledText(text, label.color, label.fontSize, label.bold);
+    return {{std::string(text), label.color, label.fontSize, label.bold}};
+}
+
+TextBlock labelBlock(const Text& label, std::vector<StyledRun> runs, bool hasRect) {
+    return {std::move(runs), label.horizontalAlign, label.verticalAlign,
+            label.wrap && hasRect ? TextFlow::Wrap : TextFlow::Lines,
+            label.shrinkToFit ? label.minFontScale : 1.0f};
+}
+
+Rect labelRect(const Text& label, const RectTransform* rect) {
+    if (rect) return rect->rect();
+    return {-kCanvasWidth * 0.5f, -label.fontSize, kCanvasWidth, label.fontSize * 2.0f};
+}
 
 TextFace scriptFace(char32_t cp) {
     if (cp >= 0x0E00 && cp <= 0x0E7F) return TextFace::Thai;

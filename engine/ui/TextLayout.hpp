@@ -9,10 +9,10 @@
 // lacks a character hands it to the Latin face, and that to the fallback face; a character
 // none of them has is reported as missing.
 //
-// Breaks: after spaces, after a zero-width space (U+200B, how the Thai tables mark word
-// ends: Thai writes no spaces between words), after a hyphen, and between Han and kana
-// characters, except before closing punctuation, prolonged-sound marks and small kana, and
-// after opening brackets.
+// Breaks: after spaces; at word ends inside Thai, which writes no spaces between words (they
+// come from the system's Thai dictionary); at zero-width spaces (U+200B); after a hyphen; and
+// between Han and kana characters, except before closing punctuation, prolonged-sound marks
+// and small kana, and after opening brackets.
 //
 // The fit, for a block that would overflow its box:
 //
@@ -31,6 +31,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ui/RectTransform.hpp"
 #include "platform/ui/StyledText.hpp"
 #include "platform/ui/Text.hpp"
 
@@ -91,6 +92,14 @@ struct TextLayout {
     bool brokenWords = false;       // a word did not fit the width and was broken inside
     std::vector<char32_t> missing;  // characters no face has, once each
 };
+
+// The block a label draws: its runs (styled labels parse their markup) with its alignment, and
+// its flow and floor. A label without a rectangle (on a stage part) keeps its lines.
+std::vector<StyledRun> labelRuns(const Text& label, std::string_view text);
+TextBlock labelBlock(const Text& label, std::vector<StyledRun> runs, bool hasRect);
+// Where a label lays out: its rectangle, or on a stage part a canvas-wide band two lines high
+// centred on the object.
+Rect labelRect(const Text& label, const RectTransform* rect);
 
 // Which face a code point belongs to by its script (Latin for those of no script).
 TextFace scriptFace(char32_t cp);

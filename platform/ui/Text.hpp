@@ -30,8 +30,7 @@ public:
     //   wrap = false  keeps its own lines ('\n') while shrinking down to the floor makes them
     //                 fit, and wraps only beyond that.
     // The floor is minFontScale times fontSize; without shrinkToFit the label keeps its size.
-    // Lines break after spaces, between Han and kana characters and at zero-width spaces
-    // (U+200B), which is how Thai text marks its word ends.
+    // Lines break after spaces, between Thai words, and between Han and kana characters.
     bool wrap = true;
     bool shrinkToFit = true;
     float minFontScale = kDefaultMinFontScale;

@@ -112,11 +112,11 @@ SceneObject* hint(UiBuilder& ui, SceneObject& hud, std::string name, std::string
 }
 
 void hints(UiBuilder& ui, SceneObject& hud, Controller& c) {
-    c.stage1TimeModeInstText = hint(ui, hud, "Stage1TimeModeInstText", "hint.stage1Time");
-    c.stage16NormalModeInstText = hint(ui, hud, "Stage16NormalModeInstText", "hint.stage16");
-    c.stage51NormalModeInstText = hint(ui, hud, "Stage51NormalModeInstText", "hint.stage51");
-    c.stage52NormalModeInsText = hint(ui, hud, "Stage52NormalModeInsText", "hint.stage52");
-    c.stage101InstructionsText = hint(ui, hud, "Stage101InstructionsText", "hint.stage101");
+    c.stage1TimeModeInstText = hint(ui, hud, "Stage1TimeModeInstText", "hint.timeMode");
+    c.stage16NormalModeInstText = hint(ui, hud, "Stage16NormalModeInstText", "hint.drains");
+    c.stage51NormalModeInstText = hint(ui, hud, "Stage51NormalModeInstText", "hint.orangeTargets");
+    c.stage52NormalModeInsText = hint(ui, hud, "Stage52NormalModeInsText", "hint.orangeReset");
+    c.stage101InstructionsText = hint(ui, hud, "Stage101InstructionsText", "hint.speedUps");
 }
 
 void movesAndClock(UiBuilder& ui, SceneObject& hud, Controller& c) {

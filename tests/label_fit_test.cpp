@@ -1,0 +1,103 @@
+// Every text fits its box in every language: each scene of the game is opened in each of the
+// six languages, in each of its states that words depend on (the play scene in both modes,
+// in the tutorial, and with its result panels as the tutorial words them), and every label,
+// shown or hidden, is laid out as the painter would. A label that overflows, that shows a
+// character no face has, whose key has no text, or that shows English without a translator
+// fails the test with its object path.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "gameplay/Controller.hpp"
+#include "localisation/LanguageCodes.hpp"
+#include "localisation/LanguageTable.hpp"
+#include "persistence/PrefKeys.hpp"
+#include "scenes/SceneList.hpp"
+#include "tests/support/Harness.hpp"
+#include "tests/support/LabelFit.hpp"
+
+namespace spin::test {
+namespace {
+
+std::set<std::string> englishTexts() {
+    std::ifstream in(std::string(SPIN_SOURCE_DIR) + "/assets/Languages/en.txt", std::ios::binary);
+    std::set<std::string> out;
+    for (auto& [k, v] : parseLanguageTable(std::string(std::istreambuf_iterator<char>(in), {})).entries)
+        out.insert(v);
+    return out;
+}
+
+// A state of the game whose labels are checked: how to get there from a fresh start.
+struct GameState {
+    const char* name;
+    std::function<void(Harness&)> open;
+};
+
+void loadScene(Harness& h, const char* scene) {
+    h.runtime().scenes().load(scene);
+    h.frames(3);
+}
+
+void playScene(Harness& h, bool normalMode, bool tutorial) {
+    Preferences& prefs = h.runtime().prefs();
+    prefs.writeInt(keys::kTutorial, tutorial ? 1 : 0);
+    prefs.writeInt(keys::kCurrentLevel, 1);
+    prefs.writeInt(keys::kNormalMode, normalMode ? 1 : 0);
+    loadScene(h, "GamePlay");
+}
+
+const std::vector<GameState>& gameStates() {
+    static const std::vector<GameState> states{
+        {"Entry", [](Harness& h) { h.frames(3); }},
+        {"MainMenu", [](Harness& h) { loadScene(h, "MainMenu"); }},
+        {"GamePlayNormal", [](Harness& h) { playScene(h, true, false); }},
+        {"GamePlayTime", [](Harness& h) { playScene(h, false, false); }},
+        {"GamePlayTutorial", [](Harness& h) { playScene(h, true, true); }},
+        {"TutorialCompleted",
+         [](Harness& h) {
+             playScene(h, true, true);
+             if (Controller* c = Controller::instance.get()) c->LevelCompleted();
+             h.frame();
+         }},
+        {"TutorialFailed",
+         [](Harness& h) {
+             playScene(h, true, true);
+             if (Controller* c = Controller::instance.get()) c->LevelFailed();
+             h.frame();
+         }},
+    };
+    return states;
+}
+
+class EveryLabelFits : public ::testing::TestWithParam<LanguageCode> {};
+
+TEST_P(EveryLabelFits, InEveryStateOfEveryScene) {
+    const LanguageCode& language = GetParam();
+    const std::set<std::string> english = englishTexts();
+    for (const GameState& state : gameStates()) {
+        SCOPED_TRACE(state.name);
+        HarnessOptions o;
+        o.scenes = gameScenes();
+        o.onStart = [code = std::string(language.code)](Runtime& rt) {
+            registerGameAssets(rt);
+            rt.prefs().writeText(keys::kLanguage, code);
+        };
+        o.assetOverlays = {std::string(SPIN_SOURCE_DIR) + "/tests/fixtures/play"};
+        Harness h(std::move(o));
+        state.open(h);
+        ASSERT_EQ(GameMultiLang::loadedLanguage(), language.code);
+        LabelFit fit(h.engine().log());
+        for (const LabelProblem& p : fit.check(h.engine(), english, std::string(language.code)))
+            ADD_FAILURE() << p;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, EveryLabelFits, ::testing::ValuesIn(kLanguages),
+                         [](const auto& info) { return std::string(info.param.button); });
+
+}  // namespace
+}  // namespace spin::test

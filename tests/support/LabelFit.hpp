@@ -1,0 +1,155 @@
+#pragma once
+// Checks every label of the loaded scenes, shown or hidden, as it reads in the loaded
+// language: laid out with the painter's own faces and rules, at the full canvas and at phone
+// size, it must fit its rectangle and have every character in its faces. A label that shows
+// a text of the English table without a translator, in another language, was left behind.
+//
+// Hidden subtrees are laid out as showing them would. Texts are what the label will show: a translated
+// label's key looked up in the loaded table (so hidden panels are checked in the current language too), else
+// the label's own text.
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "backends/sdl/SdlFonts.hpp"
+#include "engine/core/Engine.hpp"
+#include "engine/ui/TextLayout.hpp"
+#include "engine/ui/UiLayout.hpp"
+#include "localisation/GameMultiLang.hpp"
+#include "localisation/TextTranslator.hpp"
+#include "platform/Scene.hpp"
+#include "platform/SceneObject.hpp"
+#include "platform/ui/Dropdown.hpp"
+#include "platform/ui/InputField.hpp"
+#include "platform/ui/RectTransform.hpp"
+#include "platform/ui/Text.hpp"
+
+namespace spin::test {
+
+struct LabelProblem {
+    std::string where;  // the label's object path
+    std::string text;
+    std::string problem;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const LabelProblem& p) {
+    return os << p.where << " \"" << p.text << "\": " << p.problem;
+}
+
+class LabelFit {
+public:
+    // The scales the canvas is checked at: one pixel a unit, and a phone 390 pixels wide.
+    static constexpr float kScales[] = {1.0f, 390.0f / 1080.0f};
+
+    explicit LabelFit(Log& log) : fonts_(log) {}
+
+    // `english` holds the English table's texts; `language` is the game's code of the loaded
+    // table.
+    std::vector<LabelProblem> check(Engine& engine, const std::set<std::string>& english,
+                                    const std::string& language) {
+        problems_.clear();
+        english_ = &english;
+        language_ = language;
+        languageTexts_.clear();
+        if (GameMultiLang::Fields)
+            for (auto& [k, v] : *GameMultiLang::Fields) languageTexts_.insert(v);
+        SdlFonts::Metrics metrics = fonts_.metrics(engine.textLanguage());
+        metrics_ = &metrics;
+        for (Scene* scene : engine.loadedScenes())
+            for (auto& root : scene->roots()) visit(*root, root->name(), UiLayout::canvasRect(), true);
+        metrics_ = nullptr;
+        return problems_;
+    }
+
+private:
+    void visit(SceneObject& o, const std::string& path, const Rect& parentRect, bool isRoot) {
+        if (!o.alive() || o.destroyPending()) return;
+        // The frame's layout leaves hidden subtrees until they are shown: place them as
+        // showing them would.
+        if (!o.activeSelf()) UiLayout::layoutTree(o, parentRect, isRoot);
+        const RectTransform* rect = o.get<RectTransform>();
+        for (auto& comp : o.components()) {
+            if (!comp->alive() || !comp->enabled()) continue;
+            if (auto* t = dynamic_cast<Text*>(comp.get()))
+                label(path, *t, rect);
+            else if (auto* d = dynamic_cast<Dropdown*>(comp.get()))
+                dropdown(path, *d, rect);
+            else if (auto* f = dynamic_cast<InputField*>(comp.get()))
+                field(path, *f, rect);
+        }
+        const Rect childRect = rect ? rect->rect() : UiLayout::canvasRect();
+        for (auto& child : o.children()) visit(*child, path + "/" + child->name(), childRect, false);
+    }
+
+    void label(const std::string& path, const Text& t, const RectTransform* rect) {
+        const TextTranslator* tr = t.object().get<TextTranslator>();
+        std::string text = t.text();
+        if (tr) {
+            if (!GameMultiLang::Fields || !GameMultiLang::Fields->contains(tr->key)) {
+                problems_.push_back({path, tr->key, "no text for this key in \"" + language_ + "\""});
+                return;
+            }
+            text = fillPlaceholders(GameMultiLang::Fields->at(tr->key), tr->args);
+        } else if (language_ != "en" && english_->contains(text) && !languageTexts_.contains(text)) {
+            problems_.push_back({path, text, "shows English: it has no translator"});
+        }
+        if (text.empty()) return;
+        const Rect box = labelRect(t, rect);
+        fit(path, text, labelBlock(t, labelRuns(t, text), rect != nullptr), box.w, box.h);
+    }
+
+    void dropdown(const std::string& path, const Dropdown& d, const RectTransform* rect) {
+        if (!rect) return;
+        const float w = rect->rect().w;
+        const float pad = std::min(24.0f, w * 0.1f);
+        for (const std::string& option : d.options) {
+            TextBlock block{d.styled ? parseStyledText(option, d.textColor, d.fontSize, false)
+                                     : std::vector<StyledRun>{{option, d.textColor, d.fontSize, false}},
+                            HorizontalAlign::Left, VerticalAlign::Middle, TextFlow::Lines,
+                            kDefaultMinFontScale};
+            fit(path, option, block, std::max(0.0f, w - 2 * pad), d.itemHeight);
+        }
+    }
+
+    void field(const std::string& path, const InputField& f, const RectTransform* rect) {
+        if (!rect || f.placeholder.empty()) return;
+        TextBlock block{{{f.placeholder, f.placeholderColor, f.fontSize, false}},
+                        f.horizontalAlign,
+                        VerticalAlign::Middle,
+                        TextFlow::OneLine,
+                        1.0f};
+        fit(path, f.placeholder, block, std::max(0.0f, rect->rect().w - 2 * f.padding), rect->rect().h);
+    }
+
+    void fit(const std::string& path, const std::string& text, const TextBlock& block, float w, float h) {
+        for (float scale : kScales) {
+            const TextLayout l = layoutText(block, w * scale, h * scale, scale, *metrics_);
+            if (!l.missing.empty()) {
+                std::ostringstream s;
+                s << "no face has";
+                for (char32_t cp : l.missing)
+                    s << " U+" << std::hex << std::uppercase << static_cast<uint32_t>(cp);
+                problems_.push_back({path, text, s.str()});
+                return;
+            }
+            if (!l.fits) {
+                std::ostringstream s;
+                s << "does not fit at " << scale << " pixels a unit: " << l.width << " x " << l.height
+                  << " pixels in " << w * scale << " x " << h * scale
+                  << (l.brokenWords ? ", words broken" : "");
+                problems_.push_back({path, text, s.str()});
+                return;
+            }
+        }
+    }
+
+    SdlFonts fonts_;
+    SdlFonts::Metrics* metrics_ = nullptr;
+    const std::set<std::string>* english_ = nullptr;
+    std::set<std::string> languageTexts_;
+    std::string language_;
+    std::vector<LabelProblem> problems_;
+};
+
+}  // namespace spin::test
