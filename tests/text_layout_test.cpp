@@ -152,6 +152,9 @@ INSTANTIATE_TEST_SUITE_P(
                 200,
                 1.0f,
                 {"スーパー", "です。"}},
+        // Eleven characters a line would leave "す。" alone: the line before lends it one.
+        FitCase{"ALoneHanCharacterOnTheLastLineGetsCompany", "あいうえおかきくけこす。", TextFlow::Wrap, 1.0f, 220,
+                200, 1.0f, {"あいうえおかきくけ", "こす。"}},
         FitCase{"NewlinesAreKept", "A\nB", TextFlow::Wrap, 1.0f, 400, 200, 1.0f, {"A", "B"}}),
     [](const auto& info) { return std::string(info.param.name); });
 

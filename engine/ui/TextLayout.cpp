@@ -326,6 +326,8 @@ private:
             lineW += w;
         }
 
+        if (wrap) keepCompanyForLastCharacter(spans);
+
         int top = 0;
         for (auto [from, to] : spans) {
             TextLine line;
@@ -351,6 +353,25 @@ private:
         out.fits = !overflow && static_cast<float>(out.height) <= boxH_ + 0.5f &&
                    static_cast<float>(out.width) <= boxW;
         return out;
+    }
+
+    // A Han or kana character alone on the last line (with its punctuation) looks dropped:
+    // the line before gives it the character before it, when a break may fall there.
+    void keepCompanyForLastCharacter(std::vector<std::pair<size_t, size_t>>& spans) const {
+        if (spans.size() < 2) return;
+        auto& prev = spans[spans.size() - 2];
+        auto& last = spans.back();
+        if (prev.second != last.first || last.first >= last.second || !clusters_[last.first].cjk) return;
+        for (size_t i = last.first + 1; i < last.second; ++i)
+            if (!noBreakBefore(clusters_[i].first)) return;
+        for (size_t k = prev.second - 1; k > prev.first + 1; --k) {
+            if (k < prev.second - 2) return;  // only a character or two move down
+            if (breakAfter(k - 1)) {
+                prev.second = k;
+                last.first = k;
+                return;
+            }
+        }
     }
 
     TextLayout finish(TextLayout l) const {
