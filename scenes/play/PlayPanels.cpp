@@ -21,6 +21,7 @@
 #include "platform/ui/Text.hpp"
 #include "scenes/play/PlayParts.hpp"
 #include "scenes/ui/Appear.hpp"
+#include "scenes/ui/ShrinkWhenHidden.hpp"
 #include "scenes/ui/Theme.hpp"
 #include "scenes/ui/UiBuilder.hpp"
 
@@ -181,6 +182,8 @@ void failedPanel(UiBuilder& ui, SceneObject& canvas, Controller& c) {
                      "IconRestart");
     ui.button("HomeButton", box, {kTop, {-260, -700}, {150, 150}}, "IconHome", "BackHome");
     retryOffer(ui, box, c);
+    // Without its offer (the tutorial's loss) the card closes up.
+    box->add<ShrinkWhenHidden>(box->child(10), 260.0f);
     addAppear(*p, box);
     c.LevelFailedPanel = p;
 }
