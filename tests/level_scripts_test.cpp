@@ -1,5 +1,5 @@
 // Every shipped stage is won in normal mode by the real game playing its script from
-// tests/levels (written by spinshot-levelscript), so a change that makes a stage unwinnable,
+// tests/levels (written by spinshot-stage solve), so a change that makes a stage unwinnable,
 // or the play differ from what it was, shows here.
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ class ShippedStage : public ::testing::TestWithParam<int> {};
 TEST_P(ShippedStage, IsWonByItsScriptInNormalMode) {
     const int stage = GetParam();
     ASSERT_TRUE(std::filesystem::exists(scriptOf(stage)))
-        << "no script for stage " << stage << ": build/tools/spinshot-levelscript " << stage << " --out "
+        << "no script for stage " << stage << ": build/tools/spinshot-stage solve " << stage << " --out "
         << scriptOf(stage);
     TempFolder data;
     const std::string cmd = std::string(SPIN_BINARY) + " --headless --data-dir " + data.path() + " --stage " +
@@ -45,7 +45,7 @@ TEST_P(ShippedStage, IsWonByItsScriptInNormalMode) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
     EXPECT_NE(out.find("\"levelCompleted\": true"), std::string::npos)
         << "stage " << stage << " is no longer won by its script; if the stage changed on purpose, write the "
-        << "script again with build/tools/spinshot-levelscript " << stage << " --out " << scriptOf(stage) << "\n"
+        << "script again with build/tools/spinshot-stage solve " << stage << " --out " << scriptOf(stage) << "\n"
         << out;
     // Three stars must be within reach of a player who wastes no ball.
     EXPECT_EQ(starsInState(out), 3) << "stage " << stage << ": its script no longer wins three stars; "
