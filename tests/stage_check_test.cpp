@@ -5,11 +5,20 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
 
 #include "engine/assets/AssetStore.hpp"
+#include "gameplay/Circle.hpp"
+#include "gameplay/MazeScript.hpp"
+#include "gameplay/Polygon.hpp"
+#include "gameplay/RingArc.hpp"
+#include "gameplay/RotateAntiClockwise.hpp"
+#include "gameplay/RotateClockWise.hpp"
 #include "gameplay/StageCheck.hpp"
 #include "gameplay/StageComponents.hpp"
 #include "gameplay/StageLoader.hpp"
+#include "gameplay/Wall.hpp"
 #include "platform/physics/Collider.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/RectTransform.hpp"
@@ -256,3 +265,45 @@ TEST_F(StageLoading, CountStagesCountsFilesUpToTheFirstGap) {
 }
 
 }  // namespace
+
+// The shipped stages together show the player every kind of target and every setting.
+TEST(ShippedStages, TogetherUseEveryTagAndSetting) {
+    Harness h(gameAssets());
+    std::set<std::string> tags, kinds;
+    std::set<int> backgrounds, speedUps;
+    std::set<bool> clockwise;
+    bool doubleRotation = false, gap = false;
+    const int stages = countStages(h.runtime().assets());
+    ASSERT_GE(stages, 15);
+    for (int n = 1; n <= stages; ++n) {
+        const Template* t = loadStage(h.runtime(), n);
+        ASSERT_NE(t, nullptr) << "stage " << n << " fails its checks";
+        SceneObject* holder = h.create("Holder");
+        holder->setActive(false);
+        SceneObject* root = h.runtime().instantiate(*t, holder);
+        const auto* m = root->get<MazeScript>();
+        backgrounds.insert(m->StageBackgroundColor);
+        if (m->enableSpeedIncrement) speedUps.insert(m->noOfTimesSpeedWillIncrease);
+        if (!m->DoubleRotation && m->MazeRotatingSpeed != 0.0f) clockwise.insert(m->RotateMazeClockwise);
+        std::function<void(SceneObject&)> visit = [&](SceneObject& o) {
+            tags.insert(o.tag());
+            if (auto* arc = o.get<RingArc>(); arc && arc->sweep() < 360.0f) gap = true;
+            if (o.get<Wall>()) kinds.insert("Wall");
+            if (o.get<Circle>()) kinds.insert("Circle");
+            if (o.get<Polygon>()) kinds.insert("Polygon");
+            if (m->DoubleRotation && (o.get<RotateClockWise>() || o.get<RotateAntiClockwise>())) doubleRotation = true;
+            for (int i = 0; i < o.childCount(); ++i) visit(*o.child(i));
+        };
+        visit(*root);
+        h.runtime().destroy(holder);
+        h.frame();
+    }
+    for (const char* tag : {"GreenPoint", "Diamond", "OrangePoint", "OrangeGem", "BlackPoint", "DestroyBall", "Maze"})
+        EXPECT_TRUE(tags.contains(tag)) << tag;
+    EXPECT_EQ(kinds, (std::set<std::string>{"Circle", "Polygon", "Wall"}));
+    EXPECT_TRUE(gap) << "a ring with a gap";
+    EXPECT_TRUE(doubleRotation) << "DoubleRotation with rotators";
+    EXPECT_EQ(clockwise, (std::set<bool>{false, true})) << "the stage spins both ways";
+    EXPECT_EQ(speedUps, (std::set<int>{2, 3, 4}));
+    EXPECT_EQ(backgrounds, (std::set<int>{0, 1, 2, 3, 4, 5}));
+}
