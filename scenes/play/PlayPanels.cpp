@@ -21,7 +21,7 @@
 #include "platform/ui/Text.hpp"
 #include "scenes/play/PlayParts.hpp"
 #include "scenes/ui/Appear.hpp"
-#include "scenes/ui/ShrinkWhenHidden.hpp"
+#include "scenes/ui/AdjustWhileHidden.hpp"
 #include "scenes/ui/Theme.hpp"
 #include "scenes/ui/UiBuilder.hpp"
 
@@ -141,8 +141,10 @@ void completionPanel(UiBuilder& ui, SceneObject& canvas, Controller& c) {
     c.lvlCompleteCurrentStageText = stageCaption(ui, box, "StageCaption", {kBottom, {0, 440}, {600, 60}});
     ui.captionButton("StarReqButton", box, {kBottom, {0, 300}, {560, 110}}, "ButtonBlue", "complete.howToGetStars",
                      "StarReq", "StarEarned");
-    iconButton(ui, box, "HomeButton", {kBottom, {-300, 120}}, "IconHome", "BackHome", "");
-    iconButton(ui, box, "RestartButton", {kBottom, {-130, 120}}, "IconRestart", "Restart", "");
+    // Without a next stage the other two buttons take the middle of the row.
+    for (Button* b : {iconButton(ui, box, "HomeButton", {kBottom, {-300, 120}}, "IconHome", "BackHome", ""),
+                      iconButton(ui, box, "RestartButton", {kBottom, {-130, 120}}, "IconRestart", "Restart", "")})
+        b->object().add<AdjustWhileHidden>(c.NextStageBtn.get(), Vec2{}, Vec2{215.0f, 0.0f});
     addAppear(*p, box);
     c.LevelCompletePanel = p;
 }
@@ -183,7 +185,7 @@ void failedPanel(UiBuilder& ui, SceneObject& canvas, Controller& c) {
     ui.button("HomeButton", box, {kTop, {-260, -700}, {150, 150}}, "IconHome", "BackHome");
     retryOffer(ui, box, c);
     // Without its offer (the tutorial's loss) the card closes up.
-    box->add<ShrinkWhenHidden>(box->child(10), 260.0f);
+    box->add<AdjustWhileHidden>(box->child(10), Vec2{0.0f, -260.0f});
     addAppear(*p, box);
     c.LevelFailedPanel = p;
 }
