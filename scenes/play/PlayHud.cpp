@@ -83,8 +83,8 @@ SceneObject* markerRow(UiBuilder& ui, std::string name, SceneObject* parent, int
 
 void speedIndicator(UiBuilder& ui, SceneObject& hud, Controller& c) {
     SceneObject* indicator = ui.box("SpeedIncrementIndicator", &hud, {kTop, {0, -350}, {600, 76}});
-    ui.words("Caption", indicator, {kLeft, {95, 0}, {190, 44}}, "play.speedUps",
-             {theme::kSmall * 0.85f, theme::kTextSecondary, true});
+    ui.words("Caption", indicator, {kLeft, {95, 0}, {190, 48}}, "play.speedUps",
+             {theme::kSmall, theme::kTextSecondary, true});
     const At markers{kCentre, {90, 0}, {400, 76}};
     SceneObject* gray = ui.box("SpeedIncrementGraySets", indicator, markers);
     for (int n = 2; n <= 4; ++n) markerRow(ui, "For" + std::to_string(n), gray, n, "SpeedMarkerUnlit");
@@ -146,11 +146,11 @@ void invincibility(UiBuilder& ui, SceneObject& buttons, Controller& c) {
     // The count and its pill are one object, so that hiding the count hides the pill too.
     Image* pillBack = pill(ui, "InvincibilityText", b, {kCentre, {62, 70}, {96, 66}});
     c.invincibilityText = ui.addLabel(pillBack->object(), "0", {40, theme::kGoldLight, true});
-    const At caption{kCentre, {0, -124}, {270, 44}};
+    const At caption{kCentre, {0, -126}, {280, 48}};
     c.unlimitedShotsText = &ui.words("UnlimitedShotsText", b, caption, "play.unlimitedShots",
-                                     {30, theme::kTextSecondary, true})->object();
+                                     {theme::kSmall, theme::kTextSecondary, true})->object();
     c.unlimitedTimeText = &ui.words("UnlimitedTimeText", b, caption, "play.unlimitedTime",
-                                    {30, theme::kTextSecondary, true})->object();
+                                    {theme::kSmall, theme::kTextSecondary, true})->object();
     c.unlimitedTimeText->setActive(false);
     c.InvincibilityBtn = button;
     c.InvincibilityBallSprite = ui.runtime().assets().sprite("InvincibilityBallSprite");
@@ -164,9 +164,9 @@ void invincibility(UiBuilder& ui, SceneObject& buttons, Controller& c) {
 SceneObject* badge(UiBuilder& ui, SceneObject& buttons, std::string name, At at, std::string_view sprite,
                    std::string command, std::string_view caption) {
     SceneObject* b = &ui.button(std::move(name), &buttons, at, sprite, std::move(command))->object();
-    ui.words("Caption", b, {kCentre, {0, -80}, {200, 40}}, caption, {28, theme::kTextSecondary, true});
+    ui.words("Caption", b, {kCentre, {0, -82}, {210, 44}}, caption, {theme::kSmall, theme::kTextSecondary, true});
     SceneObject* tag = &pill(ui, "NewTag", b, {kCentre, {46, 52}, {96, 48}})->object();
-    ui.words("Text", tag, {kCentre, {0, 1}, {80, 36}}, "play.new", {28, theme::kGold, true});
+    ui.words("Text", tag, {kCentre, {0, 1}, {84, 40}}, "play.new", {32, theme::kGold, true});
     auto* pulse = b->add<Animator>();
     std::vector<AnimKey> keys{{0.0f, 1.0f, Ease::InOut}, {0.6f, 1.07f, Ease::InOut}, {1.2f, 1.0f}};
     pulse->addState({"Pulse", 1.2f, true, {{AnimProperty::ScaleX, keys}, {AnimProperty::ScaleY, keys}}});

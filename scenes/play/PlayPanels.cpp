@@ -71,7 +71,7 @@ Button* iconButton(UiBuilder& ui, SceneObject* parent, std::string name, At at, 
     Button* b = ui.button(std::move(name), parent, at, icon, std::move(command));
     if (!captionKey.empty())
         ui.words("Caption", &b->object(), {kCentre, {0, -108}, {240, 44}}, captionKey,
-                 {theme::kSmall * 0.9f, theme::kTextSecondary, true});
+                 {theme::kSmall, theme::kTextSecondary, true});
     return b;
 }
 
@@ -219,14 +219,14 @@ SceneObject* offerRow(UiBuilder& ui, SceneObject* parent, std::string name, floa
     ui.words("Title", row, {kLeft, {350, 38}, {370, 56}}, titleKey,
              {theme::kBody, theme::kText, true, HorizontalAlign::Left});
     ui.words("Text", row, {kLeft, {350, -32}, {370, 80}}, textKey,
-             {theme::kSmall * 0.85f, theme::kTextSecondary, false, HorizontalAlign::Left});
+             {theme::kSmall, theme::kTextSecondary, false, HorizontalAlign::Left});
     priceButton(ui, row, "Buy", {kRight, {-125, 0}, {210, 110}}, price, std::move(command));
     return row;
 }
 
 void shopPanel(UiBuilder& ui, SceneObject& canvas, Controller& c) {
     SceneObject* p = panel(ui, canvas, "ShopPanel");
-    SceneObject* box = card(ui, p, "Card", {0, 0}, {880, 1180});
+    SceneObject* box = card(ui, p, "Card", {0, 0}, {880, 1120});
     header(ui, box, "play.shopTitle");
     coinPill(ui, box, {kTop, {0, -175}, {260, 92}}, c);
     offerRow(ui, box, "Invincibility", -330, "InvincibilityBallSprite", "play.shopInvincibility",
@@ -236,18 +236,25 @@ void shopPanel(UiBuilder& ui, SceneObject& canvas, Controller& c) {
     SceneObject* retry = offerRow(ui, box, "Retry", -770, "IconRestart", "play.shopRetry", "play.shopRetryText", 20,
                                   "RetryWithGems");
 
-    // What a bought skip or retry does is only seen at the next start of the stage: say so.
-    Text* skipNote = ui.label("Note", skip, {kBottom, {0, -22}, {760, 40}}, "", {30, theme::kGreenLight, true});
-    Text* retryNote = ui.label("Note", retry, {kBottom, {0, -22}, {760, 40}}, "", {30, theme::kGreenLight, true});
+    // What a bought skip or retry does is only seen at the next start of the stage: the
+    // offer's line says so instead of what it sells.
+    auto noteOn = [](SceneObject* row) {
+        Text* line = row->findChild("Text")->get<Text>();
+        return Ref<Text>(line);
+    };
+    auto say = [](Text& line, std::string_view key) {
+        translate(line, key);
+        line.color = theme::kGreenLight;
+    };
     Runtime* rt = &ui.runtime();
     skip->findChild("Buy")->get<Button>()->onClick.push_back(
-        [rt, controller = Ref<Controller>(&c), note = Ref<Text>(skipNote)] {
+        [rt, say, controller = Ref<Controller>(&c), note = noteOn(skip)] {
             if (controller && note && rt->prefs().readInt(keys::kCurrentLevel) > controller->stageNum)
-                translate(*note, "play.shopSkipped");
+                say(*note, "play.shopSkipped");
         });
     retry->findChild("Buy")->get<Button>()->onClick.push_back(
-        [controller = Ref<Controller>(&c), note = Ref<Text>(retryNote)] {
-            if (controller && note && controller->retryDone > 0) translate(*note, "play.shopRetryReady");
+        [say, controller = Ref<Controller>(&c), note = noteOn(retry)] {
+            if (controller && note && controller->retryDone > 0) say(*note, "play.shopRetryReady");
         });
 
     // Beside the balance, shown only while a video can be watched.
