@@ -10,6 +10,7 @@
 #include "gameplay/AutoDestroy.hpp"
 #include "gameplay/Controller.hpp"
 #include "gameplay/ShootBall.hpp"
+#include "localisation/TextTranslator.hpp"
 #include "persistence/PrefKeys.hpp"
 #include "platform/Animator.hpp"
 #include "platform/physics/Body.hpp"
@@ -372,6 +373,39 @@ TEST_F(PlayScene, TutorialStepsLightTheElementTheyExplain) {
     h.run(0.5);
     h.frame({key(Key::Space)});
     EXPECT_EQ(ballsInFlight(c), 1) << "then the tutorial is played";
+}
+
+TEST_F(PlayScene, DialogsCloseUpAroundWhatTheRulesHide) {
+    Controller& c = play(true, true);
+    SceneObject* failedCard = c.LevelFailedPanel->child(1);
+    const float tall = failedCard->get<RectTransform>()->sizeDelta.y;
+    c.LevelFailed();  // the tutorial's loss hides the retry offer
+    h.frame();
+    EXPECT_FLOAT_EQ(failedCard->get<RectTransform>()->sizeDelta.y, tall - 260.0f);
+
+    // The last stage has no next one: home and restart take the middle of the row.
+    SceneObject* home = c.LevelCompletePanel->child(2)->findChild("HomeButton");
+    const float homeX = home->get<RectTransform>()->anchoredPosition.x;
+    c.NextStageBtn->setActive(false);
+    c.LevelCompletePanel->setActive(true);
+    h.frame();
+    EXPECT_FLOAT_EQ(home->get<RectTransform>()->anchoredPosition.x, homeX + 215.0f);
+}
+
+TEST_F(PlayScene, ABoughtSkipOrRetrySaysWhatComesNextInTheShop) {
+    Controller& c = play();
+    h.runtime().prefs().writeInt(keys::kGems, 400);
+    c.OnButtonClick("Shop");
+    h.frame();
+    std::string why;
+    ASSERT_TRUE(h.engine().ui().click("SkipLevelWithGems", &why)) << why;
+    ASSERT_TRUE(h.engine().ui().click("RetryWithGems", &why)) << why;
+    SceneObject* card = c.ShopPanel->child(1);
+    for (auto [row, key] : {std::pair{"Skip", "play.shopSkipped"}, {"Retry", "play.shopRetryReady"}}) {
+        const TextTranslator* line = card->findChild(row)->findChild("Text")->get<TextTranslator>();
+        ASSERT_NE(line, nullptr) << row;
+        EXPECT_EQ(line->key, key) << row;
+    }
 }
 
 // The stand-ins: the menu writes what the level grid writes, and a level goes home to it.
