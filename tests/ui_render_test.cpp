@@ -215,5 +215,30 @@ TEST_F(TextInk, LongTextWrapsInsideItsBox) {
     EXPECT_GT(wrapped.height(), oneLine.height() * 2);
 }
 
+// At phone size a horizontal stroke is one pixel high: a piece of text drawn a row short
+// would lose it. The pieces are placed at many fractions of a pixel.
+TEST(PhoneText, OnePixelStrokesAreKept) {
+    Harness h;
+    SoftwareCanvas canvas{h.engine().assetStore(), h.engine().log(), 390, 693};
+    int lost = 0;
+    for (int k = 0; k < 60; ++k) {
+        DrawList list;
+        list.background = Color{1, 1, 1, 1};
+        list.language = "ja";
+        DrawCommand c;
+        c.kind = DrawCommand::Kind::Text;
+        c.rect = {-300.0f + k * 0.29f, -30.0f + k * 0.37f, 600, 60};
+        c.text = 0;
+        list.commands.push_back(c);
+        list.texts.push_back({{{"一ー一", Color{0, 0, 0, 1}, 28.0f, false}}});
+        canvas.paint(list);
+        int dark = 0;
+        for (int y = 300; y < 393; ++y)
+            for (int x = 150; x < 240; ++x) dark += canvas.pixel(x, y).r < 0.5f;
+        lost += dark < 12;
+    }
+    EXPECT_EQ(lost, 0) << "placements that lost the strokes";
+}
+
 }  // namespace
 }  // namespace spin::test

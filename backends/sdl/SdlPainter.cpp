@@ -124,7 +124,10 @@ void SdlPainter::quad(const Affine& m, const View& v, const Rect& r, float u0, f
         flush();
         const SDL_FPoint tl = v.toPixels(m.apply({r.x, r.y + r.h}));
         const SDL_FPoint br = v.toPixels(m.apply({r.x + r.w, r.y}));
-        const SDL_FRect dst{tl.x, tl.y, br.x - tl.x, br.y - tl.y};
+        // On whole pixels: the software renderer cuts a fractional size down, and a piece of
+        // text one row short loses a row of its glyphs (a one-pixel stroke at phone size).
+        const float x0 = std::round(tl.x), y0 = std::round(tl.y);
+        const SDL_FRect dst{x0, y0, std::round(br.x) - x0, std::round(br.y) - y0};
         if (!batchTexture_ || (batchTexture_ == white_ && col.a == 255)) {
             SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
             SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
