@@ -2,6 +2,7 @@
 
 #include <SDL_ttf.h>
 
+#include <cmath>
 #include <set>
 
 #include "platform/Log.hpp"
@@ -20,6 +21,9 @@ constexpr int kCjkJapanese = 0;
 constexpr int kCjkSimplifiedChinese = 2;
 // The size glyph coverage is asked at: coverage does not depend on the size.
 constexpr int kProbePixels = 32;
+// Thai letters stand about as high as Latin lower case: set a little larger, Thai text reads
+// as large as the words around it in the other languages.
+constexpr float kThaiScale = 1.1f;
 
 }  // namespace
 
@@ -76,7 +80,8 @@ TTF_Font* SdlFonts::font(TextFace face, bool bold, int px, const std::string& la
             file = bold ? kDejaVuBold : kDejaVuRegular;
             break;
     }
-    TTF_Font* f = TTF_OpenFontIndex(file.c_str(), px, index);
+    const int openPx = face == TextFace::Thai ? static_cast<int>(std::lround(px * kThaiScale)) : px;
+    TTF_Font* f = TTF_OpenFontIndex(file.c_str(), openPx, index);
     if (!f) {
         if (!failed_[file]) {
             failed_[file] = true;

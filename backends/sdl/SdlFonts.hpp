@@ -3,7 +3,7 @@
 // sizes asked for and kept open. Debian's fonts:
 //
 //   Latin      Noto Sans              English, Vietnamese, Indonesian
-//   Thai       Noto Sans Thai         Thai
+//   Thai       Noto Sans Thai         Thai, 10% larger than asked (its letters are small)
 //   Cjk        Noto Sans CJK          Han and kana: the Japanese face when the interface
 //                                     language is "ja", the simplified Chinese one otherwise
 //   Fallback   DejaVu Sans            anything the others lack
