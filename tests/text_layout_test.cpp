@@ -13,7 +13,7 @@ namespace {
 
 class BoxMetrics final : public TextMetrics {
 public:
-    bool provides(TextFace face, bool, char32_t cp) override {
+    bool provides(TextFace face, bool, int, char32_t cp) override {
         if (cp == 0xE000) return false;  // a character no face has
         if (face == TextFace::Thai) return cp == ' ' || (cp >= 0x0E00 && cp <= 0x0E7F);
         return true;

@@ -19,8 +19,6 @@ constexpr const char* kDejaVuBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans
 // Face order inside the CJK collections.
 constexpr int kCjkJapanese = 0;
 constexpr int kCjkSimplifiedChinese = 2;
-// The size glyph coverage is asked at: coverage does not depend on the size.
-constexpr int kProbePixels = 32;
 // Thai letters stand about as high as Latin lower case: set a little larger, Thai text reads
 // as large as the words around it in the other languages.
 constexpr float kThaiScale = 1.1f;
@@ -97,8 +95,8 @@ TTF_Font* SdlFonts::font(TextFace face, bool bold, int px, const std::string& la
     return f;
 }
 
-bool SdlFonts::Metrics::provides(TextFace face, bool bold, char32_t cp) {
-    TTF_Font* f = fonts_.font(face, bold, kProbePixels, language_);
+bool SdlFonts::Metrics::provides(TextFace face, bool bold, int px, char32_t cp) {
+    TTF_Font* f = fonts_.font(face, bold, px, language_);
     return f && TTF_GlyphIsProvided32(f, cp);
 }
 

@@ -37,7 +37,7 @@ public:
     class Metrics final : public TextMetrics {
     public:
         Metrics(SdlFonts& fonts, std::string language) : fonts_(fonts), language_(std::move(language)) {}
-        bool provides(TextFace face, bool bold, char32_t cp) override;
+        bool provides(TextFace face, bool bold, int px, char32_t cp) override;
         int width(TextFace face, bool bold, int px, std::string_view text) override;
         FontMeasures measures(TextFace face, bool bold, int px) override;
 

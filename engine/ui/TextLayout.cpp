@@ -168,7 +168,7 @@ private:
             const bool bold = block_.runs[c.run].bold;
             bool found = false;
             for (TextFace f : {c.face, TextFace::Latin, TextFace::Fallback}) {
-                if (m_.provides(f, bold, c.first)) {
+                if (m_.provides(f, bold, pixels(c.run, 1.0f), c.first)) {
                     c.face = f;
                     found = true;
                     break;

@@ -61,7 +61,9 @@ struct FontMeasures {
 class TextMetrics {
 public:
     virtual ~TextMetrics() = default;
-    virtual bool provides(TextFace face, bool bold, char32_t cp) = 0;
+    // Whether the face has the character; `px` is a size the text is drawn at, so that asking
+    // opens no face at a size of its own.
+    virtual bool provides(TextFace face, bool bold, int px, char32_t cp) = 0;
     // The shaped advance of the text in that face.
     virtual int width(TextFace face, bool bold, int px, std::string_view text) = 0;
     virtual FontMeasures measures(TextFace face, bool bold, int px) = 0;
