@@ -1,6 +1,7 @@
-// Stages in the real game: the command line opens the play scene as the level grid would, a
-// stage that cannot be played sends the player back to the menu, and the solver's scripts
-// replay to the wins it found. (Every shipped stage's own script: level_scripts_test.cpp.)
+// Stages in the real game: the time budgets hold, the command line opens the play scene as
+// the level grid would, a stage that cannot be played sends the player back to the menu, and
+// the solver's scripts replay to the wins it found. (Every shipped stage won in normal mode
+// by its script: level_scripts_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,6 +30,32 @@ int prefValue(const std::string& json, const std::string& key) {
 }
 
 }  // namespace
+
+std::vector<int> shippedStages() {
+    std::vector<int> out;
+    for (int n = 1; fs::exists(std::string(SPIN_SOURCE_DIR) + "/assets/Stages/Stage" + std::to_string(n) + ".json"); ++n)
+        out.push_back(n);
+    return out;
+}
+
+// The time budget is enough: a stage's three-star script (tests/levels) wins it in time mode
+// too, before its clock runs out.
+class ShippedStageInTimeMode : public ::testing::TestWithParam<int> {};
+
+TEST_P(ShippedStageInTimeMode, IsWonByItsScriptBeforeTheClockRunsOut) {
+    const int n = GetParam();
+    TempFolder dir;
+    GameRun r = runCommand(std::string(SPIN_BINARY) + " --headless --data-dir " + dir.path() + " --stage " +
+                           std::to_string(n) + " --mode time --script " + std::string(SPIN_SOURCE_DIR) +
+                           "/tests/levels/Stage" + std::to_string(n) + ".txt");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("\"normalMode\": false"), std::string::npos);
+    EXPECT_NE(r.out.find("\"levelCompleted\": true"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("\"TotalDevidedParts\": 0,"), std::string::npos) << "won with clock segments to spare";
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, ShippedStageInTimeMode, ::testing::ValuesIn(shippedStages()),
+                         [](const auto& info) { return "Stage" + std::to_string(info.param); });
 
 struct LaunchCase {
     const char* name;
