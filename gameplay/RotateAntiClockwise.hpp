@@ -1,23 +1,13 @@
 #pragma once
-// Turns a stage part anticlockwise about its own origin, on stages whose root stands still
-// (MazeScript::DoubleRotation).
-#include "platform/Component.hpp"
-#include "platform/Inspectable.hpp"
+// Turns a stage part anticlockwise by its own MazeRotatingSpeed (PartRotator.hpp).
+#include "gameplay/PartRotator.hpp"
 
 namespace spin {
 
-class RotateAntiClockwise final : public Component, public Inspectable {
+class RotateAntiClockwise final : public PartRotator {
 public:
-    explicit RotateAntiClockwise(float degreesPerSecond = 0.0f) : MazeRotatingSpeed(degreesPerSecond) {}
-    float speed() const { return MazeRotatingSpeed; }
+    explicit RotateAntiClockwise(float degreesPerSecond = 0.0f) : PartRotator(degreesPerSecond, 1.0f) {}
     std::string_view inspectName() const override { return "RotateAntiClockwise"; }
-    void describeFields(FieldWriter& out) const override { out.field("MazeRotatingSpeed", MazeRotatingSpeed); }
-
-protected:
-    void onFrame() override;
-
-private:
-    float MazeRotatingSpeed;  // authored in the template; degrees per second
 };
 
 }  // namespace spin

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "support/GameProcess.hpp"
+#include "support/LevelState.hpp"
 #include "support/Harness.hpp"
 
 namespace spin::test {

@@ -7,11 +7,24 @@
 
 #include "engine/automation/Dumps.hpp"
 #include "engine/automation/Script.hpp"
-#include "support/GameProcess.hpp"
 #include "support/Harness.hpp"
+#include "support/RunGame.hpp"
 
 using spin::test::GameRun;
-using spin::test::runGame;
+
+namespace {
+
+// The game, headless, playing `script` with its saved state in `dataDir`; what it printed
+// comes back in `out`, standard error after standard output.
+GameRun runGame(const std::string& script, const std::string& dataDir) {
+    const std::string file = dataDir + "/script.txt";
+    std::ofstream(file) << script;
+    GameRun r = spin::test::runGame({"--headless", "--data-dir", dataDir, "--script", file});
+    r.out += r.err;
+    return r;
+}
+
+}  // namespace
 
 using namespace spin;
 

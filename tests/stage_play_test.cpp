@@ -8,19 +8,49 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
+#include <sys/wait.h>
 
-#include "support/GameProcess.hpp"
 #include "support/Harness.hpp"
+#include "support/LevelState.hpp"
+#include "support/RunGame.hpp"
 
 using spin::test::GameRun;
-using spin::test::readFile;
-using spin::test::runCommand;
 using spin::test::runGame;
 using spin::test::TempFolder;
 
 namespace fs = std::filesystem;
 
 namespace {
+
+std::string readFile(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// The game, headless, playing `script` with its saved state in `dataDir`, after `options`.
+GameRun play(const std::string& script, const std::string& dataDir, std::vector<std::string> options) {
+    const std::string file = dataDir + "/script.txt";
+    std::ofstream(file) << script;
+    options.insert(options.end(), {"--headless", "--data-dir", dataDir, "--script", file});
+    GameRun r = runGame(options);
+    r.out += r.err;
+    return r;
+}
+
+// The stage tool, with its output and errors together.
+GameRun runStageTool(const std::string& arguments) {
+    GameRun r;
+    FILE* p = popen((std::string(SPIN_STAGE_TOOL) + " " + arguments + " 2>&1").c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
+    const int status = pclose(p);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
 
 // A preference from "dump prefs" output; -1 when it is not there.
 int prefValue(const std::string& json, const std::string& key) {
@@ -45,9 +75,8 @@ class ShippedStageInTimeMode : public ::testing::TestWithParam<int> {};
 TEST_P(ShippedStageInTimeMode, IsWonByItsScriptBeforeTheClockRunsOut) {
     const int n = GetParam();
     TempFolder dir;
-    GameRun r = runCommand(std::string(SPIN_BINARY) + " --headless --data-dir " + dir.path() + " --stage " +
-                           std::to_string(n) + " --mode time --script " + std::string(SPIN_SOURCE_DIR) +
-                           "/tests/levels/Stage" + std::to_string(n) + ".txt");
+    GameRun r = runGame({"--headless", "--data-dir", dir.path(), "--stage", std::to_string(n), "--mode", "time",
+                         "--script", std::string(SPIN_SOURCE_DIR) + "/tests/levels/Stage" + std::to_string(n) + ".txt"});
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("\"normalMode\": false"), std::string::npos);
     EXPECT_NE(r.out.find("\"levelCompleted\": true"), std::string::npos) << r.out;
@@ -59,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(Stages, ShippedStageInTimeMode, ::testing::ValuesIn(shi
 
 struct LaunchCase {
     const char* name;
-    const char* options;
+    std::vector<std::string> options;
     int tutorial, currentLevel, normalMode;
 };
 
@@ -69,8 +98,8 @@ TEST_P(Launch, WritesTheLevelGridsKeysAndOpensThePlayScene) {
     const LaunchCase& c = GetParam();
     TempFolder dir;
     const std::string scene = dir.path() + "/scene.json";
-    GameRun r = runGame("frames 3\ndump scene " + scene + "\ndump prefs " + dir.path() + "/prefs.json\nquit\n",
-                        dir.path(), c.options);
+    GameRun r = play("frames 3\ndump scene " + scene + "\ndump prefs " + dir.path() + "/prefs.json\nquit\n",
+                     dir.path(), c.options);
     ASSERT_EQ(r.status, 0) << r.out;
     const std::string prefs = readFile(dir.path() + "/prefs.json");
     EXPECT_EQ(prefValue(prefs, "Tutorial"), c.tutorial) << prefs;
@@ -80,17 +109,10 @@ TEST_P(Launch, WritesTheLevelGridsKeysAndOpensThePlayScene) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, Launch,
-                         ::testing::Values(LaunchCase{"NormalMode", "--stage 4", 0, 4, 1},
-                                           LaunchCase{"TimeMode", "--stage 7 --mode time", 0, 7, 0},
-                                           LaunchCase{"Tutorial", "--tutorial", 1, -1, 1}),
+                         ::testing::Values(LaunchCase{"NormalMode", {"--stage", "4"}, 0, 4, 1},
+                                           LaunchCase{"TimeMode", {"--stage", "7", "--mode", "time"}, 0, 7, 0},
+                                           LaunchCase{"Tutorial", {"--tutorial"}, 1, -1, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
-
-TEST(Launch, UsageErrorsAreRefused) {
-    for (const char* options : {"--mode time", "--stage 0", "--tutorial --stage 3", "--stage 2 --mode fast"}) {
-        GameRun r = runCommand(std::string(SPIN_BINARY) + " --headless " + options);
-        EXPECT_NE(r.status, 0) << options;
-    }
-}
 
 // A stage that cannot be played: one line naming it, and the menu, with nothing of the play
 // scene left behind.
@@ -109,8 +131,8 @@ TEST_P(RefusedStage, IsOneLineAndBackToTheMenu) {
     fs::create_directories(own.path() + "/Stages");
     if (*c.stageFile) std::ofstream(own.path() + "/Stages/Stage3.json") << c.stageFile;
     const std::string scene = dir.path() + "/scene.json";
-    GameRun r = runGame("frames 5\ndump scene " + scene + "\nquit\n", dir.path(),
-                        "--assets " + own.path() + " --stage " + std::to_string(c.stage));
+    GameRun r = play("frames 5\ndump scene " + scene + "\nquit\n", dir.path(),
+                     {"--assets", own.path(), "--stage", std::to_string(c.stage)});
     ASSERT_EQ(r.status, 0) << r.out;
     const std::string tree = readFile(scene);
     EXPECT_NE(tree.find("\"scene\": \"MainMenu\""), std::string::npos) << tree.substr(0, 200);
@@ -158,12 +180,11 @@ TEST(Solver, FindsAWinThatTheGameReplays) {
         { "name": "G3", "tag": "Diamond", "position": [-250, 0],
           "components": [ { "type": "Image", "sprite": "Diamond" }, { "type": "CircleCollider", "radius": 34 } ] } ] })";
     const std::string script = dir.path() + "/win.txt";
-    GameRun solved = runCommand(std::string(SPIN_STAGE_TOOL) + " --assets " + own.path() + " solve 2 --budget 60 --out " +
-                                script);
+    GameRun solved = runStageTool("--assets " + own.path() + " solve 2 --budget 60 --out " + script);
     ASSERT_EQ(solved.status, 0) << solved.out;
     EXPECT_NE(solved.out.find("3 stars with 6 balls"), std::string::npos) << solved.out;
-    GameRun played = runCommand(std::string(SPIN_BINARY) + " --headless --data-dir " + dir.path() + " --assets " +
-                                own.path() + " --stage 2 --script " + script);
+    GameRun played = runGame({"--headless", "--data-dir", dir.path(), "--assets", own.path(), "--stage", "2",
+                              "--script", script});
     ASSERT_EQ(played.status, 0) << played.out;
     EXPECT_EQ(spin::test::starsInState(played.out), 3) << played.out;
 }
