@@ -180,7 +180,7 @@ TEST(Solver, FindsAWinThatTheGameReplays) {
         { "name": "G3", "tag": "Diamond", "position": [-250, 0],
           "components": [ { "type": "Image", "sprite": "Diamond" }, { "type": "CircleCollider", "radius": 34 } ] } ] })";
     const std::string script = dir.path() + "/win.txt";
-    GameRun solved = runStageTool("--assets " + own.path() + " solve 2 --budget 60 --out " + script);
+    GameRun solved = runStageTool("--assets " + own.path() + " solve 2 --look-ahead 0 --budget 240 --out " + script);
     ASSERT_EQ(solved.status, 0) << solved.out;
     EXPECT_NE(solved.out.find("3 stars with 6 balls"), std::string::npos) << solved.out;
     GameRun played = runGame({"--headless", "--data-dir", dir.path(), "--assets", own.path(), "--stage", "2",

@@ -31,10 +31,10 @@ constexpr int kUseless = 2;
 // How many useful shots from one state are followed before that state is given up.
 constexpr int kMaxBranches = 4;
 // Frames a shot's window is measured up to; exit codes carry it, so it stays below 256.
-constexpr int kMaxWindow = 60;
-// Frames past a usable window in which a wider one is looked for (exit codes carry the
-// distance, so the look-ahead and kMaxWindow together stay below 256).
-constexpr int kLookAhead = 150;
+constexpr int kMaxWindow = 30;
+// Exit codes carry the distance to a wider window, so the look-ahead and kMaxWindow together
+// stay below 256.
+constexpr int kMaxLookAhead = 180;
 // Exit codes from here up carry a shot's outcome.
 constexpr int kOutcomeBase = 100;
 
@@ -51,7 +51,13 @@ enum class Outcome { Failed, Won, Collected, Armed, Lost };
 class Search {
 public:
     Search(const SolveOptions& options, int resultFd)
-        : options_(options), resultFd_(resultFd), start_(std::chrono::steady_clock::now()) {}
+        : options_(options),
+          resultFd_(resultFd),
+          start_(std::chrono::steady_clock::now()),
+          lookAhead_(std::clamp(static_cast<int>(options.lookAheadSeconds * 60.0f), 0, kMaxLookAhead)),
+          // Windows narrower than the minimum are not taken, so looking at every other frame
+          // (or every third) still finds every one that is.
+          scanStep_(std::clamp(options.minWindowFrames / 2, 1, 3)) {}
 
     int run() {
         EngineConfig config;
@@ -99,8 +105,8 @@ private:
             for (int k = 0; k < window;) {
                 if (outOfTime()) return kDeadEnd;
                 if (!useful(evaluate(), acceptLost)) {
-                    step();
-                    ++k;
+                    for (int i = 0; i < scanStep_; ++i) step();
+                    k += scanStep_;
                     continue;
                 }
                 // The frames on which this shot works: aim for the middle of them, as a
@@ -112,13 +118,13 @@ private:
                     continue;
                 }
                 // A player would rather wait a moment for an easier shot.
-                if (const int ahead = widerWindowAhead(acceptLost, frames); ahead > 0) {
+                if (const int ahead = lookAhead_ > 0 ? widerWindowAhead(acceptLost, frames) : 0; ahead > 0) {
                     for (int i = 0; i < ahead; ++i) step();
                     k += ahead;
                     frames = 1 + usefulFramesAfter(acceptLost);
                 }
                 for (int i = 0; i < frames / 2; ++i) step();
-                const int code = follow(frames);
+                const int code = follow(frames, acceptLost);
                 if (code == kSolved) return kSolved;
                 if (code == kDeadEnd && ++branches >= kMaxBranches) return kDeadEnd;
                 for (int i = frames / 2; i < frames; ++i) step();
@@ -168,10 +174,10 @@ private:
         return inCopy([this, acceptLost, frames] {
             int best = frames, bestAt = 0;
             for (int at = 0; at < frames; ++at) step();
-            for (int at = frames; at < frames + kLookAhead;) {
+            for (int at = frames; at < frames + lookAhead_;) {
                 if (!useful(evaluate(), acceptLost)) {
-                    step();
-                    ++at;
+                    for (int i = 0; i < scanStep_; ++i) step();
+                    at += scanStep_;
                     continue;
                 }
                 const int width = 1 + usefulFramesAfter(acceptLost);
@@ -184,11 +190,10 @@ private:
     }
 
     // Fires now and searches on from where that ball ends.
-    int follow(int windowFrames) {
-        return inCopy([this, windowFrames] {
+    int follow(int windowFrames, bool acceptLost) {
+        return inCopy([this, windowFrames, acceptLost] {
             windows_.push_back(windowFrames);
-            shoot();
-            return from();
+            return useful(shoot(), acceptLost) ? from() : kUseless;
         });
     }
 
@@ -255,6 +260,8 @@ private:
     const SolveOptions& options_;
     int resultFd_;
     std::chrono::steady_clock::time_point start_;
+    int lookAhead_;  // frames past a usable window in which a wider one is looked for
+    int scanStep_;   // frames between two candidate shots while looking for a window
     std::unique_ptr<Engine> engine_;
     std::vector<int> waits_;    // frames between the end of one tap's frame and the next tap
     std::vector<int> windows_;  // for each shot, on how many frames in a row it works

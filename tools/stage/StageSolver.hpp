@@ -31,6 +31,7 @@ struct SolveOptions {
     float budgetSeconds = 120.0f; // wall-clock time for the whole search
     int minWindowFrames = 6;      // shots that work on fewer frames in a row are not taken
     float maxFlightSeconds = 1.5f; // a ball that takes longer to land is luck, not aim
+    float lookAheadSeconds = 2.5f; // how long past a usable shot to wait for an easier one (0 to 3)
 };
 
 struct SolveResult {

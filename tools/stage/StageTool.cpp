@@ -161,6 +161,9 @@ int main(int argc, char** argv) {
     solveCmd->add_option("--min-window", solve.minWindowFrames,
                          "Take only shots that work on this many frames in a row (default 6)")
         ->check(CLI::Range(1, 60));
+    solveCmd->add_option("--look-ahead", solve.lookAheadSeconds,
+                         "Seconds past a usable shot to wait for an easier one (default 2.5; 0 takes the first)")
+        ->check(CLI::Range(0.0f, 3.0f));
     solveCmd->add_option("--max-flight", solve.maxFlightSeconds,
                          "Take only balls that land within this many seconds (default 1.5)")
         ->check(CLI::Range(0.2f, 10.0f));
