@@ -1,7 +1,13 @@
 #include "engine/core/MainLoop.hpp"
 
+#include <time.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
+#include <vector>
 
 #include "engine/automation/ScriptRunner.hpp"
 #include "engine/backend/Backend.hpp"
@@ -10,10 +16,69 @@
 
 namespace spin {
 
+namespace {
+
+// SPIN_FRAME_STATS=1: says when the first frame is shown, and the process CPU time between
+// two presents (every ten seconds and at the end), which is what the desktop benchmark reads.
+class FrameStats {
+public:
+    FrameStats(Log& log, Backend& backend) : log_(log), backend_(backend), on_(std::getenv("SPIN_FRAME_STATS")) {}
+    ~FrameStats() { report(); }
+
+    void presented() {
+        if (!on_) return;
+        const double cpu = cpuSeconds();
+        if (first_) {
+            first_ = false;
+            log_.info("first frame presented");
+        } else {
+            cpu_.push_back(cpu - lastCpu_);
+        }
+        lastCpu_ = cpu;
+        const double now = backend_.clockSeconds();
+        if (since_ == 0.0) since_ = now;
+        if (now - since_ >= 10.0) {
+            report();
+            since_ = now;
+        }
+    }
+
+private:
+    static double cpuSeconds() {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    }
+    double percentile(double p) {
+        const size_t k = std::min(cpu_.size() - 1, static_cast<size_t>(p * static_cast<double>(cpu_.size())));
+        std::nth_element(cpu_.begin(), cpu_.begin() + static_cast<long>(k), cpu_.end());
+        return cpu_[k];
+    }
+    void report() {
+        if (cpu_.empty()) return;
+        char line[160];
+        std::snprintf(line, sizeof line, "frames: %zu presented, CPU per frame p50 %.3f ms, p99 %.3f ms", cpu_.size(),
+                      1000.0 * percentile(0.5), 1000.0 * percentile(0.99));
+        log_.info(line);
+        cpu_.clear();
+    }
+
+    Log& log_;
+    Backend& backend_;
+    bool on_;
+    bool first_ = true;
+    double lastCpu_ = 0.0;
+    double since_ = 0.0;
+    std::vector<double> cpu_;
+};
+
+}  // namespace
+
 MainLoopResult runMainLoop(Engine& engine, Backend& backend, ScriptRunner* script, InputRecorder* recorder,
                            bool quitWhenScriptEnds, const std::function<bool()>& interrupted) {
     MainLoopResult result;
     engine.start();
+    FrameStats stats(engine.log(), backend);
     std::vector<InputEvent> input;
     double last = backend.clockSeconds();
     double owed = 0.0;
@@ -40,6 +105,8 @@ MainLoopResult runMainLoop(Engine& engine, Backend& backend, ScriptRunner* scrip
         if (quit || (interrupted && interrupted())) break;
         if (!backend.paced()) {
             if (!frame()) break;
+            backend.present(engine);
+            stats.presented();
             continue;
         }
         if (backend.suspended()) {
@@ -74,6 +141,7 @@ MainLoopResult runMainLoop(Engine& engine, Backend& backend, ScriptRunner* scrip
         }
         if (!running) break;
         backend.present(engine);
+        stats.presented();
     }
     engine.shutdown();
     return result;
