@@ -109,6 +109,18 @@ TEST(ScriptRun, DumpsPrefsAndScene) {
     EXPECT_NE(ss.str().find("\"name\""), std::string::npos);
 }
 
+TEST(ScriptRun, QuitEndsAWindowedRun) {
+    spin::test::TempFolder dir;
+    const std::string file = dir.path() + "/script.txt";
+    std::ofstream(file) << "frames 30\nquit\n";
+    // On SDL's offscreen driver; the timeout only ends a run that would never end.
+    GameRun r = spin::test::runCommand("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy SPIN_FRAME_STATS=1 timeout 60 " +
+                                       std::string(SPIN_BINARY) + " --data-dir " + dir.path() + " --script " + file);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("drawing with"), std::string::npos) << "not a windowed run: " << r.out;
+    EXPECT_NE(r.out.find("first frame presented"), std::string::npos) << r.out;
+}
+
 TEST(ScriptRun, AnUnknownCommandStopsWithStatusTwo) {
     spin::test::TempFolder dir;
     GameRun r = runGame("frames 1\nfly away\n", dir.path());

@@ -107,7 +107,7 @@ ScriptRunner::Status ScriptRunner::beforeFrame(std::vector<InputEvent>& input) {
                 else if (!engine_.backend()->screenshot(engine_, c.text, &why)) fail(c, "screenshot: " + why);
                 break;
             }
-            case K::Quit: status_ = Status::Finished; break;
+            case K::Quit: status_ = Status::Quit; break;
         }
     }
     return status_;

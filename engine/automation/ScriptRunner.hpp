@@ -17,7 +17,9 @@ class Engine;
 
 class ScriptRunner {
 public:
-    enum class Status { Running, Finished, Failed };
+    // Finished: the commands ran out (a windowed run goes on under the player's hands);
+    // Quit: the script said quit, which ends any run.
+    enum class Status { Running, Finished, Quit, Failed };
 
     ScriptRunner(Engine& engine, std::vector<ScriptCommand> commands, std::string scriptName);
 

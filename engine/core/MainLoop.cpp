@@ -81,7 +81,7 @@ MainLoopResult runMainLoop(Engine& engine, Backend& backend, ScriptRunner* scrip
     FrameStats stats(engine.log(), backend);
     std::vector<InputEvent> input;
     double last = backend.clockSeconds();
-    double owed = 0.0;
+    double owed = Time::kStep;  // the first frame runs at once
     bool wasSuspended = false;
 
     auto frame = [&]() -> bool {
@@ -91,6 +91,7 @@ MainLoopResult runMainLoop(Engine& engine, Backend& backend, ScriptRunner* scrip
                 result.exitCode = 2;
                 return false;
             }
+            if (status == ScriptRunner::Status::Quit) return false;
             if (status == ScriptRunner::Status::Finished && quitWhenScriptEnds) return false;
         }
         if (recorder) recorder->frame(input);
