@@ -7,13 +7,17 @@
 #include <fstream>
 #include <memory>
 
+#include "backends/headless/HeadlessBackend.hpp"
 #include "backends/sdl/SoftwareCanvas.hpp"
+#include "backends/sdl/SoftwarePainter.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/render/DrawList.hpp"
+#include "engine/ui/UiSystem.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Text.hpp"
+#include "scenes/SceneList.hpp"
 
 namespace spin {
 namespace {
@@ -97,6 +101,36 @@ void BM_BuildDrawList(benchmark::State& state) {
         benchmark::DoNotOptimize(list.commands.data());
     }
 }
+
+// The game's opening scene with balls in flight, as the default 540 x 960 window shows it:
+// the frame the desktop benchmark's CPU figure is mostly made of.
+void BM_PaintDemoFrame(benchmark::State& state) {
+    const auto data = std::filesystem::temp_directory_path() / "spinshot-render-bench-demo";
+    std::filesystem::remove_all(data);
+    HeadlessBackend backend;
+    EngineConfig config;
+    config.dataFolder = data.string();
+    config.assetFolder = SPIN_TEST_ASSET_DIR;
+    config.echoLog = false;
+    config.scenes = gameScenes();
+    config.onStart = registerGameAssets;
+    Engine engine(std::move(config), &backend);
+    backend.attach(engine);
+    engine.start();
+    for (int i = 0; i < 120; ++i) {
+        if (i % 15 == 0) engine.ui().tap(nullptr);
+        engine.step();
+    }
+    SoftwareCanvas canvas(engine.assetStore(), engine.log(), 540, 960);
+    DrawList list;
+    buildDrawList(engine, list);
+    canvas.paint(list);
+    for (auto _ : state) canvas.paint(list);
+    state.counters["commands"] = static_cast<double>(list.commands.size());
+    state.counters["composites"] = canvas.painter().lastCompositeCount();
+    std::filesystem::remove_all(data);
+}
+BENCHMARK(BM_PaintDemoFrame)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(BM_PaintFrameFullCanvas)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintFrameHalfWindow)->Unit(benchmark::kMillisecond);

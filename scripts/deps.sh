@@ -5,12 +5,13 @@ packages=(
   build-essential cmake ninja-build pkg-config python3
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
   libbox2d-dev libsqlite3-dev nlohmann-json3-dev libcli11-dev
-  librsvg2-dev libcairo2-dev libthai-dev
+  librsvg2-dev libcairo2-dev libthai-dev libpixman-1-dev libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk fonts-noto-core fonts-dejavu-core
   iso-codes
   libcpp-httplib-dev libsodium-dev libutf8proc-dev libgeoip-dev geoip-database
   libpq-dev libhiredis-dev postgresql redis-server
+  xvfb
 )
 # The flag package is installed from npm by the build; Debian's npm brings Node.js with it. A
 # Node.js installed otherwise comes with its own npm, which serves as well.

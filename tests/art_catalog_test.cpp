@@ -8,6 +8,7 @@
 
 #include "art/SpriteCatalog.hpp"
 #include "engine/assets/AssetStore.hpp"
+#include "engine/assets/SpriteBitmap.hpp"
 #include "engine/assets/SvgRaster.hpp"
 #include "platform/Log.hpp"
 
@@ -133,12 +134,12 @@ TEST(SpriteCatalog, RegisteredWithTheStoreAndDrawnOnUse) {
         SCOPED_TRACE(name);
         const Sprite s = store.sprite(name);
         ASSERT_TRUE(s);
-        const RgbaImage* img = store.spritePixels(s);
+        const SpriteBitmap* img = store.spriteBitmap(s);
         ASSERT_NE(img, nullptr);
-        EXPECT_GT(opaquePixels(*img), 0);
+        EXPECT_GT(opaquePixels(toRgba(img->image)), 0);
     }
     ASSERT_TRUE(store.sprite(art::kPlaceholderFlag));
-    EXPECT_NE(store.spritePixels(store.sprite(art::kPlaceholderFlag)), nullptr);
+    EXPECT_NE(store.spriteBitmap(store.sprite(art::kPlaceholderFlag)), nullptr);
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 

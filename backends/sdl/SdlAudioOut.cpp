@@ -20,7 +20,14 @@ constexpr int kMaxChannels = 128;
 
 struct SdlAudioOut::State {
     Log& log;
-    enum class Device { Unopened, Open, Failed } device = Device::Unopened;
+    enum class Device { Unopened, Held, Open, Failed } device = Device::Unopened;
+    struct Waiting {
+        int voice;
+        std::string file;
+        float volume;
+        bool loop;
+    };
+    std::vector<Waiting> waiting;  // asked for while the device is held
     bool paused = false;
     int nextVoice = 1;
     std::vector<int> voiceOnChannel;          // the voice each channel last started
@@ -32,7 +39,7 @@ struct SdlAudioOut::State {
 
     bool open() {
         if (device == Device::Open) return true;
-        if (device == Device::Failed) return false;
+        if (device == Device::Failed || device == Device::Held) return false;
         device = Device::Failed;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             log.error(std::string("audio: no audio device, running silent: ") + SDL_GetError());
@@ -40,9 +47,10 @@ struct SdlAudioOut::State {
         }
         Mix_Init(MIX_INIT_OGG);
         if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+            // The subsystem stays up: shutting it down waits for SDL's device-watching
+            // thread, which sleeps in steps of a tenth of a second.
             log.error(std::string("audio: cannot open the audio device, running silent: ") + Mix_GetError());
             Mix_Quit();
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return false;
         }
         Mix_AllocateChannels(kFirstChannels);
@@ -98,23 +106,46 @@ SdlAudioOut::~SdlAudioOut() {
     }
 }
 
+void SdlAudioOut::holdUntilOpened() {
+    if (s_->device == State::Device::Unopened) s_->device = State::Device::Held;
+}
+
+void SdlAudioOut::openHeld() {
+    if (s_->device != State::Device::Held) return;
+    s_->device = State::Device::Unopened;
+    std::vector<State::Waiting> waiting = std::move(s_->waiting);
+    s_->waiting.clear();
+    if (!s_->open()) return;
+    for (const State::Waiting& w : waiting) start(w.voice, w.file, w.volume, w.loop);
+}
+
 int SdlAudioOut::play(const std::string& file, float volume, bool loop) {
+    if (s_->device == State::Device::Held) {
+        const int voice = s_->nextVoice++;
+        s_->waiting.push_back({voice, file, volume, loop});
+        return voice;
+    }
     if (!s_->open()) return kNoVoice;
+    const int voice = s_->nextVoice++;
+    return start(voice, file, volume, loop) ? voice : kNoVoice;
+}
+
+bool SdlAudioOut::start(int voice, const std::string& file, float volume, bool loop) {
     Mix_Chunk* c = s_->chunk(file);
-    if (!c) return kNoVoice;
+    if (!c) return false;
     const int ch = s_->startOnFreeChannel(c, loop);
-    if (ch < 0) return kNoVoice;
+    if (ch < 0) return false;
     Mix_Volume(ch, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
     if (s_->paused) Mix_Pause(ch);
     // The channel's previous voice is over (the mixer only hands out free channels).
     s_->forget(s_->voiceOnChannel[static_cast<size_t>(ch)]);
-    const int voice = s_->nextVoice++;
     s_->voiceOnChannel[static_cast<size_t>(ch)] = voice;
     s_->channelOfVoice[voice] = ch;
-    return voice;
+    return true;
 }
 
 void SdlAudioOut::stop(int voice) {
+    std::erase_if(s_->waiting, [voice](const State::Waiting& w) { return w.voice == voice; });
     auto it = s_->channelOfVoice.find(voice);
     if (it == s_->channelOfVoice.end()) return;
     Mix_HaltChannel(it->second);
@@ -122,6 +153,8 @@ void SdlAudioOut::stop(int voice) {
 }
 
 bool SdlAudioOut::isPlaying(int voice) const {
+    for (const State::Waiting& w : s_->waiting)
+        if (w.voice == voice) return true;
     auto it = s_->channelOfVoice.find(voice);
     if (it == s_->channelOfVoice.end()) return false;
     // Paused channels still count: they carry on when the game does.
@@ -129,6 +162,7 @@ bool SdlAudioOut::isPlaying(int voice) const {
 }
 
 void SdlAudioOut::stopAll() {
+    s_->waiting.clear();
     if (s_->device == State::Device::Open) Mix_HaltChannel(-1);
     s_->channelOfVoice.clear();
 }

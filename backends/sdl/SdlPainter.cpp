@@ -5,7 +5,9 @@
 
 #include "backends/sdl/SdlText.hpp"
 #include "engine/assets/AssetStore.hpp"
-#include "engine/assets/SvgRaster.hpp"
+#include "engine/assets/SpriteBitmap.hpp"
+#include "engine/render/Backdrop.hpp"
+#include "engine/render/RadialFill.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "platform/Log.hpp"
 
@@ -13,10 +15,15 @@ namespace spin {
 
 namespace {
 
+// How bright the letterbox bars show the background.
+constexpr float kBarBrightness = 0.45f;
+
 SDL_Color toSdl(Color c) {
     auto ch = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
     return {ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
 }
+
+SDL_FPoint point(Vec2 p) { return {p.x, p.y}; }
 
 }  // namespace
 
@@ -37,41 +44,35 @@ SdlPainter::~SdlPainter() {
         if (t.texture) SDL_DestroyTexture(t.texture);
 }
 
-SdlPainter::View SdlPainter::viewFor(int w, int h) {
-    View v;
-    v.outputW = w;
-    v.outputH = h;
-    v.scale = std::min(static_cast<float>(w) / kCanvasWidth, static_cast<float>(h) / kCanvasHeight);
-    if (v.scale <= 0.0f) v.scale = 1.0f;
-    v.x = (static_cast<float>(w) - kCanvasWidth * v.scale) * 0.5f;
-    v.y = (static_cast<float>(h) - kCanvasHeight * v.scale) * 0.5f;
-    return v;
-}
-
-SdlPainter::View SdlPainter::view() const {
+CanvasView SdlPainter::view() const {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    return viewFor(w, h);
+    return CanvasView::fit(w, h);
 }
 
 SDL_Texture* SdlPainter::texture(Sprite sprite, int& w, int& h) {
     auto it = textures_.find(sprite.id);
-    if (it == textures_.end()) {
+    if (it == textures_.end() || it->second.scale != scale_) {
+        if (it != textures_.end() && it->second.texture) SDL_DestroyTexture(it->second.texture);
         Tex t;
-        if (const RgbaImage* px = assets_.spritePixels(sprite); px && px->width > 0 && px->height > 0) {
-            t.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, px->width,
-                                          px->height);
+        t.scale = scale_;
+        if (const SpriteBitmap* b = assets_.spriteBitmap(sprite, scale_); b && b->image.width > 0) {
+            // Textures blend straight alpha; the store's premultiplied pixels go once.
+            const RgbaImage px = toRgba(b->image);
+            assets_.releaseBitmap(sprite);
+            t.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, px.width,
+                                          px.height);
             if (t.texture) {
-                SDL_UpdateTexture(t.texture, nullptr, px->pixels.data(), px->width * 4);
+                SDL_UpdateTexture(t.texture, nullptr, px.pixels.data(), px.width * 4);
                 SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
                 SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
-                t.w = px->width;
-                t.h = px->height;
+                t.w = px.width;
+                t.h = px.height;
             } else {
                 log_.error(std::string("painter: cannot make a texture: ") + SDL_GetError());
             }
         }
-        it = textures_.emplace(sprite.id, t).first;
+        it = textures_.insert_or_assign(sprite.id, t).first;
     }
     w = it->second.w;
     h = it->second.h;
@@ -94,7 +95,7 @@ void SdlPainter::flush() {
     indices_.clear();
 }
 
-void SdlPainter::setClip(bool clipped, const Rect& clip, const View& v) {
+void SdlPainter::setClip(bool clipped, const Rect& clip, const CanvasView& v) {
     // Everything is kept inside the canvas, so nothing spills into the letterbox bars.
     Rect area{-540.0f, -960.0f, 1080.0f, 1920.0f};
     if (clipped) {
@@ -102,8 +103,8 @@ void SdlPainter::setClip(bool clipped, const Rect& clip, const View& v) {
         const float x1 = std::min(area.x + area.w, clip.x + clip.w), y1 = std::min(area.y + area.h, clip.y + clip.h);
         area = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
     }
-    const SDL_FPoint tl = v.toPixels({area.x, area.y + area.h});
-    const SDL_FPoint br = v.toPixels({area.x + area.w, area.y});
+    const Vec2 tl = v.toPixels({area.x, area.y + area.h});
+    const Vec2 br = v.toPixels({area.x + area.w, area.y});
     SDL_Rect r{static_cast<int>(std::floor(tl.x)), static_cast<int>(std::floor(tl.y)), 0, 0};
     r.w = std::max(0, static_cast<int>(std::ceil(br.x)) - r.x);
     r.h = std::max(0, static_cast<int>(std::ceil(br.y)) - r.y);
@@ -114,7 +115,7 @@ void SdlPainter::setClip(bool clipped, const Rect& clip, const View& v) {
     SDL_RenderSetClipRect(renderer_, &clip_);
 }
 
-void SdlPainter::quad(const Affine& m, const View& v, const Rect& r, float u0, float v0, float u1, float v1,
+void SdlPainter::quad(const Affine& m, const CanvasView& v, const Rect& r, float u0, float v0, float u1, float v1,
                       SDL_Color col) {
     if (r.w <= 0.0f || r.h <= 0.0f) return;
     if (std::abs(m.b) < 1e-6f && std::abs(m.c) < 1e-6f && m.a > 0.0f && m.d > 0.0f) {
@@ -122,8 +123,8 @@ void SdlPainter::quad(const Affine& m, const View& v, const Rect& r, float u0, f
         // renderer copies and fills those row by row, many times faster than it draws
         // triangles.
         flush();
-        const SDL_FPoint tl = v.toPixels(m.apply({r.x, r.y + r.h}));
-        const SDL_FPoint br = v.toPixels(m.apply({r.x + r.w, r.y}));
+        const Vec2 tl = v.toPixels(m.apply({r.x, r.y + r.h}));
+        const Vec2 br = v.toPixels(m.apply({r.x + r.w, r.y}));
         // On whole pixels: the software renderer cuts a fractional size down, and a piece of
         // text one row short loses a row of its glyphs (a one-pixel stroke at phone size).
         const float x0 = std::round(tl.x), y0 = std::round(tl.y);
@@ -147,11 +148,11 @@ void SdlPainter::quad(const Affine& m, const View& v, const Rect& r, float u0, f
     // Local y is up and texture v runs down: the rectangle's top edge takes v0.
     const Vec2 corners[4] = {{r.x, r.y + r.h}, {r.x + r.w, r.y + r.h}, {r.x + r.w, r.y}, {r.x, r.y}};
     const SDL_FPoint uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
-    for (int i = 0; i < 4; ++i) vertices_.push_back({v.toPixels(m.apply(corners[i])), col, uv[i]});
+    for (int i = 0; i < 4; ++i) vertices_.push_back({point(v.toPixels(m.apply(corners[i]))), col, uv[i]});
     for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
 }
 
-void SdlPainter::image(const DrawCommand& c, const View& v) {
+void SdlPainter::image(const DrawCommand& c, const CanvasView& v) {
     int tw = 0, th = 0;
     SDL_Texture* tex = nullptr;
     if (c.sprite) {
@@ -184,8 +185,12 @@ void SdlPainter::image(const DrawCommand& c, const View& v) {
             const float sx = l + rt > r.w ? r.w / (l + rt) : 1.0f, sy = b + t > r.h ? r.h / (b + t) : 1.0f;
             const float xs[4] = {r.x, r.x + l * sx, r.x + r.w - rt * sx, r.x + r.w};
             const float ys[4] = {r.y + r.h, r.y + r.h - t * sy, r.y + b * sy, r.y};  // top to bottom
-            const float us[4] = {0, l / tw, 1 - rt / tw, 1};
-            const float vs[4] = {0, t / th, 1 - b / th, 1};
+            // Borders are in the sprite's own units, whatever size its texture was drawn at.
+            const SpriteInfo* info = assets_.spriteInfo(c.sprite);
+            const float iw = info ? static_cast<float>(info->width) : static_cast<float>(tw);
+            const float ih = info ? static_cast<float>(info->height) : static_cast<float>(th);
+            const float us[4] = {0, l / iw, 1 - rt / iw, 1};
+            const float vs[4] = {0, t / ih, 1 - b / ih, 1};
             for (int yi = 0; yi < 3; ++yi)
                 for (int xi = 0; xi < 3; ++xi)
                     quad(c.transform, v, {xs[xi], ys[yi + 1], xs[xi + 1] - xs[xi], ys[yi] - ys[yi + 1]}, us[xi], vs[yi],
@@ -201,50 +206,23 @@ void SdlPainter::image(const DrawCommand& c, const View& v) {
             else quad(c.transform, v, {r.x, r.y, r.w, r.h * f}, 0, 1 - f, 1, 1, col);
             return;
         case FillMethod::Radial360: {
-            // A fan from the centre: the sweep's two ends and every corner inside it, each
-            // pushed out to the rectangle's edge, so the outline is exact.
-            const Vec2 ctr = r.center();
-            const float hw = r.w * 0.5f, hh = r.h * 0.5f;
-            if (hw <= 0 || hh <= 0) return;
-            const float startDeg[4] = {-90.0f, 0.0f, 90.0f, 180.0f};
-            const float start = startDeg[std::clamp(c.fillOrigin, 0, 3)];
-            const float sweep = 360.0f * f * (c.fillClockwise ? -1.0f : 1.0f);
-            std::vector<float> angles{start};
-            const float cornerDeg = std::atan2(hh, hw) * kRadToDeg;
-            for (float k : {cornerDeg, 180.0f - cornerDeg, 180.0f + cornerDeg, 360.0f - cornerDeg})
-                for (float turn : {-720.0f, -360.0f, 0.0f, 360.0f}) {
-                    const float a = k + turn;
-                    const float t = (a - start) / sweep;
-                    if (t > 0.0f && t < 1.0f) angles.push_back(a);
-                }
-            angles.push_back(start + sweep);
-            std::sort(angles.begin() + 1, angles.end() - 1,
-                      [&](float a, float b) { return (a - start) / sweep < (b - start) / sweep; });
-            auto edge = [&](float deg) {
-                const float dx = std::cos(deg * kDegToRad), dy = std::sin(deg * kDegToRad);
-                const float tx = std::abs(dx) > 1e-6f ? hw / std::abs(dx) : 1e9f;
-                const float ty = std::abs(dy) > 1e-6f ? hh / std::abs(dy) : 1e9f;
-                const float t = std::min(tx, ty);
-                return Vec2{ctr.x + dx * t, ctr.y + dy * t};
-            };
-            auto vert = [&](Vec2 p) {
-                return SDL_Vertex{v.toPixels(c.transform.apply(p)), col,
-                                  {(p.x - r.x) / r.w, 1.0f - (p.y - r.y) / r.h}};
-            };
+            const std::vector<Vec2> fan = radialFillFan(r, f, c.fillOrigin, c.fillClockwise);
+            if (fan.size() < 3) return;
             const int centre = static_cast<int>(vertices_.size());
-            vertices_.push_back(vert(ctr));
-            for (size_t i = 0; i < angles.size(); ++i) vertices_.push_back(vert(edge(angles[i])));
-            for (size_t i = 0; i + 1 < angles.size(); ++i) {
+            for (const Vec2& p : fan)
+                vertices_.push_back(SDL_Vertex{point(v.toPixels(c.transform.apply(p))), col,
+                                               {(p.x - r.x) / r.w, 1.0f - (p.y - r.y) / r.h}});
+            for (int i = 1; i + 1 < static_cast<int>(fan.size()); ++i) {
                 indices_.push_back(centre);
-                indices_.push_back(centre + 1 + static_cast<int>(i));
-                indices_.push_back(centre + 2 + static_cast<int>(i));
+                indices_.push_back(centre + i);
+                indices_.push_back(centre + i + 1);
             }
             return;
         }
     }
 }
 
-void SdlPainter::text(const DrawCommand& c, const DrawList& list, const View& v) {
+void SdlPainter::text(const DrawCommand& c, const DrawList& list, const CanvasView& v) {
     if (c.text < 0 || c.text >= static_cast<int>(list.texts.size())) return;
     // Text is rasterised at the size it appears on screen, so it stays sharp in any window.
     const Vec2 s = c.transform.scale();
@@ -266,13 +244,47 @@ void SdlPainter::text(const DrawCommand& c, const DrawList& list, const View& v)
     }
 }
 
+void SdlPainter::bars(const DrawList& list, const CanvasView& v) {
+    const Rect canvas = v.canvasPixels();
+    if (canvas.x < 0.5f && canvas.y < 0.5f) return;  // the canvas fills the output
+    const DrawCommand* backdrop = sceneBackdrop(list);
+    int tw = 0, th = 0;
+    SDL_Texture* tex = backdrop && backdrop->sprite ? texture(backdrop->sprite, tw, th) : nullptr;
+    if (!tex) {
+        const SDL_Color col = toSdl((backdrop ? backdrop->color : list.background).withAlpha(1.0f));
+        SDL_SetRenderDrawColor(renderer_, Uint8(col.r * kBarBrightness), Uint8(col.g * kBarBrightness),
+                               Uint8(col.b * kBarBrightness), 255);
+        SDL_RenderClear(renderer_);
+        return;
+    }
+    // The background continues past the canvas's edges as its mirror image, tile after tile
+    // however wide the bars are; the canvas is painted over the middle one.
+    const Vec2 lo = v.toPixels(backdrop->transform.apply({backdrop->rect.x, backdrop->rect.y + backdrop->rect.h}));
+    const Vec2 hi = v.toPixels(backdrop->transform.apply({backdrop->rect.x + backdrop->rect.w, backdrop->rect.y}));
+    const float w = hi.x - lo.x, h = hi.y - lo.y;
+    if (w <= 0.0f || h <= 0.0f) return;
+    const Uint8 dim = static_cast<Uint8>(std::lround(255.0f * kBarBrightness));
+    SDL_SetTextureColorMod(tex, dim, dim, dim);
+    SDL_SetTextureAlphaMod(tex, 255);
+    const int nx = static_cast<int>(std::ceil(lo.x / w)), ny = static_cast<int>(std::ceil(lo.y / h));
+    for (int j = -ny; j <= ny; ++j)
+        for (int i = -nx; i <= nx; ++i) {
+            const SDL_FRect dst{lo.x + static_cast<float>(i) * w, lo.y + static_cast<float>(j) * h, w, h};
+            const int flip = (i % 2 != 0 ? SDL_FLIP_HORIZONTAL : 0) | (j % 2 != 0 ? SDL_FLIP_VERTICAL : 0);
+            SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        }
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+}
+
 void SdlPainter::paint(const DrawList& list) {
     batches_ = 0;
-    const View v = view();
+    const CanvasView v = view();
+    scale_ = spriteScale_.follow(v.scale);
     SDL_RenderSetClipRect(renderer_, nullptr);
     clipSet_ = false;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
+    bars(list, v);
     const SDL_Color bg = toSdl(list.background);
     SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
     const SDL_FRect canvas{v.x, v.y, kCanvasWidth * v.scale, kCanvasHeight * v.scale};

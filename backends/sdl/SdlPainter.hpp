@@ -1,14 +1,19 @@
 #pragma once
-// Paints a DrawList on any SDL_Renderer: the 1080 x 1920 canvas fitted into the renderer's
+// Paints a DrawList on a GPU renderer: the 1080 x 1920 canvas fitted into the renderer's
 // output (letterboxed), images as textured triangles with their full placement, fills and
-// nine-slices as geometry, text through SdlText. Textures are made on first use from the
-// asset store's pixels and kept for the painter's life (they belong to its renderer).
+// nine-slices as geometry, text through SdlText. A sprite's texture is made on first use from
+// the asset store's bitmap at the output's scale, which the store then frees: the texture is
+// the one copy. It is made again when the output's scale settles on another value.
+// The letterbox bars show the scene's background mirrored outwards and darkened.
+// Machines without a GPU draw with SoftwarePainter instead: SDL's software triangles break
+// large turned sprites up.
 #include <SDL.h>
 
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/render/CanvasView.hpp"
 #include "engine/render/DrawList.hpp"
 
 namespace spin {
@@ -27,32 +32,25 @@ public:
     // Clears the output and paints the list. Does not present.
     void paint(const DrawList& list);
 
-    // Where the canvas lies in the output: pixels per canvas unit and the top-left corner.
-    struct View {
-        float scale = 1.0f;
-        float x = 0.0f, y = 0.0f;
-        int outputW = 0, outputH = 0;
-        // Canvas units to output pixels and back.
-        SDL_FPoint toPixels(Vec2 canvas) const { return {x + (canvas.x + 540.0f) * scale, y + (960.0f - canvas.y) * scale}; }
-        Vec2 toCanvas(float px, float py) const { return {(px - x) / scale - 540.0f, 960.0f - (py - y) / scale}; }
-    };
-    static View viewFor(int outputW, int outputH);
-    View view() const;
+    CanvasView view() const;
 
     // Geometry calls issued by the last paint (batches of images, pieces of text).
     int lastBatchCount() const { return batches_; }
 
 private:
     SDL_Texture* texture(Sprite sprite, int& w, int& h);
-    void image(const DrawCommand& c, const View& v);
-    void text(const DrawCommand& c, const DrawList& list, const View& v);
-    void setClip(bool clipped, const Rect& clip, const View& v);
+    void bars(const DrawList& list, const CanvasView& v);
+    void image(const DrawCommand& c, const CanvasView& v);
+    void text(const DrawCommand& c, const DrawList& list, const CanvasView& v);
+    void setClip(bool clipped, const Rect& clip, const CanvasView& v);
     void flush();
-    void quad(const Affine& m, const View& v, const Rect& r, float u0, float v0, float u1, float v1, SDL_Color col);
+    void quad(const Affine& m, const CanvasView& v, const Rect& r, float u0, float v0, float u1, float v1,
+              SDL_Color col);
 
     struct Tex {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
+        float scale = 0.0f;  // the output scale it was drawn for
     };
     SDL_Renderer* renderer_;
     AssetStore& assets_;
@@ -68,6 +66,8 @@ private:
     SDL_Rect clip_{};
     bool clipSet_ = false;
     int batches_ = 0;
+    SettledScale spriteScale_;
+    float scale_ = 1.0f;  // this frame's sprite scale
 };
 
 }  // namespace spin

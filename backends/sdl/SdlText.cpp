@@ -10,7 +10,7 @@ namespace spin {
 SdlText::SdlText(SDL_Renderer* renderer, Log& log) : renderer_(renderer), log_(log), fonts_(log) {}
 
 SdlText::~SdlText() {
-    for (auto& [k, e] : pieces_) SDL_DestroyTexture(e.texture);
+    for (auto& [k, e] : pieces_) release(e);
 }
 
 const SdlText::Cached* SdlText::render(TTF_Font* f, TextFace face, const std::string& text) {
@@ -22,13 +22,21 @@ const SdlText::Cached* SdlText::render(TTF_Font* f, TextFace face, const std::st
         return &it->second;
     }
     TTF_SetFontScriptName(f, SdlFonts::scriptOf(face));
-    SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
+    // Without a renderer the ink is wanted as plain coverage: the shaded rendering's 256 grey
+    // levels are exactly that, one byte a pixel.
+    SDL_Surface* s = renderer_ ? TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255})
+                               : TTF_RenderUTF8_Shaded(f, text.c_str(), SDL_Color{255, 255, 255, 255},
+                                                       SDL_Color{0, 0, 0, 255});
     if (!s) return nullptr;
     Cached c;
-    c.texture = SDL_CreateTextureFromSurface(renderer_, s);
     c.w = s->w;
     c.h = s->h;
     c.used = frame_;
+    if (!renderer_) {
+        c.surface = s;
+        return &(pieces_[key] = c);
+    }
+    c.texture = SDL_CreateTextureFromSurface(renderer_, s);
     SDL_FreeSurface(s);
     if (!c.texture) return nullptr;
     SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
@@ -75,7 +83,7 @@ const std::vector<TextPiece>& SdlText::layout(const DrawText& text, float boxW, 
             if (const Cached* c = render(f, span.face, span.text)) {
                 const float top = y + static_cast<float>(line.measures.ascent - TTF_FontAscent(f));
                 out.pieces.push_back(
-                    {c->texture, x, top, float(c->w), float(c->h), text.runs[span.run].color});
+                    {c->texture, c->surface, x, top, float(c->w), float(c->h), text.runs[span.run].color});
             }
             x += static_cast<float>(span.width);
         }
@@ -89,21 +97,31 @@ void SdlText::endFrame() {
     ++frame_;
     if (frame_ % 120 != 0) return;
     // A layout that is still in use keeps its pieces.
-    std::unordered_map<SDL_Texture*, bool> keep;
+    std::unordered_map<const void*, bool> keep;
     for (auto it = layouts_.begin(); it != layouts_.end();) {
         if (frame_ - it->second.used > 240) {
             it = layouts_.erase(it);
             continue;
         }
-        for (auto& p : it->second.pieces) keep[p.texture] = true;
+        for (auto& p : it->second.pieces) keep[p.texture ? static_cast<const void*>(p.texture) : p.surface] = true;
         ++it;
     }
     for (auto it = pieces_.begin(); it != pieces_.end();) {
-        if (frame_ - it->second.used > 240 && !keep.count(it->second.texture)) {
-            SDL_DestroyTexture(it->second.texture);
+        const Cached& c = it->second;
+        if (frame_ - c.used > 240 && !keep.count(c.texture ? static_cast<const void*>(c.texture) : c.surface)) {
+            release(it->second);
             it = pieces_.erase(it);
-        } else ++it;
+        } else {
+            ++it;
+        }
     }
+}
+
+void SdlText::release(Cached& c) {
+    if (c.texture) SDL_DestroyTexture(c.texture);
+    if (c.surface) SDL_FreeSurface(c.surface);
+    c.texture = nullptr;
+    c.surface = nullptr;
 }
 
 }  // namespace spin

@@ -19,15 +19,19 @@ namespace spin {
 
 class Log;
 
-// One rendered piece of a laid-out block, in the block's pixel space (top-left origin).
+// One rendered piece of a laid-out block, in the block's pixel space (top-left origin): white
+// ink with coverage in alpha as a texture of the renderer or, without one, a surface of one
+// byte a pixel holding the coverage, for the software painter.
 struct TextPiece {
     SDL_Texture* texture = nullptr;
+    SDL_Surface* surface = nullptr;
     float x = 0, y = 0, w = 0, h = 0;
     Color color;
 };
 
 class SdlText {
 public:
+    // `renderer` null: pieces are kept as surfaces.
     SdlText(SDL_Renderer* renderer, Log& log);
     ~SdlText();
     SdlText(const SdlText&) = delete;
@@ -46,6 +50,7 @@ public:
 private:
     struct Cached {
         SDL_Texture* texture = nullptr;
+        SDL_Surface* surface = nullptr;
         int w = 0, h = 0;
         uint64_t used = 0;
     };
@@ -54,6 +59,7 @@ private:
         uint64_t used = 0;
     };
     const Cached* render(TTF_Font* font, TextFace face, const std::string& text);
+    static void release(Cached& c);
 
     SDL_Renderer* renderer_;
     Log& log_;

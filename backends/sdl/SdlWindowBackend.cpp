@@ -1,23 +1,32 @@
 #include "backends/sdl/SdlWindowBackend.hpp"
 
-#include <SDL_image.h>
-
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 
+#include "backends/sdl/DisplayServer.hpp"
 #include "backends/sdl/SdlAudioOut.hpp"
 #include "backends/sdl/SdlPainter.hpp"
 #include "backends/sdl/SoftwareCanvas.hpp"
+#include "backends/sdl/SoftwarePainter.hpp"
 #include "engine/assets/AssetStore.hpp"
+#include "engine/assets/SvgRaster.hpp"
 #include "engine/core/Engine.hpp"
+#include "engine/render/CanvasView.hpp"
 
 namespace spin {
 
+namespace {
+
+constexpr int kIconSize = 64;
+
+}  // namespace
+
 SdlWindowBackend::SdlWindowBackend(int width, int height, bool fullscreen) {
-    // The window surface the software renderer draws into must be a plain framebuffer:
-    // letting SDL back it with a GL texture makes every frame cost a software GL upload on
-    // machines without graphics.
+    // The framebuffer the software painter draws into must be a plain one: letting SDL back
+    // it with a GL texture makes every frame cost a software GL upload on machines without
+    // graphics.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Touch arrives as finger events; the mouse copies SDL makes of them would press twice.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -27,45 +36,85 @@ SdlWindowBackend::SdlWindowBackend(int width, int height, bool fullscreen) {
         std::cerr << "spinshot: cannot start the video system: " << SDL_GetError() << "\n";
         return;
     }
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow("Spinshot", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    // Hidden until its size, place and renderer are settled, so nothing shows twice.
+    window_ = SDL_CreateWindow("Spinshot", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (!window_) {
         std::cerr << "spinshot: cannot open a window: " << SDL_GetError() << "\n";
         return;
     }
     SDL_SetWindowMinimumSize(window_, 180, 320);
-
-    const char* forced = std::getenv("SPIN_RENDERER");
-    const char* driver = SDL_GetCurrentVideoDriver();
-    bool software = forced ? std::strcmp(forced, "software") == 0
-                           : (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0));
-    if (!software) {
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-        if (renderer_ && !forced && softwareGl()) {
-            // GL drawn by the CPU is slower than our own software path.
-            SDL_DestroyRenderer(renderer_);
-            renderer_ = nullptr;
-        }
-    }
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) {
-        std::cerr << "spinshot: cannot make a renderer: " << SDL_GetError() << "\n";
-        return;
-    }
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer_, &info) == 0) rendererName_ = info.name;
+    chooseRenderer();
+    if (!ok()) return;
+    fitToScreen();
+    SDL_ShowWindow(window_);
+    // A window manager tells the frame's size only once the window shows.
+    SDL_PumpEvents();
+    int top = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, nullptr, nullptr, nullptr) == 0 && top > 0) fitToScreen();
+    if (fullscreen) toggleFullscreen();
     SDL_StartTextInput();
-    stats_ = std::getenv("SPIN_FRAME_STATS") != nullptr;
 }
 
 SdlWindowBackend::~SdlWindowBackend() {
     painter_.reset();
+    softwarePainter_.reset();
     canvas_.reset();
-    audio_.reset();
+    if (convert_) SDL_FreeSurface(convert_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
+    // After the window: closing the sound device can take a moment.
+    audio_.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlWindowBackend::chooseRenderer() {
+    const char* forced = std::getenv("SPIN_RENDERER");
+    const bool gpu = forced ? std::strcmp(forced, "software") != 0 : gpuDrawsFor(window_);
+    if (gpu) {
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (renderer_ && !forced && softwareGl()) {
+            // The display looked as if it had a GPU, but GL runs on the CPU: slower than our
+            // own painter. Rare (a driver missing), so this one-off cost is accepted.
+            SDL_DestroyRenderer(renderer_);
+            renderer_ = nullptr;
+        }
+    }
+    if (renderer_) {
+        SDL_RendererInfo info;
+        if (SDL_GetRendererInfo(renderer_, &info) == 0) rendererName_ = info.name;
+        return;
+    }
+    if (!SDL_GetWindowSurface(window_)) {
+        std::cerr << "spinshot: cannot draw into the window: " << SDL_GetError() << "\n";
+        return;
+    }
+    software_ = true;
+    rendererName_ = "software";
+}
+
+void SdlWindowBackend::fitToScreen() {
+    // The size asked for, shrunk with its shape kept until the window and its frame fit the
+    // usable area (the screen less panels), centred there.
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    const int roomW = usable.w - left - right, roomH = usable.h - top - bottom;
+    const double k = std::min({1.0, static_cast<double>(roomW) / w, static_cast<double>(roomH) / h});
+    if (k < 1.0) {
+        const int fw = std::max(1, static_cast<int>(std::floor(w * k))), fh = std::max(1, static_cast<int>(std::floor(h * k)));
+        log_->info("window: " + std::to_string(w) + "x" + std::to_string(h) + " does not fit the screen's " +
+                   std::to_string(usable.w) + "x" + std::to_string(usable.h) + "; opening at " + std::to_string(fw) +
+                   "x" + std::to_string(fh));
+        w = fw;
+        h = fh;
+        SDL_SetWindowSize(window_, w, h);
+    }
+    SDL_SetWindowPosition(window_, usable.x + left + (roomW - w) / 2, usable.y + top + (roomH - h) / 2);
 }
 
 bool SdlWindowBackend::softwareGl() const {
@@ -85,12 +134,15 @@ bool SdlWindowBackend::softwareGl() const {
 void SdlWindowBackend::attach(Engine& engine) {
     engine_ = &engine;
     log_ = &engine.log();
-    log_->info("window: renderer \"" + rendererName_ + "\" on the \"" +
+    log_->info("window: drawing with \"" + rendererName_ + "\" on the \"" +
                std::string(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?") + "\" video driver");
 }
 
 AudioOut& SdlWindowBackend::audio() {
-    if (!audio_) audio_ = std::make_unique<SdlAudioOut>(*log_);
+    if (!audio_) {
+        audio_ = std::make_unique<SdlAudioOut>(*log_);
+        if (!presented_) audio_->holdUntilOpened();
+    }
     return *audio_;
 }
 
@@ -98,14 +150,47 @@ double SdlWindowBackend::clockSeconds() const {
     return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
+void SdlWindowBackend::outputSize(int& w, int& h) const {
+    w = h = 1;
+    if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+    else SDL_GetWindowSizeInPixels(window_, &w, &h);
+}
+
 Vec2 SdlWindowBackend::toCanvas(float wx, float wy) const {
     int ww = 1, wh = 1, ow = 1, oh = 1;
     SDL_GetWindowSize(window_, &ww, &wh);
-    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    outputSize(ow, oh);
     // Window units to output pixels (they differ on high-density screens).
     const float px = wx * static_cast<float>(ow) / static_cast<float>(std::max(ww, 1));
     const float py = wy * static_cast<float>(oh) / static_cast<float>(std::max(wh, 1));
-    return SdlPainter::viewFor(ow, oh).toCanvas(px, py);
+    return CanvasView::fit(ow, oh).toCanvas(px, py);
+}
+
+void SdlWindowBackend::toggleFullscreen() {
+    if (!window_) return;
+    if (!fullscreen_ && !windowManagerRuns(window_)) {
+        // Nothing would carry out the fullscreen request, and SDL would then paint a
+        // display-sized picture into the small window: cover the display ourselves.
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+        SDL_Rect d{};
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &d) != 0) return;
+        SDL_SetWindowBordered(window_, SDL_FALSE);
+        SDL_SetWindowPosition(window_, d.x, d.y);
+        SDL_SetWindowSize(window_, d.w, d.h);
+        SDL_RaiseWindow(window_);
+        ownFullscreen_ = fullscreen_ = true;
+        return;
+    }
+    if (fullscreen_ && ownFullscreen_) {
+        SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        ownFullscreen_ = fullscreen_ = false;
+        return;
+    }
+    if (SDL_SetWindowFullscreen(window_, fullscreen_ ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) fullscreen_ = !fullscreen_;
+    else log_->warn(std::string("window: cannot change fullscreen: ") + SDL_GetError());
 }
 
 void SdlWindowBackend::pointer(InputEvent::Kind kind, Vec2 at, std::vector<InputEvent>& out) {
@@ -195,7 +280,12 @@ void SdlWindowBackend::pollEvents(std::vector<InputEvent>& out, bool& quit) {
             case SDL_KEYDOWN: {
                 using K = InputEvent::Key;
                 K k = K::None;
-                switch (ev.key.keysym.sym) {
+                const SDL_Keycode sym = ev.key.keysym.sym;
+                if (sym == SDLK_F11 || ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (ev.key.keysym.mod & KMOD_ALT))) {
+                    if (!ev.key.repeat) toggleFullscreen();
+                    break;
+                }
+                switch (sym) {
                     case SDLK_BACKSPACE: k = K::Backspace; break;
                     case SDLK_DELETE: k = K::Delete; break;
                     case SDLK_RETURN:
@@ -207,11 +297,6 @@ void SdlWindowBackend::pollEvents(std::vector<InputEvent>& out, bool& quit) {
                     case SDLK_END: k = K::End; break;
                     case SDLK_TAB: k = K::Tab; break;
                     case SDLK_SPACE: k = K::Space; break;
-                    case SDLK_F11: {
-                        const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-                        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-                        break;
-                    }
                     default: break;
                 }
                 if (k == K::None) break;
@@ -241,27 +326,61 @@ void SdlWindowBackend::pollEvents(std::vector<InputEvent>& out, bool& quit) {
     }
 }
 
-void SdlWindowBackend::present(Engine& engine) {
-    if (!renderer_) return;
-    if (!painter_) painter_ = std::make_unique<SdlPainter>(renderer_, engine.assetStore(), engine.log());
-    const double start = stats_ ? clockSeconds() : 0.0;
-    buildDrawList(engine, list_);
-    painter_->paint(list_);
-    SDL_RenderPresent(renderer_);
-    if (!stats_) return;
-    const double now = clockSeconds();
-    paintSeconds_ += now - start;
-    ++paintCount_;
-    if (statsSince_ == 0.0) statsSince_ = now;
-    if (now - statsSince_ >= 10.0) {
-        char line[160];
-        std::snprintf(line, sizeof line, "window: %d frames painted, %.2f ms each on average (%s)", paintCount_,
-                      1000.0 * paintSeconds_ / paintCount_, rendererName_.c_str());
-        log_->info(line);
-        paintSeconds_ = 0.0;
-        paintCount_ = 0;
-        statsSince_ = now;
+void SdlWindowBackend::paintSoftware() {
+    SDL_Surface* s = SDL_GetWindowSurface(window_);  // a new one after a resize
+    if (!s) return;
+    const Uint32 format = s->format->format;
+    if (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_XRGB8888) {
+        if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+        softwarePainter_->paint(list_, {static_cast<uint32_t*>(s->pixels), s->w, s->h, s->pitch,
+                                        format == SDL_PIXELFORMAT_ARGB8888});
+        if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    } else {
+        // An unusual framebuffer: paint in our format, and let SDL convert.
+        if (!convert_ || convert_->w != s->w || convert_->h != s->h) {
+            if (convert_) SDL_FreeSurface(convert_);
+            convert_ = SDL_CreateRGBSurfaceWithFormat(0, s->w, s->h, 32, SDL_PIXELFORMAT_ARGB8888);
+            if (!convert_) return;
+            SDL_SetSurfaceBlendMode(convert_, SDL_BLENDMODE_NONE);
+        }
+        softwarePainter_->paint(list_, {static_cast<uint32_t*>(convert_->pixels), convert_->w, convert_->h,
+                                        convert_->pitch, true});
+        SDL_BlitSurface(convert_, nullptr, s, nullptr);
     }
+    SDL_UpdateWindowSurface(window_);
+}
+
+void SdlWindowBackend::present(Engine& engine) {
+    if (!ok()) return;
+    buildDrawList(engine, list_);
+    if (software_) {
+        if (!softwarePainter_) softwarePainter_ = std::make_unique<SoftwarePainter>(engine.assetStore(), engine.log());
+        paintSoftware();
+    } else {
+        if (!painter_) painter_ = std::make_unique<SdlPainter>(renderer_, engine.assetStore(), engine.log());
+        painter_->paint(list_);
+        SDL_RenderPresent(renderer_);
+    }
+    if (presented_) return;
+    // What could wait for the first frame.
+    presented_ = true;
+    setIcon(engine.assetStore());
+    if (audio_) audio_->openHeld();
+}
+
+void SdlWindowBackend::setIcon(AssetStore& assets) {
+    std::string error;
+    const std::string file = assets.folder() + "/Desktop/spinshot.svg";
+    auto img = rasterizeSvg(file, kIconSize, kIconSize, &error);
+    if (!img) {
+        log_->warn("window: no icon from " + file + ": " + error);
+        return;
+    }
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(img->pixels.data(), img->width, img->height, 32,
+                                                          img->width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!icon) return;
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
 }
 
 bool SdlWindowBackend::screenshot(Engine& engine, const std::string& file, std::string* error) {

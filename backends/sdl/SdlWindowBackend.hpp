@@ -2,10 +2,16 @@
 // The desktop back end: a resizable portrait window showing the canvas letterboxed, mouse,
 // touch and keyboard as canvas input, and the SDL_mixer device.
 //
-// Renderer: an accelerated one when the machine has real graphics; the software renderer
-// on a plain framebuffer (no GL behind it) otherwise, which is what keeps a frame cheap on
-// a virtual display or the offscreen driver. SPIN_RENDERER=software|accelerated overrides
-// the choice; SPIN_FRAME_STATS=1 logs the average paint time every ten seconds.
+// Drawing is chosen once, before anything is loaded: SDL's GPU renderer where GL runs on a
+// GPU, otherwise our software painter straight into the window's framebuffer (a virtual
+// display, a remote one, the offscreen driver). SPIN_RENDERER=software|accelerated overrides
+// the choice.
+//
+// The window fits the screen's usable area (the size asked for, shrunk to fit with its
+// shape kept) and opens centred on it. F11 and Alt+Enter toggle fullscreen; without a window
+// manager to do it, the window itself goes borderless over the whole display and back.
+// The audio device opens after the first frame is shown, so that a slow or missing sound
+// card does not hold the window back.
 #include <SDL.h>
 
 #include <memory>
@@ -18,16 +24,18 @@
 
 namespace spin {
 
+class AssetStore;
 class SdlAudioOut;
 class SdlPainter;
 class SoftwareCanvas;
+class SoftwarePainter;
 
 class SdlWindowBackend final : public Backend {
 public:
     // Opens the window; check ok() (the reason is on standard error otherwise).
     SdlWindowBackend(int width, int height, bool fullscreen);
     ~SdlWindowBackend() override;
-    bool ok() const { return renderer_ != nullptr; }
+    bool ok() const { return window_ != nullptr && (renderer_ != nullptr || software_); }
     void attach(Engine& engine);
 
     void pollEvents(std::vector<InputEvent>& out, bool& quit) override;
@@ -38,23 +46,39 @@ public:
     bool suspended() const override { return minimised_ || !focused_; }
     double clockSeconds() const override;
 
+    // "software" for our own painter, otherwise the SDL renderer's name.
     const std::string& rendererName() const { return rendererName_; }
+    SDL_Window* window() const { return window_; }
+    bool fullscreen() const { return fullscreen_; }
+    void toggleFullscreen();
 
 private:
+    void chooseRenderer();
+    void fitToScreen();
+    void outputSize(int& w, int& h) const;
+    void setIcon(AssetStore& assets);
     Vec2 toCanvas(float windowX, float windowY) const;
     void pointer(InputEvent::Kind kind, Vec2 at, std::vector<InputEvent>& out);
     bool softwareGl() const;
+    void paintSoftware();
 
     Log ownLog_;
     Log* log_ = &ownLog_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    bool software_ = false;
     std::string rendererName_;
     std::unique_ptr<SdlPainter> painter_;
+    std::unique_ptr<SoftwarePainter> softwarePainter_;
+    SDL_Surface* convert_ = nullptr;  // painted into first when the framebuffer has another format
     std::unique_ptr<SoftwareCanvas> canvas_;
     std::unique_ptr<SdlAudioOut> audio_;
     Engine* engine_ = nullptr;
     DrawList list_;
+    bool presented_ = false;
+    bool fullscreen_ = false;
+    bool ownFullscreen_ = false;  // borderless over the display, for want of a window manager
+    SDL_Rect windowed_{};         // where the window was before going fullscreen
     bool minimised_ = false;
     bool focused_ = true;  // without a window manager focus may never be reported
     bool wasSuspended_ = false;
@@ -62,10 +86,6 @@ private:
     SDL_FingerID finger_ = 0;
     bool fingerDown_ = false;
     Vec2 lastPointer_{};
-    bool stats_ = false;
-    double paintSeconds_ = 0.0;
-    int paintCount_ = 0;
-    double statsSince_ = 0.0;
 };
 
 }  // namespace spin

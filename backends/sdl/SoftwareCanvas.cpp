@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "backends/sdl/SdlPainter.hpp"
+#include "backends/sdl/SoftwarePainter.hpp"
 #include "engine/core/Engine.hpp"
 #include "platform/Log.hpp"
 
@@ -13,24 +13,21 @@ namespace spin {
 
 SoftwareCanvas::SoftwareCanvas(AssetStore& assets, Log& log, int width, int height) {
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
-    if (!renderer_) {
-        log.error(std::string("software canvas: cannot make a renderer: ") + SDL_GetError());
+    if (!surface_) {
+        log.error(std::string("software canvas: cannot make a surface: ") + SDL_GetError());
         return;
     }
-    painter_ = std::make_unique<SdlPainter>(renderer_, assets, log);
+    painter_ = std::make_unique<SoftwarePainter>(assets, log);
 }
 
 SoftwareCanvas::~SoftwareCanvas() {
     painter_.reset();
-    if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
 }
 
 void SoftwareCanvas::paint(const DrawList& list) {
     if (!painter_) return;
-    painter_->paint(list);
-    SDL_RenderFlush(renderer_);
+    painter_->paint(list, {static_cast<uint32_t*>(surface_->pixels), surface_->w, surface_->h, surface_->pitch, true});
 }
 
 void SoftwareCanvas::draw(Engine& engine) {

@@ -1,7 +1,7 @@
 #pragma once
 // The canvas drawn in software into a memory surface, 1080 x 1920 unless told otherwise:
-// screenshots of both back ends and the render benchmark. Needs no display: the renderer
-// is made on the surface and the video subsystem is never started.
+// screenshots of both back ends and the render benchmark. Needs no display: the software
+// painter draws into the surface and the video subsystem is never started.
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,14 +10,13 @@
 #include "engine/render/DrawList.hpp"
 
 struct SDL_Surface;
-struct SDL_Renderer;
 
 namespace spin {
 
 class AssetStore;
 class Engine;
 class Log;
-class SdlPainter;
+class SoftwarePainter;
 
 class SoftwareCanvas {
 public:
@@ -26,13 +25,14 @@ public:
     SoftwareCanvas(const SoftwareCanvas&) = delete;
     SoftwareCanvas& operator=(const SoftwareCanvas&) = delete;
 
-    bool ok() const { return renderer_ != nullptr; }
+    bool ok() const { return painter_ != nullptr; }
     // Builds the frame's draw list from the engine and paints it.
     void draw(Engine& engine);
     void paint(const DrawList& list);
-    // ARGB8888 pixels of the last paint.
+    // ARGB8888 pixels of the last paint (opaque: the canvas and its bars cover it all).
     SDL_Surface* surface() const { return surface_; }
-    // One pixel of the last paint (straight alpha); transparent black outside the surface.
+    SoftwarePainter& painter() { return *painter_; }
+    // One pixel of the last paint; transparent black outside the surface.
     Color pixel(int x, int y) const;
     bool savePng(const std::string& file, std::string* error) const;
     // draw + savePng.
@@ -40,8 +40,7 @@ public:
 
 private:
     SDL_Surface* surface_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    std::unique_ptr<SdlPainter> painter_;
+    std::unique_ptr<SoftwarePainter> painter_;
     DrawList list_;
 };
 

@@ -1,9 +1,11 @@
 #include "engine/assets/AssetStore.hpp"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "engine/assets/SpriteBitmap.hpp"
 #include "engine/assets/SvgRaster.hpp"
 #include "engine/assets/TemplateFile.hpp"
 #include "engine/audio/WavInfo.hpp"
@@ -138,11 +140,11 @@ std::unique_ptr<Template> AssetStore::parseTemplate(const std::string& json, con
 
 void AssetStore::registerSprite(const SpriteInfo& info) {
     if (auto it = spriteIds_.find(info.name); it != spriteIds_.end()) {
-        sprites_[static_cast<size_t>(it->second)] = {info, nullptr, false};
+        sprites_[static_cast<size_t>(it->second)] = {info, {}, false};
         return;
     }
     spriteIds_.emplace(info.name, static_cast<int>(sprites_.size()));
-    sprites_.push_back({info, nullptr, false});
+    sprites_.push_back({info, {}, false});
 }
 
 Sprite AssetStore::sprite(std::string_view name) {
@@ -159,25 +161,37 @@ const SpriteInfo* AssetStore::spriteInfo(Sprite s) const {
     return &sprites_[static_cast<size_t>(s.id)].info;
 }
 
-const RgbaImage* AssetStore::spritePixels(Sprite s) {
+const SpriteBitmap* AssetStore::spriteBitmap(Sprite s, float pixelsPerUnit) {
     if (s.id < 0 || s.id >= static_cast<int>(sprites_.size())) return nullptr;
     SpriteEntry& e = sprites_[static_cast<size_t>(s.id)];
-    if (e.pixels) return e.pixels.get();
     if (e.failed) return nullptr;
+    const bool vector = e.info.source.ends_with(".svg");
+    if (!(pixelsPerUnit > 0.0f) || pixelsPerUnit > 8.0f) pixelsPerUnit = 1.0f;
+    const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(e.info.width) * pixelsPerUnit)));
+    const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(e.info.height) * pixelsPerUnit)));
+    if (e.bitmap && (!vector || (e.bitmap->image.width == w && e.bitmap->image.height == h))) return e.bitmap.get();
     const std::string file = resolve(e.info.source, {""}).value_or(folder_ + "/" + e.info.source);
     std::string error;
-    if (file.ends_with(".svg")) {
-        if (auto img = rasterizeSvg(file, e.info.width, e.info.height, &error))
-            e.pixels = std::make_shared<RgbaImage>(std::move(*img));
-    } else if (auto img = readPng(file, &error)) {
-        e.pixels = std::make_shared<RgbaImage>(std::move(*img));
-    }
-    if (!e.pixels) {
+    std::optional<ArgbImage> image;
+    if (vector) image = rasterizeSvgArgb(file, w, h, &error);
+    else if (auto png = readPng(file, &error)) image = toArgb(*png);
+    if (!image) {
+        e.bitmap.reset();
         e.failed = true;
         log_.error("sprite \"" + e.info.name + "\" cannot be drawn from " + file + ": " + error);
         return nullptr;
     }
-    return e.pixels.get();
+    auto bitmap = std::make_unique<SpriteBitmap>();
+    bitmap->image = std::move(*image);
+    bitmap->pixelsPerUnit =
+        vector ? pixelsPerUnit : static_cast<float>(bitmap->image.width) / static_cast<float>(std::max(1, e.info.width));
+    bitmap->analyse();
+    e.bitmap = std::move(bitmap);
+    return e.bitmap.get();
+}
+
+void AssetStore::releaseBitmap(Sprite s) {
+    if (s.id >= 0 && s.id < static_cast<int>(sprites_.size())) sprites_[static_cast<size_t>(s.id)].bitmap.reset();
 }
 
 AudioClip AssetStore::clip(std::string_view path) {

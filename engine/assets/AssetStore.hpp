@@ -15,7 +15,7 @@ namespace spin {
 
 class Log;
 class Runtime;
-struct RgbaImage;
+struct SpriteBitmap;
 struct TemplateNode;
 
 class AssetStore final : public Assets {
@@ -41,9 +41,14 @@ public:
     std::string clipName(AudioClip clip) const override;
 
     // Engine side.
-    // The sprite's pixels at its catalogue size, drawn on first use; nullptr when its
-    // source is missing or broken (logged once).
-    const RgbaImage* spritePixels(Sprite sprite);
+    // The sprite drawn for an output of `pixelsPerUnit` pixels per canvas unit (1: its
+    // catalogue size), on first use and again when asked for another scale: one copy of
+    // its pixels is kept, at the scale last asked for. A PNG source keeps its own size.
+    // nullptr when the source is missing or broken (logged once). The pointer holds until
+    // the next call for this sprite or releaseBitmap.
+    const SpriteBitmap* spriteBitmap(Sprite sprite, float pixelsPerUnit = 1.0f);
+    // Frees the sprite's pixels once a painter holds its own copy (a GPU texture).
+    void releaseBitmap(Sprite sprite);
     int spriteCount() const { return static_cast<int>(sprites_.size()); }
     const std::string& clipFile(AudioClip clip) const;
     // Builds a template from JSON text; `origin` names it in problems. nullptr when the text
@@ -57,7 +62,7 @@ public:
 private:
     struct SpriteEntry {
         SpriteInfo info;
-        std::shared_ptr<RgbaImage> pixels;
+        std::unique_ptr<SpriteBitmap> bitmap;
         bool failed = false;
     };
     struct ClipEntry {

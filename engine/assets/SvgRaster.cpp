@@ -15,7 +15,7 @@ void setError(std::string* error, std::string text) {
 }
 }  // namespace
 
-std::optional<RgbaImage> rasterizeSvg(const std::string& file, int width, int height, std::string* error) {
+std::optional<ArgbImage> rasterizeSvgArgb(const std::string& file, int width, int height, std::string* error) {
     if (width <= 0 || height <= 0 || width > 8192 || height > 8192) {
         setError(error, "size " + std::to_string(width) + "x" + std::to_string(height) + " is out of range");
         return std::nullopt;
@@ -27,56 +27,73 @@ std::optional<RgbaImage> rasterizeSvg(const std::string& file, int width, int he
         if (gerr) g_error_free(gerr);
         return std::nullopt;
     }
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    ArgbImage img;
+    img.width = width;
+    img.height = height;
+    img.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0u);
+    // Cairo draws straight into the image: its ARGB32 rows are exactly 4 * width bytes.
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(img.pixels.data()),
+                                                                   CAIRO_FORMAT_ARGB32, width, height, width * 4);
     cairo_t* cr = cairo_create(surface);
     const RsvgRectangle viewport{0, 0, static_cast<double>(width), static_cast<double>(height)};
     const bool ok = rsvg_handle_render_document(handle, cr, &viewport, &gerr);
     cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    cairo_surface_destroy(surface);
     g_object_unref(handle);
     if (!ok) {
         setError(error, gerr ? gerr->message : "cannot draw the file");
         if (gerr) g_error_free(gerr);
-        cairo_surface_destroy(surface);
         return std::nullopt;
     }
-    cairo_surface_flush(surface);
-    RgbaImage img;
-    img.width = width;
-    img.height = height;
-    img.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(data + y * stride);
-        uint8_t* out = img.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width) * 4;
-        for (int x = 0; x < width; ++x) {
-            // Cairo keeps premultiplied native-endian ARGB; the engine wants straight RGBA.
-            const uint32_t p = row[x];
-            const uint32_t a = p >> 24;
-            auto un = [a](uint32_t c) { return static_cast<uint8_t>(a ? std::min<uint32_t>(255, (c * 255 + a / 2) / a) : 0); };
-            out[x * 4 + 0] = un((p >> 16) & 0xff);
-            out[x * 4 + 1] = un((p >> 8) & 0xff);
-            out[x * 4 + 2] = un(p & 0xff);
-            out[x * 4 + 3] = static_cast<uint8_t>(a);
-        }
-    }
-    cairo_surface_destroy(surface);
     return img;
 }
 
+std::optional<RgbaImage> rasterizeSvg(const std::string& file, int width, int height, std::string* error) {
+    auto img = rasterizeSvgArgb(file, width, height, error);
+    if (!img) return std::nullopt;
+    return toRgba(*img);
+}
+
+RgbaImage toRgba(const ArgbImage& image) {
+    RgbaImage out;
+    out.width = image.width;
+    out.height = image.height;
+    out.pixels.resize(image.pixels.size() * 4);
+    for (size_t i = 0; i < image.pixels.size(); ++i) {
+        const uint32_t p = image.pixels[i];
+        const uint32_t a = p >> 24;
+        auto un = [a](uint32_t c) { return static_cast<uint8_t>(a ? std::min<uint32_t>(255, (c * 255 + a / 2) / a) : 0); };
+        out.pixels[i * 4 + 0] = un((p >> 16) & 0xff);
+        out.pixels[i * 4 + 1] = un((p >> 8) & 0xff);
+        out.pixels[i * 4 + 2] = un(p & 0xff);
+        out.pixels[i * 4 + 3] = static_cast<uint8_t>(a);
+    }
+    return out;
+}
+
+ArgbImage toArgb(const RgbaImage& image) {
+    ArgbImage out;
+    out.width = image.width;
+    out.height = image.height;
+    out.pixels.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height));
+    for (size_t i = 0; i < out.pixels.size(); ++i) {
+        const uint8_t* in = image.pixels.data() + i * 4;
+        const uint32_t a = in[3];
+        auto pre = [a](uint32_t c) { return (c * a + 127) / 255; };
+        out.pixels[i] = (a << 24) | (pre(in[0]) << 16) | (pre(in[1]) << 8) | pre(in[2]);
+    }
+    return out;
+}
+
 cairo_surface_t* toCairoSurface(const RgbaImage& image) {
+    const ArgbImage argb = toArgb(image);
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width, image.height);
     unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < image.height; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
-        const uint8_t* in = image.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(image.width) * 4;
-        for (int x = 0; x < image.width; ++x) {
-            const uint32_t a = in[x * 4 + 3];
-            auto pre = [a](uint32_t c) { return (c * a + 127) / 255; };
-            row[x] = (a << 24) | (pre(in[x * 4]) << 16) | (pre(in[x * 4 + 1]) << 8) | pre(in[x * 4 + 2]);
-        }
-    }
+    for (int y = 0; y < image.height; ++y)
+        std::memcpy(data + y * stride, argb.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(image.width),
+                    static_cast<size_t>(image.width) * 4);
     cairo_surface_mark_dirty(surface);
     return surface;
 }

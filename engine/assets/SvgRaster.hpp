@@ -16,9 +16,20 @@ struct RgbaImage {
     std::vector<uint8_t> pixels;
 };
 
+// Premultiplied ARGB, one native-endian word a pixel (0xAARRGGBB), top row first, rows
+// packed: what cairo draws and pixman composes, so sprites reach the screen unconverted.
+struct ArgbImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+};
+
 // Draws the SVG file scaled to fit width x height (aspect kept, centred). nullopt with a
 // reason when the file is missing or broken.
+std::optional<ArgbImage> rasterizeSvgArgb(const std::string& file, int width, int height, std::string* error);
 std::optional<RgbaImage> rasterizeSvg(const std::string& file, int width, int height, std::string* error);
+RgbaImage toRgba(const ArgbImage& image);
+ArgbImage toArgb(const RgbaImage& image);
 bool writePng(const RgbaImage& image, const std::string& file, std::string* error);
 // The image as a new premultiplied cairo surface, for tools that compose images; the
 // caller destroys it.

@@ -1,0 +1,567 @@
+#include "backends/sdl/SoftwarePainter.hpp"
+
+#include <pixman.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "backends/sdl/SdlText.hpp"
+#include "backends/sdl/TurnedDraw.hpp"
+#include "engine/assets/AssetStore.hpp"
+#include "engine/assets/SpriteBitmap.hpp"
+#include "engine/render/Backdrop.hpp"
+#include "engine/render/RadialFill.hpp"
+
+namespace spin {
+
+namespace {
+
+// How bright the letterbox bars show the background.
+constexpr float kBarBrightness = 0.45f;
+
+// A box of whole pixels, end exclusive.
+struct Box {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    int w() const { return x1 - x0; }
+    int h() const { return y1 - y0; }
+};
+
+Box intersect(const Box& a, const Box& b) {
+    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+}
+
+int roundPx(float v) { return static_cast<int>(std::lround(v)); }
+
+pixman_color_t premultiplied(Color c, float brightness = 1.0f) {
+    auto ch = [](float v) { return static_cast<uint16_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 65535.0f)); };
+    const float a = std::clamp(c.a, 0.0f, 1.0f);
+    return {ch(c.r * a * brightness), ch(c.g * a * brightness), ch(c.b * a * brightness), ch(a)};
+}
+
+pixman_image_t* solid(Color c, float brightness = 1.0f) {
+    const pixman_color_t pc = premultiplied(c, brightness);
+    return pixman_image_create_solid_fill(&pc);
+}
+
+void setTransform(pixman_image_t* img, const Affine& outputToSource) {
+    const Affine& m = outputToSource;
+    pixman_transform_t t;
+    t.matrix[0][0] = pixman_double_to_fixed(m.a);
+    t.matrix[0][1] = pixman_double_to_fixed(m.c);
+    t.matrix[0][2] = pixman_double_to_fixed(m.tx);
+    t.matrix[1][0] = pixman_double_to_fixed(m.b);
+    t.matrix[1][1] = pixman_double_to_fixed(m.d);
+    t.matrix[1][2] = pixman_double_to_fixed(m.ty);
+    t.matrix[2][0] = 0;
+    t.matrix[2][1] = 0;
+    t.matrix[2][2] = pixman_fixed_1;
+    pixman_image_set_transform(img, &t);
+}
+
+// Bitmap pixels (rows down) of `src` to the command's units (y up) of the rectangle showing it.
+Affine pixelsToLocal(const Box& src, const Rect& r) {
+    const float sx = r.w / static_cast<float>(src.w()), sy = -r.h / static_cast<float>(src.h());
+    return {sx, 0, 0, sy, r.x - static_cast<float>(src.x0) * sx, r.y + r.h - static_cast<float>(src.y0) * sy};
+}
+
+bool straight(const Affine& m) { return std::abs(m.b) < 1e-4f && std::abs(m.c) < 1e-4f; }
+
+// A transform made of a turn, one scale and a move (no shear, no mirror).
+bool similarity(const Affine& m) {
+    const float sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
+    const float det = m.a * m.d - m.b * m.c;
+    return det > 0.0f && std::abs(sx - sy) <= 1e-3f * sx && std::abs(m.a * m.c + m.b * m.d) <= 1e-3f * sx * sy;
+}
+
+pixman_image_t* imageOf(const ArgbImage& img, const Box& b) {
+    auto* first = const_cast<uint32_t*>(img.pixels.data()) + static_cast<size_t>(b.y0) * static_cast<size_t>(img.width) +
+                  static_cast<size_t>(b.x0);
+    return pixman_image_create_bits(PIXMAN_a8r8g8b8, b.w(), b.h(), first, img.width * 4);
+}
+
+// Where a source of sw x sh pixels lands under `f` (source pixels to output pixels), and how
+// to sample it there. Upright placements snap to whole pixels, so neighbours meet exactly.
+struct Placement {
+    Box region;
+    Affine toSource;
+    pixman_filter_t filter = PIXMAN_FILTER_BILINEAR;
+    pixman_repeat_t repeat = PIXMAN_REPEAT_NONE;
+    // A plain copy: no transform at all, the source offset by whole pixels, which is what
+    // pixman's fastest paths (a memcpy for opaque pictures) take.
+    bool copy = false;
+    int dx = 0, dy = 0;
+    int srcX(int destX) const { return copy ? destX + dx : destX; }
+    int srcY(int destY) const { return copy ? destY + dy : destY; }
+};
+
+Placement place(Affine f, int sw, int sh, const Box& bounds) {
+    Placement p;
+    const bool aligned = straight(f);
+    if (aligned && std::abs(f.a - 1.0f) < 1e-4f && std::abs(f.d - 1.0f) < 1e-4f) {
+        // Shown at its own size: a copy, on whole pixels.
+        f.a = f.d = 1.0f;
+        f.b = f.c = 0.0f;
+        f.tx = std::round(f.tx);
+        f.ty = std::round(f.ty);
+        p.filter = PIXMAN_FILTER_NEAREST;
+        p.copy = true;
+        p.dx = -static_cast<int>(f.tx);
+        p.dy = -static_cast<int>(f.ty);
+    }
+    const Vec2 corners[4] = {f.apply({0, 0}), f.apply({float(sw), 0}), f.apply({0, float(sh)}),
+                             f.apply({float(sw), float(sh)})};
+    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+    for (const Vec2& c : corners) {
+        x0 = std::min(x0, c.x);
+        x1 = std::max(x1, c.x);
+        y0 = std::min(y0, c.y);
+        y1 = std::max(y1, c.y);
+    }
+    if (aligned) {
+        // The edge pixels sample inside the source, never the transparent outside.
+        p.region = {roundPx(x0), roundPx(y0), roundPx(x1), roundPx(y1)};
+        p.repeat = p.copy ? PIXMAN_REPEAT_NONE : PIXMAN_REPEAT_PAD;
+    } else {
+        // Outside the source reads transparent, which antialiases the turned edges.
+        p.region = {static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)), static_cast<int>(std::ceil(x1)),
+                    static_cast<int>(std::ceil(y1))};
+    }
+    p.region = intersect(p.region, bounds);
+    p.toSource = f.inverse();
+    return p;
+}
+
+void prepare(pixman_image_t* img, const Placement& p) {
+    if (p.copy) pixman_image_set_transform(img, nullptr);
+    else setTransform(img, p.toSource);
+    pixman_image_set_filter(img, p.filter, nullptr, 0);
+    pixman_image_set_repeat(img, p.repeat);
+}
+
+bool white(Color c) { return c.r >= 0.999f && c.g >= 0.999f && c.b >= 0.999f; }
+
+}  // namespace
+
+struct SoftwarePainter::Frame {
+    pixman_image_t* dst = nullptr;
+    Box target;       // the whole target
+    Box canvas;       // the canvas's pixels inside the target
+    Box bounds;       // where the current command may draw
+    CanvasView view;
+    Affine toPixels;  // canvas units to output pixels
+    float spriteScale = 1.0f;
+    int* composites = nullptr;
+
+    // Lays `src` (sw x sh pixels) down through `f` (its pixels to output pixels), tinted.
+    // `whole`: the bitmap `src` shows all of; it may let an upright opaque placement be a
+    // plain copy and a turned one pass over its empty parts.
+    void compose(pixman_image_t* src, int sw, int sh, const Affine& f, Color tint, const SpriteBitmap* whole = nullptr) {
+        const bool opaque = whole && whole->opaque;
+        const Placement p = place(f, sw, sh, bounds);
+        if (p.region.empty()) return;
+        const Box& r = p.region;
+        const bool turned = !straight(f);
+        if (white(tint) && turned && pixman_image_get_format(src) == PIXMAN_a8r8g8b8) {
+            TurnedSource ts{pixman_image_get_data(src), sw, sh, pixman_image_get_stride(src) / 4};
+            static_assert(SpriteBitmap::kCell == kTurnedCell, "the painter walks the bitmap's own cells");
+            if (whole && !whole->clearAround.empty()) {
+                ts.clearAround = whole->clearAround.data();
+                ts.cellsW = whole->cellsW;
+                ts.cellsH = whole->cellsH;
+            }
+            drawTurned(ts, p.toSource,
+                       pixman_image_get_data(dst), pixman_image_get_stride(dst) / 4, r.x0, r.y0, r.x1, r.y1,
+                       static_cast<uint32_t>(std::lround(std::clamp(tint.a, 0.0f, 1.0f) * 256.0f)));
+            ++*composites;
+            return;
+        }
+        prepare(src, p);
+        if (white(tint)) {
+            pixman_image_t* mask = tint.a < 0.999f ? solid({0, 0, 0, tint.a}) : nullptr;
+            const pixman_op_t op = opaque && !mask && !turned ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
+            pixman_image_composite32(op, src, mask, dst, p.srcX(r.x0), p.srcY(r.y0), 0, 0, r.x0, r.y0, r.w(), r.h());
+            if (mask) pixman_image_unref(mask);
+            ++*composites;
+            return;
+        }
+        // A coloured tint multiplies every channel: the source, tinted, goes through a
+        // scratch image the size of the region.
+        pixman_image_t* tinted = pixman_image_create_bits(PIXMAN_a8r8g8b8, r.w(), r.h(), nullptr, 0);
+        pixman_image_t* colour = solid(tint);
+        pixman_image_set_component_alpha(src, 1);
+        pixman_image_composite32(PIXMAN_OP_SRC, colour, src, tinted, 0, 0, p.srcX(r.x0), p.srcY(r.y0), 0, 0, r.w(),
+                                 r.h());
+        pixman_image_set_component_alpha(src, 0);
+        pixman_image_composite32(PIXMAN_OP_OVER, tinted, nullptr, dst, 0, 0, 0, 0, r.x0, r.y0, r.w(), r.h());
+        pixman_image_unref(colour);
+        pixman_image_unref(tinted);
+        *composites += 2;
+    }
+
+    // The bitmap's pixels `src` shown in `local` (the command's units) under `toPx`.
+    void part(const SpriteBitmap& b, const Box& src, const Affine& toPx, const Rect& local, Color tint) {
+        if (src.empty() || local.w <= 0.0f || local.h <= 0.0f) return;
+        const ArgbImage& img = b.image;
+        pixman_image_t* v = imageOf(img, src);
+        // The view's pixels start at its own corner.
+        const Affine shift{1, 0, 0, 1, static_cast<float>(src.x0), static_cast<float>(src.y0)};
+        const bool all = src.x0 == 0 && src.y0 == 0 && src.x1 == img.width && src.y1 == img.height;
+        compose(v, src.w(), src.h(), toPx * pixelsToLocal(src, local) * shift, tint, all ? &b : nullptr);
+        pixman_image_unref(v);
+    }
+
+    // Coverage `mask` (sw x sh) laid down in `colour` through `f`.
+    void ink(pixman_image_t* mask, int sw, int sh, const Affine& f, Color colour) {
+        const Placement p = place(f, sw, sh, bounds);
+        if (p.region.empty()) return;
+        prepare(mask, p);
+        const Box& r = p.region;
+        pixman_image_t* src = solid(colour);
+        pixman_image_composite32(PIXMAN_OP_OVER, src, mask, dst, 0, 0, p.srcX(r.x0), p.srcY(r.y0), r.x0, r.y0, r.w(),
+                                 r.h());
+        pixman_image_unref(src);
+        ++*composites;
+    }
+
+    // A polygon fan (first point the centre) in the command's units, filled from `src`, whose
+    // pixel (x + dx, y + dy) or transform gives output pixel (x, y), or with `src` solid.
+    void fan(const std::vector<Vec2>& points, const Affine& toPx, pixman_image_t* src, int dx = 0, int dy = 0) {
+        if (points.size() < 3) return;
+        std::vector<pixman_triangle_t> tris;
+        auto fixed = [&](Vec2 p) {
+            const Vec2 q = toPx.apply(p);
+            return pixman_point_fixed_t{pixman_double_to_fixed(q.x), pixman_double_to_fixed(q.y)};
+        };
+        for (size_t i = 1; i + 1 < points.size(); ++i)
+            tris.push_back({fixed(points[0]), fixed(points[i]), fixed(points[i + 1])});
+        pixman_composite_triangles(PIXMAN_OP_OVER, src, dst, PIXMAN_a8, dx, dy, 0, 0, static_cast<int>(tris.size()),
+                                   tris.data());
+        ++*composites;
+    }
+
+    // A plain rectangle of colour.
+    void fill(const Affine& toPx, const Rect& r, Color colour) {
+        if (r.w <= 0.0f || r.h <= 0.0f || colour.a <= 0.0f) return;
+        pixman_image_t* src = solid(colour);
+        if (straight(toPx)) {
+            const Vec2 a = toPx.apply({r.x, r.y}), b = toPx.apply({r.x + r.w, r.y + r.h});
+            const Box box = intersect({roundPx(std::min(a.x, b.x)), roundPx(std::min(a.y, b.y)),
+                                       roundPx(std::max(a.x, b.x)), roundPx(std::max(a.y, b.y))},
+                                      bounds);
+            if (!box.empty()) {
+                pixman_image_composite32(colour.a >= 0.999f ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, src, nullptr, dst, 0, 0, 0,
+                                         0, box.x0, box.y0, box.w(), box.h());
+                ++*composites;
+            }
+        } else {
+            fan({r.center(), {r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}, {r.x, r.y}}, toPx,
+                src);
+        }
+        pixman_image_unref(src);
+    }
+};
+
+SoftwarePainter::SoftwarePainter(AssetStore& assets, Log& log)
+    : assets_(assets), log_(log), text_(std::make_unique<SdlText>(nullptr, log)) {}
+
+SoftwarePainter::~SoftwarePainter() {
+    for (auto& [key, u] : uprights_) pixman_image_unref(u.image);
+}
+
+const SpriteBitmap* SoftwarePainter::bitmap(Sprite sprite, float pixelsPerUnit) {
+    const SpriteBitmap* b = assets_.spriteBitmap(sprite, pixelsPerUnit);
+    if (!b || b->image.width <= 0 || b->image.height <= 0) return nullptr;  // the store has logged why
+    return b;
+}
+
+void SoftwarePainter::paint(const DrawList& list, const PixelTarget& target) {
+    paint(list, target, CanvasView::fit(target.width, target.height));
+}
+
+void SoftwarePainter::paint(const DrawList& list, const PixelTarget& target, const CanvasView& v) {
+    composites_ = 0;
+    ++frame_;
+    if (!target.pixels || target.width <= 0 || target.height <= 0) return;
+    Frame f;
+    f.dst = pixman_image_create_bits(target.alpha ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8, target.width, target.height,
+                                     target.pixels, target.stride);
+    if (!f.dst) return;
+    f.target = {0, 0, target.width, target.height};
+    f.view = v;
+    f.toPixels = v.toPixelsTransform();
+    f.spriteScale = spriteScale_.follow(v.scale);
+    f.composites = &composites_;
+    const Rect cp = v.canvasPixels();
+    f.canvas = intersect({roundPx(cp.x), roundPx(cp.y), roundPx(cp.x + cp.w), roundPx(cp.y + cp.h)}, f.target);
+
+    bars(list, f);
+    // Everything else stays inside the canvas. An opaque background picture covers it all,
+    // so the colour under it would never show.
+    f.bounds = f.canvas;
+    const DrawCommand* backdrop = sceneBackdrop(list);
+    const SpriteBitmap* cover = backdrop && backdrop->sprite ? bitmap(backdrop->sprite, f.spriteScale) : nullptr;
+    if (!f.canvas.empty() && !(cover && cover->opaque)) {
+        pixman_image_t* bg = solid(list.background.withAlpha(1.0f));
+        pixman_image_composite32(PIXMAN_OP_SRC, bg, nullptr, f.dst, 0, 0, 0, 0, f.canvas.x0, f.canvas.y0,
+                                 f.canvas.w(), f.canvas.h());
+        pixman_image_unref(bg);
+        ++composites_;
+    }
+    for (const DrawCommand& c : list.commands) {
+        setClip(c, f);
+        if (f.bounds.empty()) continue;
+        if (c.kind == DrawCommand::Kind::Image) image(c, f);
+        else text(c, list, f);
+    }
+    pixman_image_unref(f.dst);
+    text_->endFrame();
+    if (frame_ % 120 == 0)
+        for (auto it = uprights_.begin(); it != uprights_.end();) {
+            if (frame_ - it->second.used > 240) {
+                pixman_image_unref(it->second.image);
+                it = uprights_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+}
+
+void SoftwarePainter::bars(const DrawList& list, Frame& f) {
+    std::vector<Box> boxes;
+    const Box& c = f.canvas;
+    if (c.empty()) {
+        boxes.push_back(f.target);
+    } else {
+        if (c.y0 > 0) boxes.push_back({0, 0, f.target.x1, c.y0});
+        if (c.y1 < f.target.y1) boxes.push_back({0, c.y1, f.target.x1, f.target.y1});
+        if (c.x0 > 0) boxes.push_back({0, c.y0, c.x0, c.y1});
+        if (c.x1 < f.target.x1) boxes.push_back({c.x1, c.y0, f.target.x1, c.y1});
+    }
+    if (boxes.empty()) return;
+    f.bounds = f.target;
+    const DrawCommand* backdrop = sceneBackdrop(list);
+    const SpriteBitmap* b = backdrop && backdrop->sprite ? bitmap(backdrop->sprite, f.spriteScale) : nullptr;
+    if (!b) {
+        // No picture to extend: its colour, or the list's, darkened.
+        const Color colour = (backdrop ? backdrop->color : list.background).withAlpha(1.0f);
+        for (const Box& box : boxes)
+            f.fill(Affine{}, {float(box.x0), float(box.y0), float(box.w()), float(box.h())},
+                   {colour.r * kBarBrightness, colour.g * kBarBrightness, colour.b * kBarBrightness, 1.0f});
+        return;
+    }
+    // The background continues past the canvas's edges as its mirror image, which meets it
+    // without a seam however wide the bars are.
+    const ArgbImage& img = b->image;
+    const Box all{0, 0, img.width, img.height};
+    const Affine toPx = f.toPixels * backdrop->transform * pixelsToLocal(all, backdrop->rect);
+    pixman_image_t* src = imageOf(img, all);
+    Placement p = place(toPx, img.width, img.height, f.target);
+    p.repeat = PIXMAN_REPEAT_REFLECT;
+    prepare(src, p);
+    pixman_image_t* black = solid({0, 0, 0, 1});
+    pixman_image_t* dim = solid({0, 0, 0, kBarBrightness});
+    for (const Box& box : boxes) {
+        pixman_image_composite32(PIXMAN_OP_SRC, black, nullptr, f.dst, 0, 0, 0, 0, box.x0, box.y0, box.w(), box.h());
+        pixman_image_composite32(PIXMAN_OP_OVER, src, dim, f.dst, p.srcX(box.x0), p.srcY(box.y0), 0, 0, box.x0, box.y0,
+                                 box.w(), box.h());
+        composites_ += 2;
+    }
+    pixman_image_unref(dim);
+    pixman_image_unref(black);
+    pixman_image_unref(src);
+}
+
+void SoftwarePainter::setClip(const DrawCommand& c, Frame& f) {
+    Box b = f.canvas;
+    if (c.clipped) {
+        const Vec2 tl = f.view.toPixels({c.clip.x, c.clip.y + c.clip.h});
+        const Vec2 br = f.view.toPixels({c.clip.x + c.clip.w, c.clip.y});
+        b = intersect(b, {static_cast<int>(std::floor(tl.x)), static_cast<int>(std::floor(tl.y)),
+                          static_cast<int>(std::ceil(br.x)), static_cast<int>(std::ceil(br.y))});
+    }
+    if (b.x0 == f.bounds.x0 && b.y0 == f.bounds.y0 && b.x1 == f.bounds.x1 && b.y1 == f.bounds.y1) return;
+    f.bounds = b;
+    // Triangles draw through the target's clip; rectangles are cut to `bounds` directly.
+    pixman_region32_t region;
+    pixman_region32_init_rect(&region, b.x0, b.y0, static_cast<unsigned>(std::max(0, b.w())),
+                              static_cast<unsigned>(std::max(0, b.h())));
+    pixman_image_set_clip_region32(f.dst, &region);
+    pixman_region32_fini(&region);
+}
+
+void SoftwarePainter::image(const DrawCommand& c, Frame& f) {
+    const Rect& r = c.rect;
+    if (r.w <= 0.0f || r.h <= 0.0f) return;
+    Affine toPx = f.toPixels * c.transform;
+    const float amount = c.fillAmount;
+    const SpriteBitmap* b = c.sprite ? bitmap(c.sprite, f.spriteScale) : nullptr;
+    if (c.sprite && !b) return;
+    if (!b) {
+        switch (c.fill) {
+            case FillMethod::None: f.fill(toPx, r, c.color); return;
+            case FillMethod::Horizontal:
+                f.fill(toPx, c.fillOrigin == 1 ? Rect{r.x + r.w * (1 - amount), r.y, r.w * amount, r.h}
+                                               : Rect{r.x, r.y, r.w * amount, r.h},
+                       c.color);
+                return;
+            case FillMethod::Vertical:
+                f.fill(toPx, c.fillOrigin == 1 ? Rect{r.x, r.y + r.h * (1 - amount), r.w, r.h * amount}
+                                               : Rect{r.x, r.y, r.w, r.h * amount},
+                       c.color);
+                return;
+            case FillMethod::Radial360: {
+                pixman_image_t* src = solid(c.color);
+                f.fan(radialFillFan(r, amount, c.fillOrigin, c.fillClockwise), toPx, src);
+                pixman_image_unref(src);
+                return;
+            }
+        }
+        return;
+    }
+    const ArgbImage& img = b->image;
+    const int bw = img.width, bh = img.height;
+    switch (c.fill) {
+        case FillMethod::None: {
+            if (c.nineSlice) {
+                nine(c, *b, toPx, f);
+                return;
+            }
+            if (b->sameAtEveryAngle && similarity(c.transform)) {
+                // Turning it would change nothing but the cost: only its place and size count.
+                const Affine& m = c.transform;
+                const Vec2 centre = r.center(), at = m.apply(centre);
+                const float k = std::hypot(m.a, m.b);
+                toPx = f.toPixels * Affine{k, 0, 0, k, at.x - k * centre.x, at.y - k * centre.y};
+            }
+            f.part(*b, {0, 0, bw, bh}, toPx, r, c.color);
+            return;
+        }
+        case FillMethod::Horizontal: {
+            // The cut falls on a whole pixel of the bitmap.
+            const int cut = roundPx(static_cast<float>(bw) * (c.fillOrigin == 1 ? 1 - amount : amount));
+            const Box src = c.fillOrigin == 1 ? Box{cut, 0, bw, bh} : Box{0, 0, cut, bh};
+            const float u0 = static_cast<float>(src.x0) / static_cast<float>(bw);
+            f.part(*b, src, toPx, {r.x + r.w * u0, r.y, r.w * static_cast<float>(src.w()) / static_cast<float>(bw), r.h},
+                   c.color);
+            return;
+        }
+        case FillMethod::Vertical: {
+            // Origin 1 fills from the top (the bitmap's first rows), otherwise from the bottom.
+            const int cut = roundPx(static_cast<float>(bh) * (c.fillOrigin == 1 ? amount : 1 - amount));
+            const Box src = c.fillOrigin == 1 ? Box{0, 0, bw, cut} : Box{0, cut, bw, bh};
+            const float v1 = static_cast<float>(src.y1) / static_cast<float>(bh);
+            f.part(*b, src, toPx,
+                   {r.x, r.y + r.h * (1 - v1), r.w, r.h * static_cast<float>(src.h()) / static_cast<float>(bh)},
+                   c.color);
+            return;
+        }
+        case FillMethod::Radial360: {
+            const Box all{0, 0, bw, bh};
+            pixman_image_t* src = imageOf(img, all);
+            pixman_image_t* tinted = nullptr;
+            if (!white(c.color) || c.color.a < 0.999f) {
+                // Triangles take no mask of their own: the tint goes into a copy first.
+                tinted = pixman_image_create_bits(PIXMAN_a8r8g8b8, bw, bh, nullptr, 0);
+                pixman_image_t* colour = solid(c.color);
+                pixman_image_set_component_alpha(src, 1);
+                pixman_image_composite32(PIXMAN_OP_SRC, colour, src, tinted, 0, 0, 0, 0, 0, 0, bw, bh);
+                pixman_image_unref(colour);
+                pixman_image_unref(src);
+                src = tinted;
+            }
+            Placement p = place(toPx * pixelsToLocal(all, r), bw, bh, f.bounds);
+            p.repeat = PIXMAN_REPEAT_PAD;  // the triangles alone decide the outline
+            prepare(src, p);
+            f.fan(radialFillFan(r, amount, c.fillOrigin, c.fillClockwise), toPx, src, p.srcX(0), p.srcY(0));
+            pixman_image_unref(src);
+            return;
+        }
+    }
+}
+
+void SoftwarePainter::nine(const DrawCommand& c, const SpriteBitmap& b, const Affine& toPx, Frame& f) {
+    const SpriteInfo* info = assets_.spriteInfo(c.sprite);
+    if (!info || info->width <= 0 || info->height <= 0) return;
+    const Rect& r = c.rect;
+    if (!straight(toPx)) {
+        // Laid out upright at its size on screen, then turned as one image.
+        const int w = std::max(1, roundPx(r.w * std::hypot(toPx.a, toPx.b)));
+        const int h = std::max(1, roundPx(r.h * std::hypot(toPx.c, toPx.d)));
+        pixman_image_t* flat = layFlat(c, b, w, h);
+        if (!flat) return;
+        const Box all{0, 0, w, h};
+        f.compose(flat, w, h, toPx * pixelsToLocal(all, r), c.color);
+        return;
+    }
+    nineParts(c, b, *info, toPx, f, c.color);
+}
+
+void SoftwarePainter::nineParts(const DrawCommand& c, const SpriteBitmap& b, const SpriteInfo& info, const Affine& toPx,
+                                Frame& f, Color tint) {
+    const ArgbImage& img = b.image;
+    const Rect& r = c.rect;
+    // Borders keep their size; when the rectangle is smaller than both borders together
+    // they shrink in proportion.
+    const float l = c.border[0], bt = c.border[1], rt = c.border[2], t = c.border[3];
+    const float sx = l + rt > r.w ? r.w / (l + rt) : 1.0f, sy = bt + t > r.h ? r.h / (bt + t) : 1.0f;
+    const float xs[4] = {r.x, r.x + l * sx, r.x + r.w - rt * sx, r.x + r.w};
+    const float ys[4] = {r.y + r.h, r.y + r.h - t * sy, r.y + bt * sy, r.y};  // top to bottom
+    const float ux = static_cast<float>(img.width) / static_cast<float>(info.width);
+    const float uy = static_cast<float>(img.height) / static_cast<float>(info.height);
+    const int us[4] = {0, roundPx(l * ux), img.width - roundPx(rt * ux), img.width};
+    const int vs[4] = {0, roundPx(t * uy), img.height - roundPx(bt * uy), img.height};
+    for (int yi = 0; yi < 3; ++yi)
+        for (int xi = 0; xi < 3; ++xi)
+            f.part(b, {us[xi], vs[yi], us[xi + 1], vs[yi + 1]}, toPx,
+                   {xs[xi], ys[yi + 1], xs[xi + 1] - xs[xi], ys[yi] - ys[yi + 1]}, tint);
+}
+
+pixman_image_t* SoftwarePainter::layFlat(const DrawCommand& c, const SpriteBitmap& b, int w, int h) {
+    const SpriteInfo* info = assets_.spriteInfo(c.sprite);
+    if (!info) return nullptr;
+    uint64_t key = static_cast<uint64_t>(c.sprite.id);
+    for (float v : {float(w), float(h), c.border[0], c.border[1], c.border[2], c.border[3], c.rect.w, c.rect.h})
+        key = key * 0x100000001b3ull ^ static_cast<uint64_t>(std::lround(v * 16.0f));
+    Upright& u = uprights_[key];
+    u.used = frame_;
+    if (u.image && u.from == b.image.pixels.data()) return u.image;
+    if (u.image) pixman_image_unref(u.image);
+    u.image = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, nullptr, 0);
+    u.from = b.image.pixels.data();
+    if (!u.image) return nullptr;
+    Frame flat;
+    flat.dst = u.image;
+    flat.target = flat.canvas = flat.bounds = {0, 0, w, h};
+    flat.composites = &composites_;
+    const Rect& r = c.rect;
+    // The command's units straight onto the image: its rectangle fills it, y up.
+    const Affine toFlat{static_cast<float>(w) / r.w, 0, 0, -static_cast<float>(h) / r.h,
+                        -r.x * static_cast<float>(w) / r.w, (r.y + r.h) * static_cast<float>(h) / r.h};
+    nineParts(c, b, *info, toFlat, flat, Color{1, 1, 1, 1});
+    return u.image;
+}
+
+void SoftwarePainter::text(const DrawCommand& c, const DrawList& list, Frame& f) {
+    if (c.text < 0 || c.text >= static_cast<int>(list.texts.size())) return;
+    // Text is drawn at the size it appears on screen, so it stays sharp in any window.
+    const Vec2 s = c.transform.scale();
+    const float objectScale = std::sqrt(std::abs(s.x * s.y));
+    if (objectScale <= 0.0f) return;
+    const float ppu = f.view.scale * objectScale;
+    const std::vector<TextPiece>& pieces =
+        text_->layout(list.texts[static_cast<size_t>(c.text)], c.rect.w * ppu, c.rect.h * ppu, ppu, list.language);
+    const Affine toPx = f.toPixels * c.transform;
+    for (const TextPiece& p : pieces) {
+        SDL_Surface* surface = p.surface;
+        if (!surface || surface->w <= 0 || surface->h <= 0) continue;
+        // Back from the block's pixels (top-left origin, y down) to the command's units.
+        const Rect local{c.rect.x + p.x / ppu, c.rect.y + c.rect.h - (p.y + p.h) / ppu, p.w / ppu, p.h / ppu};
+        pixman_image_t* mask = pixman_image_create_bits(PIXMAN_a8, surface->w, surface->h,
+                                                        static_cast<uint32_t*>(surface->pixels), surface->pitch);
+        f.ink(mask, surface->w, surface->h, toPx * pixelsToLocal({0, 0, surface->w, surface->h}, local), p.color);
+        pixman_image_unref(mask);
+    }
+}
+
+}  // namespace spin

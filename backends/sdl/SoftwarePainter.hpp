@@ -1,0 +1,83 @@
+#pragma once
+// Paints a DrawList in software into 32-bit pixels: the window's own framebuffer on machines
+// without a GPU, and the memory canvas of screenshots. pixman does the composing.
+//
+// Each image is one affine composite straight from the sprite's bitmap, which the asset store
+// draws at the output's scale: a sprite shown at its size is copied, a turned or scaled one is
+// resampled (bilinear, its edges antialiased by the sampling), so nothing breaks up however
+// large or turned it is. Radial fills and turned plain rectangles are triangles; a turned
+// nine-slice is laid out upright once and turned as one image. A sprite that looks the same
+// at every angle is never turned. Text comes from SdlText as coverage, tinted as it is laid
+// down.
+//
+// The letterbox bars show the scene's background (the list's first image, when it covers
+// the canvas) mirrored outwards from the canvas's edges and darkened; without one, the
+// list's background colour, darkened.
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+#include "engine/render/CanvasView.hpp"
+#include "engine/render/DrawList.hpp"
+
+union pixman_image;
+
+namespace spin {
+
+class AssetStore;
+class Log;
+class SdlText;
+struct SpriteBitmap;
+
+// 32-bit pixels to paint into, one native-endian word a pixel: 0xAARRGGBB, premultiplied,
+// or 0xXXRRGGBB when `alpha` is false (the top byte is left alone).
+struct PixelTarget {
+    uint32_t* pixels = nullptr;
+    int width = 0, height = 0;
+    int stride = 0;  // bytes from one row to the next
+    bool alpha = true;
+};
+
+class SoftwarePainter {
+public:
+    SoftwarePainter(AssetStore& assets, Log& log);
+    ~SoftwarePainter();
+    SoftwarePainter(const SoftwarePainter&) = delete;
+    SoftwarePainter& operator=(const SoftwarePainter&) = delete;
+
+    // Paints the whole target: the canvas fitted into it, and the bars around.
+    void paint(const DrawList& list, const PixelTarget& target);
+    // The same with the canvas placed by `view` (it may reach beyond the target).
+    void paint(const DrawList& list, const PixelTarget& target, const CanvasView& view);
+
+    // Composites issued by the last paint.
+    int lastCompositeCount() const { return composites_; }
+
+private:
+    struct Frame;
+    void bars(const DrawList& list, Frame& f);
+    void image(const DrawCommand& c, Frame& f);
+    void nine(const DrawCommand& c, const SpriteBitmap& b, const Affine& toPx, Frame& f);
+    void nineParts(const DrawCommand& c, const SpriteBitmap& b, const SpriteInfo& info, const Affine& toPx, Frame& f,
+                   Color tint);
+    void text(const DrawCommand& c, const DrawList& list, Frame& f);
+    void setClip(const DrawCommand& c, Frame& f);
+    const SpriteBitmap* bitmap(Sprite sprite, float pixelsPerUnit);
+    union pixman_image* layFlat(const DrawCommand& c, const SpriteBitmap& b, int w, int h);
+
+    AssetStore& assets_;
+    Log& log_;
+    std::unique_ptr<SdlText> text_;
+    // Turned nine-slices laid out upright, by sprite and pixel size; dropped when unused.
+    struct Upright {
+        union pixman_image* image = nullptr;
+        const uint32_t* from = nullptr;  // the bitmap's pixels it was laid out from
+        uint64_t used = 0;
+    };
+    std::unordered_map<uint64_t, Upright> uprights_;
+    uint64_t frame_ = 0;
+    SettledScale spriteScale_;
+    int composites_ = 0;
+};
+
+}  // namespace spin

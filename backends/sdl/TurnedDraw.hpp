@@ -1,0 +1,29 @@
+#pragma once
+// Draws a premultiplied picture turned (under any affine placement) over 32-bit pixels, with
+// bilinear sampling. It is what pixman does on its general path, but it visits only the part
+// of each row that the picture covers and passes over transparent texels at little cost:
+// a spinning stage piece is mostly empty middle and corners.
+#include <cstdint>
+
+#include "platform/Math.hpp"
+
+namespace spin {
+
+struct TurnedSource {
+    const uint32_t* pixels = nullptr;  // 0xAARRGGBB, premultiplied
+    int width = 0, height = 0;
+    int stride = 0;  // pixels from one row to the next
+    // Optional: cells of kTurnedCell pixels, 1 where the cell and its neighbours are
+    // transparent (SpriteBitmap::clearAround), which lets a row jump over empty stretches.
+    const uint8_t* clearAround = nullptr;
+    int cellsW = 0, cellsH = 0;
+};
+inline constexpr int kTurnedCellShift = 3;
+inline constexpr int kTurnedCell = 1 << kTurnedCellShift;
+
+// Output pixels [x0, x1) x [y0, y1) of `dst` (rows `dstStride` pixels apart) get `src` laid
+// over them, sampled where `toSource` takes each pixel's centre, times `alpha` (0..256).
+void drawTurned(const TurnedSource& src, const Affine& toSource, uint32_t* dst, int dstStride, int x0, int y0, int x1,
+                int y1, uint32_t alpha = 256);
+
+}  // namespace spin

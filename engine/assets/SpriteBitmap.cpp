@@ -1,0 +1,95 @@
+#include "engine/assets/SpriteBitmap.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace spin {
+
+namespace {
+
+int channel(uint32_t p, int k) { return static_cast<int>((p >> (8 * k)) & 0xffu); }
+
+// Bilinear sample at a point in pixel units (pixel centres at +0.5); transparent outside.
+uint32_t sample(const ArgbImage& img, float x, float y) {
+    x -= 0.5f;
+    y -= 0.5f;
+    const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+    const float fx = x - static_cast<float>(x0), fy = y - static_cast<float>(y0);
+    auto at = [&](int px, int py) -> uint32_t {
+        if (px < 0 || py < 0 || px >= img.width || py >= img.height) return 0u;
+        return img.pixels[static_cast<size_t>(py) * static_cast<size_t>(img.width) + static_cast<size_t>(px)];
+    };
+    const uint32_t p00 = at(x0, y0), p10 = at(x0 + 1, y0), p01 = at(x0, y0 + 1), p11 = at(x0 + 1, y0 + 1);
+    uint32_t out = 0;
+    for (int k = 0; k < 4; ++k) {
+        const float top = static_cast<float>(channel(p00, k)) * (1 - fx) + static_cast<float>(channel(p10, k)) * fx;
+        const float bottom = static_cast<float>(channel(p01, k)) * (1 - fx) + static_cast<float>(channel(p11, k)) * fx;
+        out |= static_cast<uint32_t>(std::lround(top * (1 - fy) + bottom * fy)) << (8 * k);
+    }
+    return out;
+}
+
+}  // namespace
+
+void SpriteBitmap::analyse() {
+    const int w = image.width, h = image.height;
+    cellsW = (w + kCell - 1) / kCell;
+    cellsH = (h + kCell - 1) / kCell;
+    std::vector<uint8_t> ink(static_cast<size_t>(cellsW) * static_cast<size_t>(cellsH), 0);
+    opaque = w > 0 && h > 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t p = image.pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
+            if (p != 0) ink[static_cast<size_t>(y / kCell * cellsW + x / kCell)] = 1;
+            if ((p >> 24) != 0xffu) opaque = false;
+        }
+    clearAround.assign(ink.size(), 0);
+    for (int cy = 0; cy < cellsH; ++cy)
+        for (int cx = 0; cx < cellsW; ++cx) {
+            bool clear = true;
+            for (int y = std::max(0, cy - 1); y <= std::min(cellsH - 1, cy + 1) && clear; ++y)
+                for (int x = std::max(0, cx - 1); x <= std::min(cellsW - 1, cx + 1); ++x)
+                    if (ink[static_cast<size_t>(y * cellsW + x)]) clear = false;
+            clearAround[static_cast<size_t>(cy * cellsW + cx)] = clear;
+        }
+    sameAtEveryAngle = looksSameAtEveryAngle(image);
+}
+
+bool looksSameAtEveryAngle(const ArgbImage& img) {
+    if (img.width != img.height || img.width < 8) return false;
+    const float centre = static_cast<float>(img.width) * 0.5f;
+    const float inside = (centre - 1.0f) * (centre - 1.0f);
+    // A quarter turn is exact on the pixel grid; an odd angle shows what a quarter turn
+    // cannot (a square, a cross).
+    const float angles[] = {90.0f, 37.0f};
+    long content = 0, outliers = 0;
+    double difference = 0.0;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const uint32_t p = img.pixels[static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)];
+            const float dx = static_cast<float>(x) + 0.5f - centre, dy = static_cast<float>(y) + 0.5f - centre;
+            if (dx * dx + dy * dy > inside) {
+                if (channel(p, 3) > 8) return false;  // the corners would turn into view
+                continue;
+            }
+            if (p == 0) continue;
+            ++content;
+            for (float deg : angles) {
+                const float r = deg * 3.14159265f / 180.0f, cs = std::cos(r), sn = std::sin(r);
+                const uint32_t q = sample(img, centre + dx * cs - dy * sn, centre + dx * sn + dy * cs);
+                int worst = 0;
+                for (int k = 0; k < 4; ++k) {
+                    const int d = std::abs(channel(p, k) - channel(q, k));
+                    worst = std::max(worst, d);
+                    difference += d;
+                }
+                if (worst > 64) ++outliers;
+            }
+        }
+    if (content == 0) return false;
+    const double samples = static_cast<double>(content) * std::size(angles);
+    return static_cast<double>(outliers) <= samples * 0.002 && difference / (samples * 4.0) <= 3.0;
+}
+
+}  // namespace spin
