@@ -43,8 +43,9 @@ public:
         for (char** e = environ; *e; ++e) {
             const std::string kv(*e);
             const std::string key = kv.substr(0, kv.find('='));
-            const bool overridden = std::any_of(extraEnv.begin(), extraEnv.end(),
-                                                [&](const std::string& x) { return x.rfind(key + "=", 0) == 0; });
+            const bool overridden = std::any_of(extraEnv.begin(), extraEnv.end(), [&](const std::string& x) {
+                return x.rfind(key + "=", 0) == 0;
+            });
             if (!overridden) env.push_back(kv);
         }
         std::vector<char*> argv, envp;
@@ -76,8 +77,10 @@ public:
         for (;;) {
             for (; scanned < lines_.size(); ++scanned)
                 if (lines_[scanned].first.find(marker) != std::string::npos)
-                    return std::chrono::duration<double, std::milli>(lines_[scanned].second - started_).count();
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+                    return std::chrono::duration<double, std::milli>(lines_[scanned].second - started_)
+                        .count();
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
             if (left <= 0 || !read(static_cast<int>(left))) return std::nullopt;
         }
     }
@@ -229,8 +232,10 @@ FrameFigures parseFrames(const Child& c, double peakMb) {
     FrameFigures f;
     f.peakMb = peakMb;
     const std::string line = c.lastLine("CPU per frame");
-    if (const size_t at = line.find("p50 "); at != std::string::npos) f.p50 = std::atof(line.c_str() + at + 4);
-    if (const size_t at = line.find("p99 "); at != std::string::npos) f.p99 = std::atof(line.c_str() + at + 4);
+    if (const size_t at = line.find("p50 "); at != std::string::npos)
+        f.p50 = std::atof(line.c_str() + at + 4);
+    if (const size_t at = line.find("p99 "); at != std::string::npos)
+        f.p99 = std::atof(line.c_str() + at + 4);
     return f;
 }
 
@@ -253,7 +258,9 @@ void BM_DesktopDemo(benchmark::State& state) {
     FrameFigures ours, anchor;
     for (auto _ : state) {
         {
-            Child a({SPIN_ANCHOR_BINARY, "--stats", "--frames", std::to_string(static_cast<int>(kSeconds * 60))}, {});
+            Child a(
+                {SPIN_ANCHOR_BINARY, "--stats", "--frames", std::to_string(static_cast<int>(kSeconds * 60))},
+                {});
             anchor = parseFrames(a, a.end(kSeconds + 5.0));
         }
         Child o({gameBinary(), "--data-dir", data.path.string(), "--script", script}, kStatsEnv);

@@ -26,7 +26,8 @@ bool renderNodeExists() {
 }  // namespace
 
 bool gpuDrawsFor(SDL_Window* window) {
-    if (const char* sw = std::getenv("LIBGL_ALWAYS_SOFTWARE"); sw && *sw && std::strcmp(sw, "0") != 0) return false;
+    if (const char* sw = std::getenv("LIBGL_ALWAYS_SOFTWARE"); sw && *sw && std::strcmp(sw, "0") != 0)
+        return false;
     SDL_SysWMinfo info;
     if (x11(window, info)) {
         // Direct rendering is what puts GL on the GPU; the proprietary driver has its own.
@@ -52,8 +53,8 @@ bool windowManagerRuns(SDL_Window* window) {
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    const int status = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format,
-                                          &count, &after, &data);
+    const int status = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type,
+                                          &format, &count, &after, &data);
     const bool found = status == Success && data && count == 1;
     if (data) XFree(data);
     return found;
@@ -67,6 +68,29 @@ bool serverWindowSize(SDL_Window* window, int& w, int& h) {
     w = a.width;
     h = a.height;
     return true;
+}
+
+bool serverWindowIconSize(SDL_Window* window, int& w, int& h) {
+    SDL_SysWMinfo info;
+    if (!x11(window, info)) return false;
+    Display* d = info.info.x11.display;
+    const Atom icon = XInternAtom(d, "_NET_WM_ICON", True);
+    if (icon == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    // The property starts with the width and the height of the first picture.
+    const int status = XGetWindowProperty(d, info.info.x11.window, icon, 0, 2, False, AnyPropertyType, &type,
+                                          &format, &count, &after, &data);
+    const bool found = status == Success && data && count == 2;
+    if (found) {
+        const auto* words = reinterpret_cast<const unsigned long*>(data);
+        w = static_cast<int>(words[0]);
+        h = static_cast<int>(words[1]);
+    }
+    if (data) XFree(data);
+    return found;
 }
 
 }  // namespace spin

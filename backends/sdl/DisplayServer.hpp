@@ -15,7 +15,9 @@ bool gpuDrawsFor(SDL_Window* window);
 // window manager has announced itself).
 bool windowManagerRuns(SDL_Window* window);
 
-// The window's size as the display server has it, in pixels; false when it cannot tell.
+// The window's size, and the size of the icon it shows, as the display server has them, in
+// pixels; false when it cannot tell (or there is no icon).
 bool serverWindowSize(SDL_Window* window, int& w, int& h);
+bool serverWindowIconSize(SDL_Window* window, int& w, int& h);
 
 }  // namespace spin

@@ -34,7 +34,9 @@ Box intersect(const Box& a, const Box& b) {
 int roundPx(float v) { return static_cast<int>(std::lround(v)); }
 
 pixman_color_t premultiplied(Color c, float brightness = 1.0f) {
-    auto ch = [](float v) { return static_cast<uint16_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 65535.0f)); };
+    auto ch = [](float v) {
+        return static_cast<uint16_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 65535.0f));
+    };
     const float a = std::clamp(c.a, 0.0f, 1.0f);
     return {ch(c.r * a * brightness), ch(c.g * a * brightness), ch(c.b * a * brightness), ch(a)};
 }
@@ -71,12 +73,13 @@ bool straight(const Affine& m) { return std::abs(m.b) < 1e-4f && std::abs(m.c) <
 bool similarity(const Affine& m) {
     const float sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
     const float det = m.a * m.d - m.b * m.c;
-    return det > 0.0f && std::abs(sx - sy) <= 1e-3f * sx && std::abs(m.a * m.c + m.b * m.d) <= 1e-3f * sx * sy;
+    return det > 0.0f && std::abs(sx - sy) <= 1e-3f * sx &&
+           std::abs(m.a * m.c + m.b * m.d) <= 1e-3f * sx * sy;
 }
 
 pixman_image_t* imageOf(const ArgbImage& img, const Box& b) {
-    auto* first = const_cast<uint32_t*>(img.pixels.data()) + static_cast<size_t>(b.y0) * static_cast<size_t>(img.width) +
-                  static_cast<size_t>(b.x0);
+    auto* first = const_cast<uint32_t*>(img.pixels.data()) +
+                  static_cast<size_t>(b.y0) * static_cast<size_t>(img.width) + static_cast<size_t>(b.x0);
     return pixman_image_create_bits(PIXMAN_a8r8g8b8, b.w(), b.h(), first, img.width * 4);
 }
 
@@ -124,8 +127,8 @@ Placement place(Affine f, int sw, int sh, const Box& bounds) {
         p.repeat = p.copy ? PIXMAN_REPEAT_NONE : PIXMAN_REPEAT_PAD;
     } else {
         // Outside the source reads transparent, which antialiases the turned edges.
-        p.region = {static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)), static_cast<int>(std::ceil(x1)),
-                    static_cast<int>(std::ceil(y1))};
+        p.region = {static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)),
+                    static_cast<int>(std::ceil(x1)), static_cast<int>(std::ceil(y1))};
     }
     p.region = intersect(p.region, bounds);
     p.toSource = f.inverse();
@@ -133,8 +136,10 @@ Placement place(Affine f, int sw, int sh, const Box& bounds) {
 }
 
 void prepare(pixman_image_t* img, const Placement& p) {
-    if (p.copy) pixman_image_set_transform(img, nullptr);
-    else setTransform(img, p.toSource);
+    if (p.copy)
+        pixman_image_set_transform(img, nullptr);
+    else
+        setTransform(img, p.toSource);
     pixman_image_set_filter(img, p.filter, nullptr, 0);
     pixman_image_set_repeat(img, p.repeat);
 }
@@ -145,9 +150,9 @@ bool white(Color c) { return c.r >= 0.999f && c.g >= 0.999f && c.b >= 0.999f; }
 
 struct SoftwarePainter::Frame {
     pixman_image_t* dst = nullptr;
-    Box target;       // the whole target
-    Box canvas;       // the canvas's pixels inside the target
-    Box bounds;       // where the current command may draw
+    Box target;  // the whole target
+    Box canvas;  // the canvas's pixels inside the target
+    Box bounds;  // where the current command may draw
     CanvasView view;
     Affine toPixels;  // canvas units to output pixels
     float spriteScale = 1.0f;
@@ -156,7 +161,8 @@ struct SoftwarePainter::Frame {
     // Lays `src` (sw x sh pixels) down through `f` (its pixels to output pixels), tinted.
     // `whole`: the bitmap `src` shows all of; it may let an upright opaque placement be a
     // plain copy and a turned one pass over its empty parts.
-    void compose(pixman_image_t* src, int sw, int sh, const Affine& f, Color tint, const SpriteBitmap* whole = nullptr) {
+    void compose(pixman_image_t* src, int sw, int sh, const Affine& f, Color tint,
+                 const SpriteBitmap* whole = nullptr) {
         const bool opaque = whole && whole->opaque;
         const Placement p = place(f, sw, sh, bounds);
         if (p.region.empty()) return;
@@ -170,8 +176,8 @@ struct SoftwarePainter::Frame {
                 ts.cellsW = whole->cellsW;
                 ts.cellsH = whole->cellsH;
             }
-            drawTurned(ts, p.toSource,
-                       pixman_image_get_data(dst), pixman_image_get_stride(dst) / 4, r.x0, r.y0, r.x1, r.y1,
+            drawTurned(ts, p.toSource, pixman_image_get_data(dst), pixman_image_get_stride(dst) / 4, r.x0,
+                       r.y0, r.x1, r.y1,
                        static_cast<uint32_t>(std::lround(std::clamp(tint.a, 0.0f, 1.0f) * 256.0f)));
             ++*composites;
             return;
@@ -180,7 +186,8 @@ struct SoftwarePainter::Frame {
         if (white(tint)) {
             pixman_image_t* mask = tint.a < 0.999f ? solid({0, 0, 0, tint.a}) : nullptr;
             const pixman_op_t op = opaque && !mask && !turned ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
-            pixman_image_composite32(op, src, mask, dst, p.srcX(r.x0), p.srcY(r.y0), 0, 0, r.x0, r.y0, r.w(), r.h());
+            pixman_image_composite32(op, src, mask, dst, p.srcX(r.x0), p.srcY(r.y0), 0, 0, r.x0, r.y0, r.w(),
+                                     r.h());
             if (mask) pixman_image_unref(mask);
             ++*composites;
             return;
@@ -190,8 +197,8 @@ struct SoftwarePainter::Frame {
         pixman_image_t* tinted = pixman_image_create_bits(PIXMAN_a8r8g8b8, r.w(), r.h(), nullptr, 0);
         pixman_image_t* colour = solid(tint);
         pixman_image_set_component_alpha(src, 1);
-        pixman_image_composite32(PIXMAN_OP_SRC, colour, src, tinted, 0, 0, p.srcX(r.x0), p.srcY(r.y0), 0, 0, r.w(),
-                                 r.h());
+        pixman_image_composite32(PIXMAN_OP_SRC, colour, src, tinted, 0, 0, p.srcX(r.x0), p.srcY(r.y0), 0, 0,
+                                 r.w(), r.h());
         pixman_image_set_component_alpha(src, 0);
         pixman_image_composite32(PIXMAN_OP_OVER, tinted, nullptr, dst, 0, 0, 0, 0, r.x0, r.y0, r.w(), r.h());
         pixman_image_unref(colour);
@@ -218,15 +225,16 @@ struct SoftwarePainter::Frame {
         prepare(mask, p);
         const Box& r = p.region;
         pixman_image_t* src = solid(colour);
-        pixman_image_composite32(PIXMAN_OP_OVER, src, mask, dst, 0, 0, p.srcX(r.x0), p.srcY(r.y0), r.x0, r.y0, r.w(),
-                                 r.h());
+        pixman_image_composite32(PIXMAN_OP_OVER, src, mask, dst, 0, 0, p.srcX(r.x0), p.srcY(r.y0), r.x0, r.y0,
+                                 r.w(), r.h());
         pixman_image_unref(src);
         ++*composites;
     }
 
     // A polygon fan (first point the centre) in the command's units, filled from `src`, whose
     // pixel (x + dx, y + dy) or transform gives output pixel (x, y), or with `src` solid.
-    void fan(const std::vector<Vec2>& points, const Affine& toPx, pixman_image_t* src, int dx = 0, int dy = 0) {
+    void fan(const std::vector<Vec2>& points, const Affine& toPx, pixman_image_t* src, int dx = 0,
+             int dy = 0) {
         if (points.size() < 3) return;
         std::vector<pixman_triangle_t> tris;
         auto fixed = [&](Vec2 p) {
@@ -235,8 +243,8 @@ struct SoftwarePainter::Frame {
         };
         for (size_t i = 1; i + 1 < points.size(); ++i)
             tris.push_back({fixed(points[0]), fixed(points[i]), fixed(points[i + 1])});
-        pixman_composite_triangles(PIXMAN_OP_OVER, src, dst, PIXMAN_a8, dx, dy, 0, 0, static_cast<int>(tris.size()),
-                                   tris.data());
+        pixman_composite_triangles(PIXMAN_OP_OVER, src, dst, PIXMAN_a8, dx, dy, 0, 0,
+                                   static_cast<int>(tris.size()), tris.data());
         ++*composites;
     }
 
@@ -250,13 +258,18 @@ struct SoftwarePainter::Frame {
                                        roundPx(std::max(a.x, b.x)), roundPx(std::max(a.y, b.y))},
                                       bounds);
             if (!box.empty()) {
-                pixman_image_composite32(colour.a >= 0.999f ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, src, nullptr, dst, 0, 0, 0,
-                                         0, box.x0, box.y0, box.w(), box.h());
+                pixman_image_composite32(colour.a >= 0.999f ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, src, nullptr,
+                                         dst, 0, 0, 0, 0, box.x0, box.y0, box.w(), box.h());
                 ++*composites;
             }
         } else {
-            fan({r.center(), {r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}, {r.x, r.y}}, toPx,
-                src);
+            fan({r.center(),
+                 {r.x, r.y},
+                 {r.x + r.w, r.y},
+                 {r.x + r.w, r.y + r.h},
+                 {r.x, r.y + r.h},
+                 {r.x, r.y}},
+                toPx, src);
         }
         pixman_image_unref(src);
     }
@@ -284,8 +297,8 @@ void SoftwarePainter::paint(const DrawList& list, const PixelTarget& target, con
     ++frame_;
     if (!target.pixels || target.width <= 0 || target.height <= 0) return;
     Frame f;
-    f.dst = pixman_image_create_bits(target.alpha ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8, target.width, target.height,
-                                     target.pixels, target.stride);
+    f.dst = pixman_image_create_bits(target.alpha ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8, target.width,
+                                     target.height, target.pixels, target.stride);
     if (!f.dst) return;
     f.target = {0, 0, target.width, target.height};
     f.view = v;
@@ -293,14 +306,16 @@ void SoftwarePainter::paint(const DrawList& list, const PixelTarget& target, con
     f.spriteScale = spriteScale_.follow(v.scale);
     f.composites = &composites_;
     const Rect cp = v.canvasPixels();
-    f.canvas = intersect({roundPx(cp.x), roundPx(cp.y), roundPx(cp.x + cp.w), roundPx(cp.y + cp.h)}, f.target);
+    f.canvas =
+        intersect({roundPx(cp.x), roundPx(cp.y), roundPx(cp.x + cp.w), roundPx(cp.y + cp.h)}, f.target);
 
     bars(list, f);
     // Everything else stays inside the canvas. An opaque background picture covers it all,
     // so the colour under it would never show.
     f.bounds = f.canvas;
     const DrawCommand* backdrop = sceneBackdrop(list);
-    const SpriteBitmap* cover = backdrop && backdrop->sprite ? bitmap(backdrop->sprite, f.spriteScale) : nullptr;
+    const SpriteBitmap* cover =
+        backdrop && backdrop->sprite ? bitmap(backdrop->sprite, f.spriteScale) : nullptr;
     if (!f.canvas.empty() && !(cover && cover->opaque)) {
         pixman_image_t* bg = solid(list.background.withAlpha(1.0f));
         pixman_image_composite32(PIXMAN_OP_SRC, bg, nullptr, f.dst, 0, 0, 0, 0, f.canvas.x0, f.canvas.y0,
@@ -311,8 +326,10 @@ void SoftwarePainter::paint(const DrawList& list, const PixelTarget& target, con
     for (const DrawCommand& c : list.commands) {
         setClip(c, f);
         if (f.bounds.empty()) continue;
-        if (c.kind == DrawCommand::Kind::Image) image(c, f);
-        else text(c, list, f);
+        if (c.kind == DrawCommand::Kind::Image)
+            image(c, f);
+        else
+            text(c, list, f);
     }
     pixman_image_unref(f.dst);
     text_->endFrame();
@@ -362,9 +379,10 @@ void SoftwarePainter::bars(const DrawList& list, Frame& f) {
     pixman_image_t* black = solid({0, 0, 0, 1});
     pixman_image_t* dim = solid({0, 0, 0, kBarBrightness});
     for (const Box& box : boxes) {
-        pixman_image_composite32(PIXMAN_OP_SRC, black, nullptr, f.dst, 0, 0, 0, 0, box.x0, box.y0, box.w(), box.h());
-        pixman_image_composite32(PIXMAN_OP_OVER, src, dim, f.dst, p.srcX(box.x0), p.srcY(box.y0), 0, 0, box.x0, box.y0,
-                                 box.w(), box.h());
+        pixman_image_composite32(PIXMAN_OP_SRC, black, nullptr, f.dst, 0, 0, 0, 0, box.x0, box.y0, box.w(),
+                                 box.h());
+        pixman_image_composite32(PIXMAN_OP_OVER, src, dim, f.dst, p.srcX(box.x0), p.srcY(box.y0), 0, 0,
+                                 box.x0, box.y0, box.w(), box.h());
         composites_ += 2;
     }
     pixman_image_unref(dim);
@@ -399,15 +417,19 @@ void SoftwarePainter::image(const DrawCommand& c, Frame& f) {
     if (c.sprite && !b) return;
     if (!b) {
         switch (c.fill) {
-            case FillMethod::None: f.fill(toPx, r, c.color); return;
+            case FillMethod::None:
+                f.fill(toPx, r, c.color);
+                return;
             case FillMethod::Horizontal:
-                f.fill(toPx, c.fillOrigin == 1 ? Rect{r.x + r.w * (1 - amount), r.y, r.w * amount, r.h}
-                                               : Rect{r.x, r.y, r.w * amount, r.h},
+                f.fill(toPx,
+                       c.fillOrigin == 1 ? Rect{r.x + r.w * (1 - amount), r.y, r.w * amount, r.h}
+                                         : Rect{r.x, r.y, r.w * amount, r.h},
                        c.color);
                 return;
             case FillMethod::Vertical:
-                f.fill(toPx, c.fillOrigin == 1 ? Rect{r.x, r.y + r.h * (1 - amount), r.w, r.h * amount}
-                                               : Rect{r.x, r.y, r.w, r.h * amount},
+                f.fill(toPx,
+                       c.fillOrigin == 1 ? Rect{r.x, r.y + r.h * (1 - amount), r.w, r.h * amount}
+                                         : Rect{r.x, r.y, r.w, r.h * amount},
                        c.color);
                 return;
             case FillMethod::Radial360: {
@@ -442,7 +464,8 @@ void SoftwarePainter::image(const DrawCommand& c, Frame& f) {
             const int cut = roundPx(static_cast<float>(bw) * (c.fillOrigin == 1 ? 1 - amount : amount));
             const Box src = c.fillOrigin == 1 ? Box{cut, 0, bw, bh} : Box{0, 0, cut, bh};
             const float u0 = static_cast<float>(src.x0) / static_cast<float>(bw);
-            f.part(*b, src, toPx, {r.x + r.w * u0, r.y, r.w * static_cast<float>(src.w()) / static_cast<float>(bw), r.h},
+            f.part(*b, src, toPx,
+                   {r.x + r.w * u0, r.y, r.w * static_cast<float>(src.w()) / static_cast<float>(bw), r.h},
                    c.color);
             return;
         }
@@ -451,9 +474,10 @@ void SoftwarePainter::image(const DrawCommand& c, Frame& f) {
             const int cut = roundPx(static_cast<float>(bh) * (c.fillOrigin == 1 ? amount : 1 - amount));
             const Box src = c.fillOrigin == 1 ? Box{0, 0, bw, cut} : Box{0, cut, bw, bh};
             const float v1 = static_cast<float>(src.y1) / static_cast<float>(bh);
-            f.part(*b, src, toPx,
-                   {r.x, r.y + r.h * (1 - v1), r.w, r.h * static_cast<float>(src.h()) / static_cast<float>(bh)},
-                   c.color);
+            f.part(
+                *b, src, toPx,
+                {r.x, r.y + r.h * (1 - v1), r.w, r.h * static_cast<float>(src.h()) / static_cast<float>(bh)},
+                c.color);
             return;
         }
         case FillMethod::Radial360: {
@@ -497,8 +521,8 @@ void SoftwarePainter::nine(const DrawCommand& c, const SpriteBitmap& b, const Af
     nineParts(c, b, *info, toPx, f, c.color);
 }
 
-void SoftwarePainter::nineParts(const DrawCommand& c, const SpriteBitmap& b, const SpriteInfo& info, const Affine& toPx,
-                                Frame& f, Color tint) {
+void SoftwarePainter::nineParts(const DrawCommand& c, const SpriteBitmap& b, const SpriteInfo& info,
+                                const Affine& toPx, Frame& f, Color tint) {
     const ArgbImage& img = b.image;
     const Rect& r = c.rect;
     // Borders keep their size; when the rectangle is smaller than both borders together
@@ -521,7 +545,8 @@ pixman_image_t* SoftwarePainter::layFlat(const DrawCommand& c, const SpriteBitma
     const SpriteInfo* info = assets_.spriteInfo(c.sprite);
     if (!info) return nullptr;
     uint64_t key = static_cast<uint64_t>(c.sprite.id);
-    for (float v : {float(w), float(h), c.border[0], c.border[1], c.border[2], c.border[3], c.rect.w, c.rect.h})
+    for (float v :
+         {float(w), float(h), c.border[0], c.border[1], c.border[2], c.border[3], c.rect.w, c.rect.h})
         key = key * 0x100000001b3ull ^ static_cast<uint64_t>(std::lround(v * 16.0f));
     Upright& u = uprights_[key];
     u.used = frame_;
@@ -536,8 +561,12 @@ pixman_image_t* SoftwarePainter::layFlat(const DrawCommand& c, const SpriteBitma
     flat.composites = &composites_;
     const Rect& r = c.rect;
     // The command's units straight onto the image: its rectangle fills it, y up.
-    const Affine toFlat{static_cast<float>(w) / r.w, 0, 0, -static_cast<float>(h) / r.h,
-                        -r.x * static_cast<float>(w) / r.w, (r.y + r.h) * static_cast<float>(h) / r.h};
+    const Affine toFlat{static_cast<float>(w) / r.w,
+                        0,
+                        0,
+                        -static_cast<float>(h) / r.h,
+                        -r.x * static_cast<float>(w) / r.w,
+                        (r.y + r.h) * static_cast<float>(h) / r.h};
     nineParts(c, b, *info, toFlat, flat, Color{1, 1, 1, 1});
     return u.image;
 }
@@ -549,17 +578,18 @@ void SoftwarePainter::text(const DrawCommand& c, const DrawList& list, Frame& f)
     const float objectScale = std::sqrt(std::abs(s.x * s.y));
     if (objectScale <= 0.0f) return;
     const float ppu = f.view.scale * objectScale;
-    const std::vector<TextPiece>& pieces =
-        text_->layout(list.texts[static_cast<size_t>(c.text)], c.rect.w * ppu, c.rect.h * ppu, ppu, list.language);
+    const std::vector<TextPiece>& pieces = text_->layout(list.texts[static_cast<size_t>(c.text)],
+                                                         c.rect.w * ppu, c.rect.h * ppu, ppu, list.language);
     const Affine toPx = f.toPixels * c.transform;
     for (const TextPiece& p : pieces) {
         SDL_Surface* surface = p.surface;
         if (!surface || surface->w <= 0 || surface->h <= 0) continue;
         // Back from the block's pixels (top-left origin, y down) to the command's units.
         const Rect local{c.rect.x + p.x / ppu, c.rect.y + c.rect.h - (p.y + p.h) / ppu, p.w / ppu, p.h / ppu};
-        pixman_image_t* mask = pixman_image_create_bits(PIXMAN_a8, surface->w, surface->h,
-                                                        static_cast<uint32_t*>(surface->pixels), surface->pitch);
-        f.ink(mask, surface->w, surface->h, toPx * pixelsToLocal({0, 0, surface->w, surface->h}, local), p.color);
+        pixman_image_t* mask = pixman_image_create_bits(
+            PIXMAN_a8, surface->w, surface->h, static_cast<uint32_t*>(surface->pixels), surface->pitch);
+        f.ink(mask, surface->w, surface->h, toPx * pixelsToLocal({0, 0, surface->w, surface->h}, local),
+              p.color);
         pixman_image_unref(mask);
     }
 }

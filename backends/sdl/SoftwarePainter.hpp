@@ -58,8 +58,8 @@ private:
     void bars(const DrawList& list, Frame& f);
     void image(const DrawCommand& c, Frame& f);
     void nine(const DrawCommand& c, const SpriteBitmap& b, const Affine& toPx, Frame& f);
-    void nineParts(const DrawCommand& c, const SpriteBitmap& b, const SpriteInfo& info, const Affine& toPx, Frame& f,
-                   Color tint);
+    void nineParts(const DrawCommand& c, const SpriteBitmap& b, const SpriteInfo& info, const Affine& toPx,
+                   Frame& f, Color tint);
     void text(const DrawCommand& c, const DrawList& list, Frame& f);
     void setClip(const DrawCommand& c, Frame& f);
     const SpriteBitmap* bitmap(Sprite sprite, float pixelsPerUnit);

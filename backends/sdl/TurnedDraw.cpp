@@ -47,17 +47,19 @@ void within(double u0, double du, double limit, double& lo, double& hi) {
 
 }  // namespace
 
-void drawTurned(const TurnedSource& src, const Affine& m, uint32_t* dst, int dstStride, int x0, int y0, int x1, int y1,
-                uint32_t alpha) {
+void drawTurned(const TurnedSource& src, const Affine& m, uint32_t* dst, int dstStride, int x0, int y0,
+                int x1, int y1, uint32_t alpha) {
     const int w = src.width, h = src.height;
     if (w <= 0 || h <= 0 || alpha == 0) return;
     auto texel = [&](int x, int y) -> uint32_t {
-        if (static_cast<unsigned>(x) >= static_cast<unsigned>(w) || static_cast<unsigned>(y) >= static_cast<unsigned>(h))
+        if (static_cast<unsigned>(x) >= static_cast<unsigned>(w) ||
+            static_cast<unsigned>(y) >= static_cast<unsigned>(h))
             return 0u;
         return src.pixels[static_cast<size_t>(y) * static_cast<size_t>(src.stride) + static_cast<size_t>(x)];
     };
     constexpr double kOne = 65536.0;
-    const int32_t du = static_cast<int32_t>(std::lround(m.a * kOne)), dv = static_cast<int32_t>(std::lround(m.b * kOne));
+    const int32_t du = static_cast<int32_t>(std::lround(m.a * kOne)),
+                  dv = static_cast<int32_t>(std::lround(m.b * kOne));
     // In a clear cell every point less than a cell away reads nothing: that many pixels
     // along the row can be passed at once.
     const double reach = std::max(std::abs(m.a), std::abs(m.b));
@@ -69,7 +71,8 @@ void drawTurned(const TurnedSource& src, const Affine& m, uint32_t* dst, int dst
         double lo = x0, hi = x1;
         within(u0, m.a, w, lo, hi);
         within(v0, m.b, h, lo, hi);
-        const int from = std::max(x0, static_cast<int>(std::ceil(lo))), to = std::min(x1, static_cast<int>(std::floor(hi)) + 1);
+        const int from = std::max(x0, static_cast<int>(std::ceil(lo))),
+                  to = std::min(x1, static_cast<int>(std::floor(hi)) + 1);
         if (from >= to) continue;
         // Sample positions less half a texel, in 16.16: texel corners are whole numbers.
         int32_t u = static_cast<int32_t>(std::lround((u0 + m.a * (from + 0.5) - 0.5) * kOne));
@@ -80,7 +83,8 @@ void drawTurned(const TurnedSource& src, const Affine& m, uint32_t* dst, int dst
             if (jump > 1) {
                 const int cx = tx >> kTurnedCellShift, cy = ty >> kTurnedCellShift;
                 if (tx >= 0 && ty >= 0 && cx < src.cellsW && cy < src.cellsH &&
-                    src.clearAround[static_cast<size_t>(cy) * static_cast<size_t>(src.cellsW) + static_cast<size_t>(cx)]) {
+                    src.clearAround[static_cast<size_t>(cy) * static_cast<size_t>(src.cellsW) +
+                                    static_cast<size_t>(cx)]) {
                     const int n = std::min(jump, to - x) - 1;
                     x += n;
                     u += du * n;
@@ -91,12 +95,15 @@ void drawTurned(const TurnedSource& src, const Affine& m, uint32_t* dst, int dst
             const uint32_t t00 = texel(tx, ty), t10 = texel(tx + 1, ty), t01 = texel(tx, ty + 1),
                            t11 = texel(tx + 1, ty + 1);
             if ((t00 | t10 | t01 | t11) == 0) continue;
-            const uint32_t fx = (static_cast<uint32_t>(u) >> 8) & 0xffu, fy = (static_cast<uint32_t>(v) >> 8) & 0xffu;
+            const uint32_t fx = (static_cast<uint32_t>(u) >> 8) & 0xffu,
+                           fy = (static_cast<uint32_t>(v) >> 8) & 0xffu;
             uint32_t s = lerp(lerp(t00, t10, fx), lerp(t01, t11, fx), fy);
             if (alpha < 256) s = scale(s, alpha);
             const uint32_t sa = s >> 24;
-            if (sa == 255) out[x] = s;
-            else if (s != 0) out[x] = s + times255(out[x], 255 - sa);
+            if (sa == 255)
+                out[x] = s;
+            else if (s != 0)
+                out[x] = s + times255(out[x], 255 - sa);
         }
     }
 }

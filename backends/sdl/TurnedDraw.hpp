@@ -23,7 +23,7 @@ inline constexpr int kTurnedCell = 1 << kTurnedCellShift;
 
 // Output pixels [x0, x1) x [y0, y1) of `dst` (rows `dstStride` pixels apart) get `src` laid
 // over them, sampled where `toSource` takes each pixel's centre, times `alpha` (0..256).
-void drawTurned(const TurnedSource& src, const Affine& toSource, uint32_t* dst, int dstStride, int x0, int y0, int x1,
-                int y1, uint32_t alpha = 256);
+void drawTurned(const TurnedSource& src, const Affine& toSource, uint32_t* dst, int dstStride, int x0, int y0,
+                int x1, int y1, uint32_t alpha = 256);
 
 }  // namespace spin

@@ -58,7 +58,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "spinshot-anchor: %s\n", SDL_GetError());
         return 1;
     }
-    SDL_Window* window = SDL_CreateWindow("anchor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
+    SDL_Window* window =
+        SDL_CreateWindow("anchor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
     SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
     if (!renderer) {
         std::fprintf(stderr, "spinshot-anchor: %s\n", SDL_GetError());
@@ -83,8 +84,10 @@ int main(int argc, char** argv) {
         lastCpu = c;
         next += step;
         const Uint64 now = SDL_GetPerformanceCounter();
-        if (next > now) SDL_Delay(static_cast<Uint32>((next - now) * 1000 / frequency));
-        else next = now;
+        if (next > now)
+            SDL_Delay(static_cast<Uint32>((next - now) * 1000 / frequency));
+        else
+            next = now;
     }
     if (stats)
         std::fprintf(stderr, "frames: %zu presented, CPU per frame p50 %.3f ms, p99 %.3f ms\n", cpu.size(),

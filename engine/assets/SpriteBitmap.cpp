@@ -23,8 +23,10 @@ uint32_t sample(const ArgbImage& img, float x, float y) {
     const uint32_t p00 = at(x0, y0), p10 = at(x0 + 1, y0), p01 = at(x0, y0 + 1), p11 = at(x0 + 1, y0 + 1);
     uint32_t out = 0;
     for (int k = 0; k < 4; ++k) {
-        const float top = static_cast<float>(channel(p00, k)) * (1 - fx) + static_cast<float>(channel(p10, k)) * fx;
-        const float bottom = static_cast<float>(channel(p01, k)) * (1 - fx) + static_cast<float>(channel(p11, k)) * fx;
+        const float top =
+            static_cast<float>(channel(p00, k)) * (1 - fx) + static_cast<float>(channel(p10, k)) * fx;
+        const float bottom =
+            static_cast<float>(channel(p01, k)) * (1 - fx) + static_cast<float>(channel(p11, k)) * fx;
         out |= static_cast<uint32_t>(std::lround(top * (1 - fy) + bottom * fy)) << (8 * k);
     }
     return out;
@@ -40,7 +42,8 @@ void SpriteBitmap::analyse() {
     opaque = w > 0 && h > 0;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const uint32_t p = image.pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
+            const uint32_t p =
+                image.pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
             if (p != 0) ink[static_cast<size_t>(y / kCell * cellsW + x / kCell)] = 1;
             if ((p >> 24) != 0xffu) opaque = false;
         }
@@ -67,8 +70,10 @@ bool looksSameAtEveryAngle(const ArgbImage& img) {
     double difference = 0.0;
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x) {
-            const uint32_t p = img.pixels[static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)];
-            const float dx = static_cast<float>(x) + 0.5f - centre, dy = static_cast<float>(y) + 0.5f - centre;
+            const uint32_t p =
+                img.pixels[static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)];
+            const float dx = static_cast<float>(x) + 0.5f - centre,
+                        dy = static_cast<float>(y) + 0.5f - centre;
             if (dx * dx + dy * dy > inside) {
                 if (channel(p, 3) > 8) return false;  // the corners would turn into view
                 continue;

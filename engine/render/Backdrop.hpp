@@ -15,11 +15,13 @@ inline const DrawCommand* sceneBackdrop(const DrawList& list) {
         if (c.fill != FillMethod::None || c.nineSlice || c.color.a < 0.999f || std::abs(m.b) > 1e-4f ||
             std::abs(m.c) > 1e-4f || m.a <= 0.0f || m.d <= 0.0f)
             return nullptr;
-        const Vec2 lo = m.apply({c.rect.x, c.rect.y}), hi = m.apply({c.rect.x + c.rect.w, c.rect.y + c.rect.h});
+        const Vec2 lo = m.apply({c.rect.x, c.rect.y}),
+                   hi = m.apply({c.rect.x + c.rect.w, c.rect.y + c.rect.h});
         const float slack = 1.0f;
         const bool covers = lo.x <= -kCanvasWidth * 0.5f + slack && lo.y <= -kCanvasHeight * 0.5f + slack &&
                             hi.x >= kCanvasWidth * 0.5f - slack && hi.y >= kCanvasHeight * 0.5f - slack;
-        const bool clippedAway = c.clipped && (c.clip.w < kCanvasWidth - slack || c.clip.h < kCanvasHeight - slack);
+        const bool clippedAway =
+            c.clipped && (c.clip.w < kCanvasWidth - slack || c.clip.h < kCanvasHeight - slack);
         return covers && !clippedAway ? &c : nullptr;
     }
     return nullptr;

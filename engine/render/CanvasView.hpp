@@ -10,7 +10,7 @@
 namespace spin {
 
 struct CanvasView {
-    float scale = 1.0f;      // output pixels per canvas unit
+    float scale = 1.0f;        // output pixels per canvas unit
     float x = 0.0f, y = 0.0f;  // the canvas's top-left corner in output pixels
     int outputW = 0, outputH = 0;
 

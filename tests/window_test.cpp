@@ -1,0 +1,212 @@
+// The desktop window on a bare X server (a private Xvfb, no window manager): its size and
+// place on the screen, fullscreen by key, the letterbox bars and its icon.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+
+#include "backends/sdl/DisplayServer.hpp"
+#include "backends/sdl/SdlWindowBackend.hpp"
+#include "platform/ui/Image.hpp"
+#include "tests/support/Harness.hpp"
+#include "tests/support/UiHelpers.hpp"
+#include "tests/support/Xvfb.hpp"
+
+namespace spin::test {
+namespace {
+
+// Points SDL at the X server for the test's length.
+class OnX11 {
+public:
+    explicit OnX11(const Xvfb& x) {
+        for (auto& [name, old] : saved_) {
+            const char* v = std::getenv(name);
+            if (v) old = v;
+        }
+        setenv("DISPLAY", x.display().c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        unsetenv("SPIN_RENDERER");
+    }
+    ~OnX11() {
+        for (auto& [name, old] : saved_) {
+            if (old)
+                setenv(name, old->c_str(), 1);
+            else
+                unsetenv(name);
+        }
+    }
+
+private:
+    std::pair<const char*, std::optional<std::string>> saved_[3] = {
+        {"DISPLAY", {}}, {"SDL_VIDEODRIVER", {}}, {"SPIN_RENDERER", {}}};
+};
+
+struct Placement {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+Placement placementOf(SDL_Window* w) {
+    Placement p;
+    SDL_GetWindowPosition(w, &p.x, &p.y);
+    serverWindowSize(w, p.w, p.h);
+    return p;
+}
+
+void expectPlacement(const Placement& got, const Placement& want, const char* what) {
+    EXPECT_EQ(got.x, want.x) << what;
+    EXPECT_EQ(got.y, want.y) << what;
+    EXPECT_EQ(got.w, want.w) << what;
+    EXPECT_EQ(got.h, want.h) << what;
+}
+
+// Lets SDL hear what the X server did.
+void settle(SdlWindowBackend& b) {
+    std::vector<InputEvent> in;
+    bool quit = false;
+    for (int i = 0; i < 5; ++i) {
+        b.pollEvents(in, quit);
+        SDL_Delay(5);
+    }
+}
+
+void press(SdlWindowBackend& b, SDL_Keycode key, Uint16 mod = 0) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.windowID = SDL_GetWindowID(b.window());
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = key;
+    e.key.keysym.mod = mod;
+    SDL_PushEvent(&e);
+    settle(b);
+}
+
+struct FitCase {
+    const char* name;
+    const char* screen;
+    int askW, askH;
+    Placement want;
+};
+
+class WindowFit : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(WindowFit, FitsTheUsableScreenKeepingItsShapeCentred) {
+    const FitCase& c = GetParam();
+    Xvfb x(c.screen);
+    if (!x.available()) GTEST_SKIP() << x.why();
+    OnX11 on(x);
+    SdlWindowBackend b(c.askW, c.askH, false);
+    ASSERT_TRUE(b.ok()) << "on " << x.display();
+    settle(b);
+    expectPlacement(placementOf(b.window()), c.want, c.name);
+    EXPECT_EQ(b.rendererName(), "software")
+        << "an X server without direct rendering gets the software painter";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WindowFit,
+    ::testing::Values(FitCase{"defaultOnALaptop", "1366x768x24", 540, 960, {467, 0, 432, 768}},
+                      FitCase{"defaultOnFullHd", "1920x1080x24", 540, 960, {690, 60, 540, 960}},
+                      FitCase{"tooWideAndTooTall", "1280x1024x24", 2000, 3000, {299, 0, 682, 1024}},
+                      FitCase{
+                          "landscapeAskedOfAPortraitScreen", "768x1024x24", 1600, 900, {0, 296, 768, 432}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class DesktopWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!x_.available()) GTEST_SKIP() << x_.why();
+        on_ = std::make_unique<OnX11>(x_);
+        backend_ = std::make_unique<SdlWindowBackend>(540, 960, false);
+        ASSERT_TRUE(backend_->ok());
+        settle(*backend_);
+    }
+    void TearDown() override {
+        backend_.reset();
+        on_.reset();
+    }
+
+    Xvfb x_{"1366x768x24"};
+    std::unique_ptr<OnX11> on_;
+    std::unique_ptr<SdlWindowBackend> backend_;
+};
+
+TEST_F(DesktopWindow, F11AndAltEnterToggleFullscreenWithoutAWindowManager) {
+    SdlWindowBackend& b = *backend_;
+    ASSERT_FALSE(windowManagerRuns(b.window()));
+    const Placement windowed{467, 0, 432, 768}, full{0, 0, 1366, 768};
+    const struct {
+        SDL_Keycode key;
+        Uint16 mod;
+        const char* name;
+    } keys[] = {{SDLK_F11, 0, "F11"}, {SDLK_RETURN, KMOD_LALT, "Alt+Enter"}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.name);
+        press(b, k.key, k.mod);
+        EXPECT_TRUE(b.fullscreen());
+        expectPlacement(placementOf(b.window()), full, "fullscreen");
+        // What is painted is the window's real size, not a magnified crop of it.
+        SDL_Surface* s = SDL_GetWindowSurface(b.window());
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->w, 1366);
+        EXPECT_EQ(s->h, 768);
+        press(b, k.key, k.mod);
+        EXPECT_FALSE(b.fullscreen());
+        expectPlacement(placementOf(b.window()), windowed, "back to the window");
+    }
+}
+
+TEST_F(DesktopWindow, LetterboxBarsShowTheBackgroundExtendedAndDarkened) {
+    Harness h;
+    // A background red on its left half and blue on its right.
+    const std::string file = h.dataFolder() + "/halves.svg";
+    std::ofstream(file) << "<svg xmlns='http://www.w3.org/2000/svg' width='1080' height='1920'>"
+                        << "<rect width='540' height='1920' fill='#ff0000'/>"
+                        << "<rect x='540' width='540' height='1920' fill='#0000ff'/></svg>";
+    SpriteInfo info{"Halves", std::filesystem::relative(file, SPIN_TEST_ASSET_DIR).string(), 1080, 1920};
+    h.runtime().assets().registerSprite(info);
+    uiRoot(h)->add<Image>()->sprite = h.runtime().assets().sprite("Halves");
+    h.frame();
+
+    SdlWindowBackend& b = *backend_;
+    press(b, SDLK_F11);
+    ASSERT_TRUE(b.fullscreen());
+    b.present(h.engine());
+    SDL_Surface* s = SDL_GetWindowSurface(b.window());
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->w, 1366);
+    auto at = [&](int x, int y) {
+        Uint32 p = static_cast<const Uint32*>(s->pixels)[y * (s->pitch / 4) + x];
+        Uint8 r, g, bl;
+        SDL_GetRGB(p, s->format, &r, &g, &bl);
+        return SDL_Color{r, g, bl, 255};
+    };
+    // The canvas is 432 wide in the middle (x 467 to 899); beyond its edges the picture goes
+    // on mirrored, at less than half its brightness.
+    const SDL_Color inside = at(470, 400), leftBar = at(460, 400), rightBar = at(906, 400);
+    EXPECT_GT(inside.r, 250);
+    EXPECT_NEAR(leftBar.r, 115, 6);
+    EXPECT_LT(leftBar.b, 6);
+    EXPECT_NEAR(rightBar.b, 115, 6);
+    EXPECT_LT(rightBar.r, 6);
+    // Far out in a bar the mirror shows the canvas's other half.
+    EXPECT_NEAR(at(40, 700).b, 115, 6);
+}
+
+TEST_F(DesktopWindow, ShowsItsIconOnceTheFirstFrameIsUp) {
+    Harness h;
+    h.frame();
+    int w = 0, hgt = 0;
+    EXPECT_FALSE(serverWindowIconSize(backend_->window(), w, hgt)) << "an icon before the first frame";
+    backend_->present(h.engine());
+    ASSERT_TRUE(serverWindowIconSize(backend_->window(), w, hgt)) << "no icon on the window";
+    EXPECT_EQ(w, 64);
+    EXPECT_EQ(hgt, 64);
+    EXPECT_FALSE(h.logContains("no icon"));
+}
+
+}  // namespace
+}  // namespace spin::test
