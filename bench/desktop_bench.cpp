@@ -1,12 +1,14 @@
 // The game on the desktop against the empty SDL2 program (bench/anchor/EmptySdlApp.cpp), each
 // pair measured one after the other in the same run, as separate processes: start to the first
-// frame shown, CPU time per frame of the demo with balls flying, and peak memory. The ratios
-// are the figures; absolute times depend on the machine.
+// frame shown; CPU time per frame and peak memory of the engine demo (bench/demo) and of the
+// play scene, each with balls flying. The ratios are the figures; absolute times depend on
+// the machine.
 //
 // The window cases need a display and skip without one. Pin the run to one core:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" taskset -c 2 build/bench/spinshot_bench
 //       --benchmark_filter=Desktop
-// SPIN_BENCH_GAME=FILE measures another build of the game against the same anchor.
+// SPIN_BENCH_GAME=FILE and SPIN_BENCH_DEMO=FILE measure other builds of the game and of the
+// demo against the same anchor.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -172,12 +174,15 @@ struct DataFolder {
 
 const std::vector<std::string> kStatsEnv{"SPIN_FRAME_STATS=1"};
 
-std::string gameBinary() {
-    const char* other = std::getenv("SPIN_BENCH_GAME");
-    return other && *other ? other : SPIN_BINARY;
+std::string binary(const char* override, const char* built) {
+    const char* other = std::getenv(override);
+    return other && *other ? other : built;
 }
+std::string gameBinary() { return binary("SPIN_BENCH_GAME", SPIN_BINARY); }
+std::string demoBinary() { return binary("SPIN_BENCH_DEMO", SPIN_DEMO_BINARY); }
 
-// Start to first present; arg 0 is the window, 1 headless (the anchor on the offscreen driver).
+// Start to first present with the defaults: 0 the game in its window, 1 the game headless
+// (against the anchor on the offscreen driver), 2 the demo in its window.
 void BM_DesktopStartToFirstPresent(benchmark::State& state) {
     const bool headless = state.range(0) == 1;
     if (!headless && !haveDisplay()) {
@@ -185,7 +190,8 @@ void BM_DesktopStartToFirstPresent(benchmark::State& state) {
         return;
     }
     DataFolder data;
-    std::vector<std::string> game{gameBinary(), "--data-dir", data.path.string()};
+    std::vector<std::string> game{state.range(0) == 2 ? demoBinary() : gameBinary(), "--data-dir",
+                                  data.path.string()};
     std::vector<std::string> anchorEnv{};
     if (headless) {
         game.push_back("--headless");
@@ -217,9 +223,10 @@ void BM_DesktopStartToFirstPresent(benchmark::State& state) {
     state.counters["ratio"] = median(ours) / median(anchor);
 }
 BENCHMARK(BM_DesktopStartToFirstPresent)
-    ->ArgName("headless")
+    ->ArgName("game_headless_demo")
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->UseManualTime()
     ->Iterations(15)
     ->Unit(benchmark::kMillisecond);
@@ -239,22 +246,22 @@ FrameFigures parseFrames(const Child& c, double peakMb) {
     return f;
 }
 
-// Five seconds of the demo in its default window with a ball fired every quarter second,
+// Five seconds of a program in its default window with a ball fired every quarter second,
 // against five seconds of the anchor: CPU per frame (p50, p99) and peak memory.
-void BM_DesktopDemo(benchmark::State& state) {
+void framesAgainstAnchor(benchmark::State& state, std::vector<std::string> program, const DataFolder& data) {
     if (!haveDisplay()) {
         state.SkipWithError("no display: run under xvfb-run");
         return;
     }
     constexpr double kSeconds = 5.0;
-    DataFolder data;
     const std::string script = (data.path / "balls.txt").string();
     {
         std::ofstream out(script);
-        out << "wait 0.25\n";
-        for (int i = 0; i < static_cast<int>(kSeconds * 4) - 1; ++i) out << "tap\nwait 0.25\n";
+        out << "wait 0.5\n";
+        for (int i = 0; i < static_cast<int>(kSeconds * 4) - 2; ++i) out << "tap\nwait 0.25\n";
         out << "quit\n";
     }
+    program.insert(program.end(), {"--data-dir", data.path.string(), "--script", script});
     FrameFigures ours, anchor;
     for (auto _ : state) {
         {
@@ -263,7 +270,7 @@ void BM_DesktopDemo(benchmark::State& state) {
                 {});
             anchor = parseFrames(a, a.end(kSeconds + 5.0));
         }
-        Child o({gameBinary(), "--data-dir", data.path.string(), "--script", script}, kStatsEnv);
+        Child o(program, kStatsEnv);
         ours = parseFrames(o, o.end(kSeconds + 2.0));
         state.SetIterationTime(ours.p50 / 1000.0);
     }
@@ -281,6 +288,22 @@ void BM_DesktopDemo(benchmark::State& state) {
     state.counters["ours_peak_MB"] = ours.peakMb;
     state.counters["ratio_peak"] = ours.peakMb / anchor.peakMb;
 }
+
+void BM_DesktopDemo(benchmark::State& state) {
+    DataFolder data;
+    framesAgainstAnchor(state, {demoBinary()}, data);
+}
 BENCHMARK(BM_DesktopDemo)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The play scene on its first stage (the test fixtures' until stages ship).
+void BM_DesktopPlayScene(benchmark::State& state) {
+    DataFolder data;
+    std::vector<std::string> game{gameBinary()};
+    if (!fs::exists(std::string(SPIN_TEST_ASSET_DIR) + "/Stages/Stage1.json"))
+        game.insert(game.end(), {"--assets", std::string(SPIN_SOURCE_DIR) + "/tests/fixtures/play"});
+    game.insert(game.end(), {"--stage", "1"});
+    framesAgainstAnchor(state, game, data);
+}
+BENCHMARK(BM_DesktopPlayScene)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
