@@ -297,6 +297,26 @@ TEST_F(SdlAudioOutTest, OneShotsTakeTheirOwnChannels) {
     EXPECT_FALSE(out.isPlaying(music));
 }
 
+TEST_F(SdlAudioOutTest, SoundsAskedForWhileTheDeviceIsHeldStartWhenItOpens) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SdlAudioOut out(log_);
+    out.holdUntilOpened();
+    const int music = out.play(kSounds + "music.wav", 0.7f, true);
+    const int dropped = out.play(kSounds + "win.wav", 1.0f, false);
+    ASSERT_NE(music, AudioOut::kNoVoice);
+    ASSERT_NE(dropped, AudioOut::kNoVoice);
+    EXPECT_FALSE(out.deviceOpen());
+    EXPECT_TRUE(out.isPlaying(music)) << "a waiting voice counts as playing";
+    out.stop(dropped);
+    EXPECT_FALSE(out.isPlaying(dropped));
+    out.openHeld();
+    ASSERT_TRUE(out.deviceOpen()) << (problems_.empty() ? "" : problems_.front());
+    EXPECT_TRUE(out.isPlaying(music));
+    EXPECT_FALSE(out.isPlaying(dropped));
+    EXPECT_EQ(out.channelCount(), 32);
+    EXPECT_TRUE(problems_.empty());
+}
+
 TEST_F(SdlAudioOutTest, WithoutADeviceTheGameRunsSilent) {
     ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     SdlAudioOut out(log_);

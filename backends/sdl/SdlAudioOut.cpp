@@ -1,7 +1,8 @@
 #include "backends/sdl/SdlAudioOut.hpp"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
+
+#include "backends/sdl/MixerLibrary.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +21,7 @@ constexpr int kMaxChannels = 128;
 
 struct SdlAudioOut::State {
     Log& log;
+    const MixerLibrary* mix = nullptr;  // set once the device is open
     enum class Device { Unopened, Held, Open, Failed } device = Device::Unopened;
     struct Waiting {
         int voice;
@@ -41,43 +43,55 @@ struct SdlAudioOut::State {
         if (device == Device::Open) return true;
         if (device == Device::Failed || device == Device::Held) return false;
         device = Device::Failed;
+        // Once up, the audio subsystem stays up even when no device opens: shutting it down
+        // waits for SDL's device-watching thread, which sleeps in steps of a tenth of a second.
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             log.error(std::string("audio: no audio device, running silent: ") + SDL_GetError());
             return false;
         }
-        Mix_Init(MIX_INIT_OGG);
-        if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-            // The subsystem stays up: shutting it down waits for SDL's device-watching
-            // thread, which sleeps in steps of a tenth of a second.
-            log.error(std::string("audio: cannot open the audio device, running silent: ") + Mix_GetError());
-            Mix_Quit();
+        if (SDL_GetNumAudioDevices(0) == 0) {  // -1 means unknown, and the default may still open
+            const char* driver = SDL_GetCurrentAudioDriver();
+            log.error(std::string("audio: no audio device on \"") + (driver ? driver : "?") + "\", running silent");
             return false;
         }
-        Mix_AllocateChannels(kFirstChannels);
+        std::string why;
+        const MixerLibrary* m = MixerLibrary::get(&why);
+        if (!m) {
+            log.error("audio: no mixer, running silent: " + why);
+            return false;
+        }
+        m->init(MIX_INIT_OGG);
+        if (m->openAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+            log.error(std::string("audio: cannot open the audio device, running silent: ") + SDL_GetError());
+            m->quit();
+            return false;
+        }
+        mix = m;
+        mix->allocateChannels(kFirstChannels);
         voiceOnChannel.assign(kFirstChannels, kNoVoice);
         device = Device::Open;
-        if (paused) Mix_Pause(-1);
+        if (paused) mix->pause(-1);
         return true;
     }
 
     Mix_Chunk* chunk(const std::string& file) {
         auto it = chunks.find(file);
         if (it != chunks.end()) return it->second;
-        Mix_Chunk* c = Mix_LoadWAV(file.c_str());
-        if (!c) log.error("audio: cannot load " + file + ": " + Mix_GetError());
+        Mix_Chunk* c = mix->loadWav(file);
+        if (!c) log.error("audio: cannot load " + file + ": " + SDL_GetError());
         chunks.emplace(file, c);
         return c;
     }
 
     int startOnFreeChannel(Mix_Chunk* c, bool loop) {
-        int ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+        int ch = mix->play(-1, c, loop ? -1 : 0);
         if (ch >= 0) return ch;
         const int have = static_cast<int>(voiceOnChannel.size());
         if (have < kMaxChannels) {
             const int more = std::min(have * 2, kMaxChannels);
-            Mix_AllocateChannels(more);
+            mix->allocateChannels(more);
             voiceOnChannel.resize(static_cast<size_t>(more), kNoVoice);
-            ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+            ch = mix->play(-1, c, loop ? -1 : 0);
         }
         if (ch < 0 && !warnedFull) {
             warnedFull = true;
@@ -97,11 +111,12 @@ SdlAudioOut::SdlAudioOut(Log& log) : s_(std::make_unique<State>(log)) {}
 
 SdlAudioOut::~SdlAudioOut() {
     if (s_->device == State::Device::Open) {
-        Mix_HaltChannel(-1);
+        const MixerLibrary* m = s_->mix;
+        m->haltChannel(-1);
         for (auto& [file, c] : s_->chunks)
-            if (c) Mix_FreeChunk(c);
-        Mix_CloseAudio();
-        Mix_Quit();
+            if (c) m->freeChunk(c);
+        m->closeAudio();
+        m->quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 }
@@ -135,8 +150,8 @@ bool SdlAudioOut::start(int voice, const std::string& file, float volume, bool l
     if (!c) return false;
     const int ch = s_->startOnFreeChannel(c, loop);
     if (ch < 0) return false;
-    Mix_Volume(ch, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
-    if (s_->paused) Mix_Pause(ch);
+    s_->mix->volume(ch, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    if (s_->paused) s_->mix->pause(ch);
     // The channel's previous voice is over (the mixer only hands out free channels).
     s_->forget(s_->voiceOnChannel[static_cast<size_t>(ch)]);
     s_->voiceOnChannel[static_cast<size_t>(ch)] = voice;
@@ -148,7 +163,7 @@ void SdlAudioOut::stop(int voice) {
     std::erase_if(s_->waiting, [voice](const State::Waiting& w) { return w.voice == voice; });
     auto it = s_->channelOfVoice.find(voice);
     if (it == s_->channelOfVoice.end()) return;
-    Mix_HaltChannel(it->second);
+    s_->mix->haltChannel(it->second);
     s_->channelOfVoice.erase(it);
 }
 
@@ -158,12 +173,12 @@ bool SdlAudioOut::isPlaying(int voice) const {
     auto it = s_->channelOfVoice.find(voice);
     if (it == s_->channelOfVoice.end()) return false;
     // Paused channels still count: they carry on when the game does.
-    return Mix_Playing(it->second) != 0;
+    return s_->mix->playing(it->second) != 0;
 }
 
 void SdlAudioOut::stopAll() {
     s_->waiting.clear();
-    if (s_->device == State::Device::Open) Mix_HaltChannel(-1);
+    if (s_->device == State::Device::Open) s_->mix->haltChannel(-1);
     s_->channelOfVoice.clear();
 }
 
@@ -171,8 +186,8 @@ void SdlAudioOut::setPaused(bool paused) {
     if (paused == s_->paused) return;
     s_->paused = paused;
     if (s_->device != State::Device::Open) return;
-    if (paused) Mix_Pause(-1);
-    else Mix_Resume(-1);
+    if (paused) s_->mix->pause(-1);
+    else s_->mix->resume(-1);
 }
 
 bool SdlAudioOut::deviceOpen() const { return s_->device == State::Device::Open; }

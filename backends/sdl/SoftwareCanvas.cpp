@@ -1,7 +1,7 @@
 #include "backends/sdl/SoftwareCanvas.hpp"
 
 #include <SDL.h>
-#include <SDL_image.h>
+#include <cairo.h>
 
 #include <cstring>
 
@@ -40,8 +40,15 @@ bool SoftwareCanvas::savePng(const std::string& file, std::string* error) const 
         if (error) *error = "no canvas to save";
         return false;
     }
-    if (IMG_SavePNG(surface_, file.c_str()) != 0) {
-        if (error) *error = "cannot write " + file + ": " + IMG_GetError();
+    // The canvas is opaque, so its pixels read the same premultiplied or not; its rows are
+    // packed, as cairo's own are.
+    cairo_surface_t* png = cairo_image_surface_create_for_data(static_cast<unsigned char*>(surface_->pixels),
+                                                               CAIRO_FORMAT_ARGB32, surface_->w, surface_->h,
+                                                               surface_->pitch);
+    const cairo_status_t status = cairo_surface_write_to_png(png, file.c_str());
+    cairo_surface_destroy(png);
+    if (status != CAIRO_STATUS_SUCCESS) {
+        if (error) *error = "cannot write " + file + ": " + cairo_status_to_string(status);
         return false;
     }
     return true;

@@ -1,6 +1,5 @@
 #include "engine/assets/SvgRaster.hpp"
 
-#include <SDL_image.h>
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 
@@ -115,27 +114,30 @@ bool writePng(const RgbaImage& image, const std::string& file, std::string* erro
 }
 
 std::optional<RgbaImage> readPng(const std::string& file, std::string* error) {
-    SDL_Surface* loaded = IMG_Load(file.c_str());
-    if (!loaded) {
-        setError(error, IMG_GetError());
+    cairo_surface_t* loaded = cairo_image_surface_create_from_png(file.c_str());
+    const cairo_status_t status = cairo_surface_status(loaded);
+    if (status != CAIRO_STATUS_SUCCESS) {
+        setError(error, cairo_status_to_string(status));
+        cairo_surface_destroy(loaded);
         return std::nullopt;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) {
-        setError(error, SDL_GetError());
-        return std::nullopt;
-    }
-    RgbaImage img;
-    img.width = rgba->w;
-    img.height = rgba->h;
-    const size_t rowBytes = static_cast<size_t>(rgba->w) * 4;
-    img.pixels.resize(rowBytes * static_cast<size_t>(rgba->h));
-    for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(img.pixels.data() + static_cast<size_t>(y) * rowBytes,
-                    static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch, rowBytes);
-    SDL_FreeSurface(rgba);
-    return img;
+    // Whatever the PNG held, as premultiplied ARGB.
+    const int w = cairo_image_surface_get_width(loaded), h = cairo_image_surface_get_height(loaded);
+    ArgbImage argb;
+    argb.width = w;
+    argb.height = h;
+    argb.pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    cairo_surface_t* target = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(argb.pixels.data()),
+                                                                  CAIRO_FORMAT_ARGB32, w, h, w * 4);
+    cairo_t* cr = cairo_create(target);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, loaded, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_finish(target);
+    cairo_surface_destroy(target);
+    cairo_surface_destroy(loaded);
+    return toRgba(argb);
 }
 
 }  // namespace spin

@@ -34,7 +34,7 @@ bool writePng(const RgbaImage& image, const std::string& file, std::string* erro
 // The image as a new premultiplied cairo surface, for tools that compose images; the
 // caller destroys it.
 cairo_surface_t* toCairoSurface(const RgbaImage& image);
-// Reads a PNG (or any format SDL_image knows) into straight RGBA.
+// Reads a PNG into straight RGBA.
 std::optional<RgbaImage> readPng(const std::string& file, std::string* error);
 
 }  // namespace spin
