@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
     config.dataFolder = options.dataDir;
     config.assetFolder = spin::AssetStore::defaultFolder(argv[0]);
     config.assetOverlays = options.assetDirs;
+    config.spriteCacheFolder = spin::SpriteCache::defaultFolder();
     config.seed = options.seed;
     config.scenes = spin::gameScenes();
     config.onStart = spin::registerGameAssets;

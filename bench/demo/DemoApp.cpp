@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
     spin::EngineConfig config;
     config.dataFolder = dataDir;
     config.assetFolder = SPIN_DEMO_ASSET_DIR;
+    config.spriteCacheFolder = spin::SpriteCache::defaultFolder();
     config.scenes = {{"Demo", spin::buildDemoScene}};
     config.onStart = spin::registerGameAssets;
     auto backend = headless ? spin::makeHeadlessBackend() : spin::makeWindowBackend(540, 960, false);

@@ -171,6 +171,13 @@ const SpriteBitmap* AssetStore::spriteBitmap(Sprite s, float pixelsPerUnit) {
     const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(e.info.height) * pixelsPerUnit)));
     if (e.bitmap && (!vector || (e.bitmap->image.width == w && e.bitmap->image.height == h))) return e.bitmap.get();
     const std::string file = resolve(e.info.source, {""}).value_or(folder_ + "/" + e.info.source);
+    if (vector) {
+        if (auto cached = spriteCache_.load(file, w, h)) {
+            cached->pixelsPerUnit = pixelsPerUnit;
+            e.bitmap = std::move(cached);
+            return e.bitmap.get();
+        }
+    }
     std::string error;
     std::optional<ArgbImage> image;
     if (vector) image = rasterizeSvgArgb(file, w, h, &error);
@@ -186,6 +193,7 @@ const SpriteBitmap* AssetStore::spriteBitmap(Sprite s, float pixelsPerUnit) {
     bitmap->pixelsPerUnit =
         vector ? pixelsPerUnit : static_cast<float>(bitmap->image.width) / static_cast<float>(std::max(1, e.info.width));
     bitmap->analyse();
+    if (vector) spriteCache_.save(file, *bitmap);
     e.bitmap = std::move(bitmap);
     return e.bitmap.get();
 }

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/assets/SpriteCache.hpp"
 #include "platform/Assets.hpp"
 
 namespace spin {
@@ -49,6 +50,9 @@ public:
     const SpriteBitmap* spriteBitmap(Sprite sprite, float pixelsPerUnit = 1.0f);
     // Frees the sprite's pixels once a painter holds its own copy (a GPU texture).
     void releaseBitmap(Sprite sprite);
+    // Keeps drawn sprites in `folder` between runs (engine/assets/SpriteCache.hpp); empty:
+    // they are drawn at every start.
+    void setSpriteCache(std::string folder) { spriteCache_ = SpriteCache(std::move(folder)); }
     int spriteCount() const { return static_cast<int>(sprites_.size()); }
     const std::string& clipFile(AudioClip clip) const;
     // Builds a template from JSON text; `origin` names it in problems. nullptr when the text
@@ -83,6 +87,7 @@ private:
     std::map<std::string, std::vector<std::unique_ptr<TemplateNode>>, std::less<>> templateNodes_;
     std::unordered_map<std::string, ComponentFactory> factories_;
     std::vector<SpriteEntry> sprites_;
+    SpriteCache spriteCache_;
     std::map<std::string, int, std::less<>> spriteIds_;
     std::map<std::string, int, std::less<>> unknownSprites_;
     std::vector<ClipEntry> clips_;

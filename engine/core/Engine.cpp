@@ -31,6 +31,7 @@ Engine::Engine(EngineConfig config, Backend* backend)
                                               backend_ && backend_->paced());
     prefs_ = std::make_unique<SqlitePreferences>(device_->dataFolder() + "/preferences.sqlite3", log_);
     assets_ = std::make_unique<AssetStore>(config_.assetFolder, log_, config_.assetOverlays);
+    assets_->setSpriteCache(config_.spriteCacheFolder);
     registerBuiltinComponents(*assets_);
     if (!backend_) ownAudio_ = std::make_unique<RecordingAudioOut>(
             log_, [this] { return time_.unscaledTime(); }, [this] { return time_.frameCount(); });

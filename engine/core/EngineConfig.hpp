@@ -13,6 +13,9 @@ struct EngineConfig {
     // Further asset folders searched before the packaged one, earlier first (a player's own
     // stages, test fixtures).
     std::vector<std::string> assetOverlays;
+    // Where drawn sprites are kept between runs (SpriteCache::defaultFolder() for the game);
+    // empty: drawn afresh at every start.
+    std::string spriteCacheFolder;
     std::string appIdentifier = "com.spinshot.game";
     uint64_t seed = 1;
     SceneList scenes;
