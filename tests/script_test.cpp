@@ -113,12 +113,13 @@ TEST(ScriptRun, QuitEndsAWindowedRun) {
     spin::test::TempFolder dir;
     const std::string file = dir.path() + "/script.txt";
     std::ofstream(file) << "frames 30\nquit\n";
-    // On SDL's offscreen driver; the timeout only ends a run that would never end.
-    GameRun r = spin::test::runCommand("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy SPIN_FRAME_STATS=1 timeout 60 " +
-                                       std::string(SPIN_BINARY) + " --data-dir " + dir.path() + " --script " + file);
-    EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_NE(r.out.find("drawing with"), std::string::npos) << "not a windowed run: " << r.out;
-    EXPECT_NE(r.out.find("first frame presented"), std::string::npos) << r.out;
+    // A window on SDL's offscreen driver, which says when it shows its first frame.
+    ::setenv("SPIN_FRAME_STATS", "1", 1);
+    const GameRun r = spin::test::runGame({"--data-dir", dir.path(), "--script", file}, 60.0);
+    ::unsetenv("SPIN_FRAME_STATS");
+    EXPECT_EQ(r.status, 0) << "-1: still running when the time ran out\n" << r.err;
+    EXPECT_NE(r.err.find("drawing with"), std::string::npos) << "not a windowed run: " << r.err;
+    EXPECT_NE(r.err.find("first frame presented"), std::string::npos) << r.err;
 }
 
 TEST(ScriptRun, AnUnknownCommandStopsWithStatusTwo) {
