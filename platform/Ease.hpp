@@ -17,9 +17,12 @@ enum class Ease { Linear, Step, In, Out, InOut, OutBack };
 constexpr float applyEase(Ease ease, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::Step: return t < 1.0f ? 0.0f : 1.0f;
-        case Ease::In: return t * t * t;
+        case Ease::Linear:
+            return t;
+        case Ease::Step:
+            return t < 1.0f ? 0.0f : 1.0f;
+        case Ease::In:
+            return t * t * t;
         case Ease::Out: {
             const float u = 1.0f - t;
             return 1.0f - u * u * u;

@@ -37,8 +37,8 @@ struct Range {
 enum class ParticleSpace { World, Local };
 
 struct Particle {
-    Vec2 position;   // canvas units: world, or the emitter's frame for Local
-    Vec2 velocity;   // units per second, in the same frame
+    Vec2 position;  // canvas units: world, or the emitter's frame for Local
+    Vec2 velocity;  // units per second, in the same frame
     float age = 0.0f;
     float lifetime = 1.0f;
 };
@@ -50,17 +50,17 @@ public:
     float rate = 0.0f;      // particles per second
     float duration = 0.0f;  // seconds of continuous emission; 0: until stop()
     bool playOnEnable = true;
-    int maxParticles = 500; // the oldest are not replaced: emission waits for room
+    int maxParticles = 500;  // the oldest are not replaced: emission waits for room
 
     // Each particle.
-    Range lifetime{1.0f, 1.0f};  // seconds
-    Range speed{100.0f, 100.0f}; // units per second
-    Range angle{0.0f, 360.0f};   // degrees
-    float radius = 0.0f;         // spawn disc around the emitter's origin
-    Vec2 gravity{};              // units per second per second
+    Range lifetime{1.0f, 1.0f};                // seconds
+    Range speed{100.0f, 100.0f};               // units per second
+    Range angle{0.0f, 360.0f};                 // degrees
+    float radius = 0.0f;                       // spawn disc around the emitter's origin
+    Vec2 gravity{};                            // units per second per second
     float startSize = 32.0f, endSize = 32.0f;  // canvas units, edge of the square
     Color startColor{}, endColor{};
-    Sprite sprite;               // none: plain squares of the colour
+    Sprite sprite;  // none: plain squares of the colour
     ParticleSpace space = ParticleSpace::World;
     bool realTime = false;
 

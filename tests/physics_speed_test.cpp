@@ -38,7 +38,8 @@ TEST_F(PhysicsTest, TheTopSpeedHoldsAgainstAThinWall) {
         SceneObject* b = ball("ball", {0, 0}, rotated({kMaxBodySpeed, 0}, angle), 5.0f);
         for (int i = 0; i < 10; ++i) {
             h.frame();
-            ASSERT_LT(b->position().x, 298.0f - 5.0f + 1.0f) << "through the wall at frame " << i << ", " << angle;
+            ASSERT_LT(b->position().x, 298.0f - 5.0f + 1.0f)
+                << "through the wall at frame " << i << ", " << angle;
         }
         EXPECT_LT(b->get<Body>()->velocity().x, 0.0f) << "bounced back";
         h.runtime().destroy(b);

@@ -14,8 +14,8 @@ namespace {
 
 struct TwiceCase {
     const char* name;
-    double gap;             // seconds between the two fades (each takes 0.5 s)
-    bool firstCompletes;    // did the first fade end before the second began
+    double gap;           // seconds between the two fades (each takes 0.5 s)
+    bool firstCompletes;  // did the first fade end before the second began
 };
 
 class FadeTwice : public ::testing::TestWithParam<TwiceCase> {};
@@ -43,7 +43,8 @@ TEST_P(FadeTwice, TheGroupEndsAsTheLastFadeSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tweens, FadeTwice,
-                         ::testing::Values(TwiceCase{"Immediately", 0.0, false}, TwiceCase{"Midway", 0.2, false},
+                         ::testing::Values(TwiceCase{"Immediately", 0.0, false},
+                                           TwiceCase{"Midway", 0.2, false},
                                            TwiceCase{"AfterTheFirstEnded", 0.6, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 

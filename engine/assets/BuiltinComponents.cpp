@@ -71,18 +71,27 @@ AnimState animState(const Fields& f) {
         AnimTrack track;
         if (!t->has("property")) t->error("a track needs a \"property\"");
         track.property = fields::choice(*t, "property", AnimProperty::OffsetX,
-                                        {{"OffsetX", AnimProperty::OffsetX}, {"OffsetY", AnimProperty::OffsetY},
-                                         {"Rotation", AnimProperty::Rotation}, {"ScaleX", AnimProperty::ScaleX},
-                                         {"ScaleY", AnimProperty::ScaleY}, {"Alpha", AnimProperty::Alpha},
+                                        {{"OffsetX", AnimProperty::OffsetX},
+                                         {"OffsetY", AnimProperty::OffsetY},
+                                         {"Rotation", AnimProperty::Rotation},
+                                         {"ScaleX", AnimProperty::ScaleX},
+                                         {"ScaleY", AnimProperty::ScaleY},
+                                         {"Alpha", AnimProperty::Alpha},
                                          {"Color", AnimProperty::Color}});
         for (const Fields* k : t->objects("keys")) {
             AnimKey key;
             key.time = k->number("time", key.time);
-            if (track.property == AnimProperty::Color) key.color = k->color("color", key.color);
-            else key.value = k->number("value", key.value);
+            if (track.property == AnimProperty::Color)
+                key.color = k->color("color", key.color);
+            else
+                key.value = k->number("value", key.value);
             key.ease = fields::choice(*k, "ease", Ease::Linear,
-                                      {{"Linear", Ease::Linear}, {"Step", Ease::Step}, {"In", Ease::In},
-                                       {"Out", Ease::Out}, {"InOut", Ease::InOut}, {"OutBack", Ease::OutBack}});
+                                      {{"Linear", Ease::Linear},
+                                       {"Step", Ease::Step},
+                                       {"In", Ease::In},
+                                       {"Out", Ease::Out},
+                                       {"InOut", Ease::InOut},
+                                       {"OutBack", Ease::OutBack}});
             track.keys.push_back(key);
         }
         s.tracks.push_back(std::move(track));

@@ -25,7 +25,8 @@ namespace {
 
 HorizontalAlign horizontal(const Fields& f, const char* key, HorizontalAlign fallback) {
     return fields::choice(f, key, fallback,
-                          {{"Left", HorizontalAlign::Left}, {"Center", HorizontalAlign::Center},
+                          {{"Left", HorizontalAlign::Left},
+                           {"Center", HorizontalAlign::Center},
                            {"Right", HorizontalAlign::Right}});
 }
 
@@ -35,9 +36,9 @@ void textFields(Text& t, const Fields& f) {
     t.color = f.color("color", t.color);
     t.bold = f.flag("bold", t.bold);
     t.horizontalAlign = horizontal(f, "horizontalAlign", t.horizontalAlign);
-    t.verticalAlign = fields::choice(f, "verticalAlign", t.verticalAlign,
-                                     {{"Top", VerticalAlign::Top}, {"Middle", VerticalAlign::Middle},
-                                      {"Bottom", VerticalAlign::Bottom}});
+    t.verticalAlign = fields::choice(
+        f, "verticalAlign", t.verticalAlign,
+        {{"Top", VerticalAlign::Top}, {"Middle", VerticalAlign::Middle}, {"Bottom", VerticalAlign::Bottom}});
     t.wrap = f.flag("wrap", t.wrap);
     t.shrinkToFit = f.flag("shrinkToFit", t.shrinkToFit);
     t.setText(f.text("text", ""));
@@ -73,8 +74,10 @@ void registerUiComponents(Assets& assets) {
         img->sprite = fields::sprite(*store, f, "sprite", img->sprite);
         img->color = f.color("color", img->color);
         img->fillMethod = fields::choice(f, "fillMethod", img->fillMethod,
-                                         {{"None", FillMethod::None}, {"Horizontal", FillMethod::Horizontal},
-                                          {"Vertical", FillMethod::Vertical}, {"Radial360", FillMethod::Radial360}});
+                                         {{"None", FillMethod::None},
+                                          {"Horizontal", FillMethod::Horizontal},
+                                          {"Vertical", FillMethod::Vertical},
+                                          {"Radial360", FillMethod::Radial360}});
         img->fillAmount = f.number("fillAmount", img->fillAmount);
         img->fillOrigin = f.integer("fillOrigin", img->fillOrigin);
         img->fillClockwise = f.flag("fillClockwise", img->fillClockwise);
@@ -82,7 +85,8 @@ void registerUiComponents(Assets& assets) {
         img->blocksTaps = f.flag("blocksTaps", img->blocksTaps);
     });
     assets.registerComponent("Text", [](SceneObject& o, const Fields& f) { textFields(*o.add<Text>(), f); });
-    assets.registerComponent("StyledText", [](SceneObject& o, const Fields& f) { textFields(*o.add<StyledText>(), f); });
+    assets.registerComponent("StyledText",
+                             [](SceneObject& o, const Fields& f) { textFields(*o.add<StyledText>(), f); });
     assets.registerComponent("Group", [](SceneObject& o, const Fields& f) {
         auto* g = o.add<Group>();
         g->alpha = f.number("alpha", g->alpha);

@@ -40,8 +40,10 @@ SceneObject* findByPath(SceneObject& from, const std::string& path) {
     while (at && start <= path.size()) {
         const size_t end = std::min(path.find('/', start), path.size());
         const std::string part = path.substr(start, end - start);
-        if (part == "..") at = at->parent();
-        else if (!part.empty() && part != ".") at = at->findChild(part);
+        if (part == "..")
+            at = at->parent();
+        else if (!part.empty() && part != ".")
+            at = at->findChild(part);
         start = end + 1;
     }
     return at;
@@ -57,10 +59,11 @@ void reference(const Fields& f, SceneObject& object, const char* key, const std:
         SceneObject* o = from.get();
         if (!o) return;
         SceneObject* target = findByPath(*o, path);
-        const std::string why = !target ? "which is no object of the copy from there" : std::string("which has no ") + wants;
+        const std::string why =
+            !target ? "which is no object of the copy from there" : std::string("which has no ") + wants;
         if (target && set(*target)) return;
-        engine.log().error("template: \"" + o->name() + "\" " + component + ": \"" + key + "\" names \"" + path + "\", " +
-                           why + "; left unset");
+        engine.log().error("template: \"" + o->name() + "\" " + component + ": \"" + key + "\" names \"" +
+                           path + "\", " + why + "; left unset");
     });
 }
 

@@ -18,7 +18,9 @@ float pick(Random& random, Range r) {
     return r.max > r.min ? random.range(r.min, r.max) : r.min;
 }
 
-float lifeFraction(const Particle& p) { return p.lifetime > 0.0f ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f; }
+float lifeFraction(const Particle& p) {
+    return p.lifetime > 0.0f ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
+}
 
 // Continuous emission per frame is bounded, so that a rate typed with a slip of the finger
 // cannot stall a frame; the cap on particles bounds the rest.
@@ -77,8 +79,8 @@ float ParticleEmitter::sizeOf(const Particle& p) const {
 
 Color ParticleEmitter::colorOf(const Particle& p) const {
     const float t = lifeFraction(p);
-    return {lerp(startColor.r, endColor.r, t), lerp(startColor.g, endColor.g, t), lerp(startColor.b, endColor.b, t),
-            std::clamp(lerp(startColor.a, endColor.a, t), 0.0f, 1.0f)};
+    return {lerp(startColor.r, endColor.r, t), lerp(startColor.g, endColor.g, t),
+            lerp(startColor.b, endColor.b, t), std::clamp(lerp(startColor.a, endColor.a, t), 0.0f, 1.0f)};
 }
 
 void ParticleEmitter::advance(float gameDt, float realDt) {

@@ -18,7 +18,8 @@ public:
             if (r == &item) r.reset();
     }
     size_t count() const {
-        return static_cast<size_t>(std::count_if(items_.begin(), items_.end(), [](auto& r) { return r != nullptr; }));
+        return static_cast<size_t>(
+            std::count_if(items_.begin(), items_.end(), [](auto& r) { return r != nullptr; }));
     }
     // Calls fn for each item; items added meanwhile wait for the next frame.
     template <class Fn>
