@@ -1,10 +1,18 @@
 // The physics step of a stage-like world: two rings with gaps, 24 walls and 24 points turning
 // together, 10 balls in flight. Our PhysicsWorld (sync, kinematic follow, write-back, contact
 // recording and delivery) against a raw Box2D step of the same shapes built directly.
+//
+// Instructions, which the shared machines measure steadily where time wanders: set
+// SPIN_BENCH_STEPS=N to run each world exactly N steps, count with
+//   valgrind --tool=callgrind --callgrind-out-file=F build/bench/spinshot_bench
+//       --benchmark_filter=BM_PhysicsStep_BodyPerCollider   (one line)
+// and take the difference of two runs (say N = 300 and 900) over their difference in steps:
+// the cost of one step, without the set-up. The same for BM_PhysicsStep_RawBox2d.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -147,13 +155,18 @@ int fixtureCount(b2World& w) {
     return n;
 }
 
+// SPIN_BENCH_STEPS fixes the number of steps (for counting instructions, above).
+void fixedSteps(benchmark::internal::Benchmark* b) {
+    if (const char* steps = std::getenv("SPIN_BENCH_STEPS")) b->Iterations(std::atoll(steps));
+}
+
 void BM_PhysicsStep_OneStageBody(benchmark::State& state) {
     OurWorld w(true);
     for (auto _ : state) w.step();
     state.counters["fixtures"] = fixtureCount(w.engine->physics().box2d());
     state.counters["bodies"] = static_cast<double>(w.engine->physics().bodyCount());
 }
-BENCHMARK(BM_PhysicsStep_OneStageBody);
+BENCHMARK(BM_PhysicsStep_OneStageBody)->Apply(fixedSteps);
 
 void BM_PhysicsStep_BodyPerCollider(benchmark::State& state) {
     OurWorld w(false);
@@ -161,7 +174,7 @@ void BM_PhysicsStep_BodyPerCollider(benchmark::State& state) {
     state.counters["fixtures"] = fixtureCount(w.engine->physics().box2d());
     state.counters["bodies"] = static_cast<double>(w.engine->physics().bodyCount());
 }
-BENCHMARK(BM_PhysicsStep_BodyPerCollider);
+BENCHMARK(BM_PhysicsStep_BodyPerCollider)->Apply(fixedSteps);
 
 void BM_PhysicsStep_RawBox2d(benchmark::State& state) {
     RawWorld w;
@@ -169,7 +182,7 @@ void BM_PhysicsStep_RawBox2d(benchmark::State& state) {
     state.counters["fixtures"] = fixtureCount(w.world);
     state.counters["bodies"] = w.world.GetBodyCount();
 }
-BENCHMARK(BM_PhysicsStep_RawBox2d);
+BENCHMARK(BM_PhysicsStep_RawBox2d)->Apply(fixedSteps);
 
 }  // namespace
 }  // namespace spin

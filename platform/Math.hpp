@@ -38,6 +38,10 @@ inline Vec2 rotated(Vec2 v, float degrees) {
 
 // Wraps an angle into (-180, 180].
 inline float wrapDegrees(float d) {
+    // Most angles are a turn or less away (a rotation plus one frame's turn): no division.
+    if (d > 180.0f && d <= 540.0f) return d - 360.0f;
+    if (d <= -180.0f && d > -540.0f) return d + 360.0f;
+    if (d > -180.0f && d <= 180.0f) return d;
     d = std::fmod(d, 360.0f);
     if (d <= -180.0f) d += 360.0f;
     if (d > 180.0f) d -= 360.0f;

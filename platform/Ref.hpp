@@ -56,13 +56,15 @@ public:
 
     void reset(T* raw = nullptr) {
         raw_ = raw;
-        if (raw) owner_ = static_cast<const Object*>(raw)->weak_from_this();
+        object_ = raw ? static_cast<const Object*>(raw) : nullptr;
+        if (raw) owner_ = object_->weak_from_this();
         else owner_.reset();
     }
     T* get() const {
-        if (!raw_) return nullptr;
-        auto held = owner_.lock();
-        return held && held->alive() ? raw_ : nullptr;
+        // One thread (the engine's) owns and frees everything, so a reference that has not
+        // expired cannot lose its object during this call: no lock is needed to read it.
+        if (!raw_ || owner_.expired()) return nullptr;
+        return object_->alive() ? raw_ : nullptr;
     }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
@@ -73,6 +75,7 @@ public:
 
 private:
     T* raw_ = nullptr;
+    const Object* object_ = nullptr;
     std::weak_ptr<const Object> owner_;
 };
 

@@ -3,6 +3,7 @@
 //
 // Ownership: the engine owns every object; its parent (or its scene, for a root) keeps it
 // alive until its destruction is carried out. Keep Ref<SceneObject> across frames.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -61,12 +62,27 @@ public:
     // Placement relative to the parent. Rotations are kept wrapped into (-180, 180], so that
     // an object that turns for hours turns as exactly as in its first minute.
     Vec2 localPosition() const { return position_; }
-    void setLocalPosition(Vec2 p) { position_ = p; }
+    void setLocalPosition(Vec2 p) {
+        position_ = p;
+        moved();
+    }
     float localRotation() const { return rotation_; }
-    void setLocalRotation(float degrees) { rotation_ = wrapDegrees(degrees); }
+    void setLocalRotation(float degrees) {
+        rotation_ = wrapDegrees(degrees);
+        moved();
+    }
     Vec2 localScale() const { return scale_; }
-    void setLocalScale(Vec2 s) { scale_ = s; }
-    Affine localMatrix() const { return Affine::compose(position_, rotation_, scale_); }
+    void setLocalScale(Vec2 s) {
+        scale_ = s;
+        moved();
+    }
+    Affine localMatrix() const {
+        if (!localValid_) {
+            local_ = Affine::compose(position_, rotation_, scale_);
+            localValid_ = true;
+        }
+        return local_;
+    }
 
     // Placement in the canvas. The world rotation is the world matrix's (the direction of the
     // object's x axis), the one notion drawing and physics share: under a mirrored parent it
@@ -80,7 +96,7 @@ public:
     Vec2 lossyScale() const { return worldMatrix().scale(); }
 
     // Adds `degrees` to the local rotation.
-    void rotate(float degrees) { rotation_ = wrapDegrees(rotation_ + degrees); }
+    void rotate(float degrees) { setLocalRotation(rotation_ + degrees); }
     // Turns the object about a world point by `degrees` in the world, moving and rotating it.
     void rotateAround(Vec2 worldPoint, float degrees);
 
@@ -123,6 +139,12 @@ private:
     friend class EngineAccess;
     SceneObject() = default;
     void attach(std::shared_ptr<Component> c);
+    // Every change of the placement stamps the object with the engine's next count, so that
+    // systems can tell cheaply whether anything above an object moved since they looked.
+    void moved() {
+        localValid_ = false;
+        placementStamp_ = ++*placementClock_;
+    }
 
     std::string name_;
     std::string tag_{kUntagged};
@@ -131,6 +153,10 @@ private:
     Vec2 position_{};
     float rotation_ = 0.0f;
     Vec2 scale_{1.0f, 1.0f};
+    mutable Affine local_{};
+    mutable bool localValid_ = false;
+    uint64_t* placementClock_ = nullptr;  // the engine's count of placement changes
+    uint64_t placementStamp_ = 0;          // its value at this object's last change
     SceneObject* parent_ = nullptr;
     Scene* scene_ = nullptr;
     Runtime* runtime_ = nullptr;

@@ -494,6 +494,42 @@ TEST_F(PhysicsTest, BallUnderATurningParentFliesStraightButCodeCanStillPlaceIt) 
     EXPECT_NEAR(b->position().length(), 10.0f, 0.5f);
 }
 
+// The world skips objects that did not move; whatever moves above an object, however far up,
+// must still reach its body, and a Body that comes or goes above a collider must take it.
+TEST_F(PhysicsTest, MovesFarAboveAColliderReachItsBodyAndBodiesThatComeAndGoTakeItOver) {
+    SceneObject* top = h.create("top");
+    SceneObject* middle = h.create("middle", top);
+    SceneObject* wallObject = h.create("wall", middle);
+    wallObject->setLocalPosition({100, 0});
+    wallObject->add<BoxCollider>(Vec2{20, 200});
+    SceneObject* post = h.create("post", middle);
+    post->setLocalPosition({-100, 0});
+    post->add<Body>(BodyType::Static);
+    post->add<CircleCollider>(10.0f);
+    h.frames(3);
+    b2Body* wallBody = bodyOf(wallObject);
+    ASSERT_NE(wallBody, nullptr);
+
+    top->setPosition({0, 50});
+    middle->setLocalRotation(90.0f);
+    h.frame();
+    EXPECT_NEAR(wallBody->GetPosition().y * physics::kUnitsPerMetre, 150.0f, 0.5f) << "driven after the move";
+    EXPECT_NEAR(bodyOf(post)->GetPosition().y * physics::kUnitsPerMetre, -50.0f, 0.01f) << "a static body is put";
+    h.frames(3);
+    EXPECT_NEAR(wallBody->GetLinearVelocity().Length(), 0.0f, 1e-3f) << "and stands once its object does";
+
+    // A Body added above takes the collider; removed again, the collider follows on its own.
+    auto* body = middle->add<Body>(BodyType::Kinematic);
+    h.frame();
+    EXPECT_NE(bodyOf(wallObject), wallBody);
+    EXPECT_EQ(world().bodyCount(), 2u) << "the middle's and the post's";
+    h.runtime().destroy(body);
+    h.frames(2);
+    ASSERT_NE(bodyOf(wallObject), nullptr);
+    EXPECT_EQ(bodyOf(wallObject)->GetType(), b2_kinematicBody);
+    EXPECT_NEAR(bodyOf(wallObject)->GetPosition().y * physics::kUnitsPerMetre, 150.0f, 0.5f);
+}
+
 // ---- shapes ---------------------------------------------------------------------------
 
 TEST_F(PhysicsTest, ChildCollidersJoinTheBodyAboveAndMoveOutWithTheirObject) {

@@ -90,7 +90,7 @@ std::vector<Scene*> Engine::loadedScenes() const {
 
 SceneObject* Engine::newObject(std::string name, SceneObject* parent) {
     Scene& scene = parent ? parent->scene() : (active_ ? *active_ : *persistent_);
-    auto obj = EA::newObject(std::move(name), *this, *this, scene);
+    auto obj = EA::newObject(std::move(name), *this, *this, scene, placementClock_);
     SceneObject* raw = obj.get();
     EA::setParentPointer(*raw, parent);
     (parent ? EA::children(*parent) : EA::roots(scene)).push_back(EA::own(std::move(obj)));

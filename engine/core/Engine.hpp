@@ -106,6 +106,8 @@ public:
     void setObjectActive(SceneObject& object, bool active);
     void setComponentEnabled(Component& component, bool enabled);
     void reparent(SceneObject& object, SceneObject* parent, bool keepWorld);
+    // Counts re-parentings, so that systems can tell that no object changed parents.
+    uint64_t hierarchyEpoch() const { return hierarchyEpoch_; }
     void setSiblingIndex(SceneObject& object, int index);
 
     // Runs `fn` when the build under way (a template's or a scene's) has made all its
@@ -164,6 +166,8 @@ private:
     };
     std::vector<Build> builds_;
     int64_t frame_ = 0;
+    uint64_t placementClock_ = 0;  // counts placement changes (SceneObject's stamps)
+    uint64_t hierarchyEpoch_ = 0;  // counts re-parentings
     bool inFrame_ = false;
     bool quitRequested_ = false;
     std::string textLanguage_ = "en";

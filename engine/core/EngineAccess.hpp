@@ -1,5 +1,8 @@
 #pragma once
 // The engine's key to the private state of the platform types. Only engine/ uses it.
+#include <algorithm>
+#include <cstdint>
+
 #include "platform/Component.hpp"
 #include "platform/Ref.hpp"
 #include "platform/Scene.hpp"
@@ -18,8 +21,11 @@ public:
     static Engine& engine(const SceneObject& o) { return *o.engine_; }
     static Engine& engine(const Component& c) { return *c.object_->engine_; }
 
-    static std::shared_ptr<SceneObject> newObject(std::string name, Engine& engine, Runtime& rt, Scene& scene) {
+    static std::shared_ptr<SceneObject> newObject(std::string name, Engine& engine, Runtime& rt, Scene& scene,
+                                                  uint64_t& placementClock) {
         std::shared_ptr<SceneObject> o(new SceneObject());
+        o->placementClock_ = &placementClock;
+        o->placementStamp_ = ++placementClock;
         o->name_ = std::move(name);
         o->runtime_ = &rt;
         o->engine_ = &engine;
@@ -41,7 +47,17 @@ public:
         for (auto& o : list) out.push_back(o.held_);
         return out;
     }
-    static void setParentPointer(SceneObject& o, SceneObject* p) { o.parent_ = p; }
+    static void setParentPointer(SceneObject& o, SceneObject* p) {
+        o.parent_ = p;
+        o.moved();
+    }
+    // The latest placement stamp of the object and its ancestors: unchanged exactly while
+    // nothing above it (itself included) was moved, turned, scaled or re-parented.
+    static uint64_t worldStamp(const SceneObject& o) {
+        uint64_t stamp = 0;
+        for (const SceneObject* p = &o; p; p = p->parent_) stamp = std::max(stamp, p->placementStamp_);
+        return stamp;
+    }
     static void setScene(SceneObject& o, Scene* s) { o.scene_ = s; }
     static void setActiveInHierarchy(SceneObject& o, bool a) { o.activeInHierarchy_ = a; }
     static bool placed(const SceneObject& o) { return o.placed_; }

@@ -116,6 +116,7 @@ void Engine::reparent(SceneObject& object, SceneObject* parent, bool keepWorld) 
     auto& to = parent ? EA::children(*parent) : EA::roots(*scene);
     to.push_back(std::move(held));
     EA::setParentPointer(object, parent);
+    ++hierarchyEpoch_;
     if (scene != &object.scene()) {
         walkTree(object, [scene](SceneObject& o) {
             EA::setScene(o, scene);

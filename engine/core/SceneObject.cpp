@@ -55,7 +55,7 @@ Affine SceneObject::worldMatrix() const {
 }
 
 void SceneObject::setPosition(Vec2 world) {
-    position_ = parent_ ? parent_->worldMatrix().inverse().apply(world) : world;
+    setLocalPosition(parent_ ? parent_->worldMatrix().inverse().apply(world) : world);
 }
 
 void SceneObject::setRotation(float worldDegrees) {

@@ -163,6 +163,7 @@ PhysicsWorld::~PhysicsWorld() {
 // ---- component hooks ------------------------------------------------------------------
 
 void PhysicsWorld::addBody(Body& body) {
+    ++structure_;
     SceneObject& o = body.object();
     if (bodyKeptFor(explicitBodies_, o) != 0) {
         engine_.log().error("physics: " + nameOf(o) + " has a second Body; only the first one counts");
@@ -175,10 +176,12 @@ void PhysicsWorld::addBody(Body& body) {
     slot.raw = &o;
     slot.component.reset(&body);
     explicitBodies_[&o] = id;
+    ++bodiesToMake_;
 }
 
 void PhysicsWorld::removeBody(Body& body) {
     const unsigned id = takeId(body);
+    ++structure_;
     auto it = bodies_.find(id);
     if (it == bodies_.end()) return;
     if (b2Body* b = it->second.body; b && body.type() == BodyType::Dynamic) {
@@ -262,22 +265,34 @@ b2Body* PhysicsWorld::bodyOf(const Collider& collider) const {
 // ---- bookkeeping ----------------------------------------------------------------------
 
 void PhysicsWorld::refreshPose(BodySlot& slot) {
-    if (slot.poseStamp == stamp_) return;
-    slot.poseStamp = stamp_;
+    if (slot.poseStep == stamp_) return;
+    slot.poseStep = stamp_;
     SceneObject* o = slot.object.get();
     if (!o) return;
-    slot.targetPosition = o->position();
-    slot.targetDegrees = o->rotation();
-    slot.inverseFrame = Affine::compose(slot.targetPosition, slot.targetDegrees, {1.0f, 1.0f}).inverse();
+    const uint64_t stamp = EA::worldStamp(*o);
+    if (stamp == slot.worldStamp) return;
+    slot.worldStamp = stamp;
+    const Affine& w = slot.world = o->worldMatrix();
+    slot.targetPosition = w.origin();
+    // The body's frame turns with the object's x axis and does not scale.
+    const float len = std::sqrt(w.a * w.a + w.b * w.b);
+    const float c = len > 0.0f ? w.a / len : 1.0f, s = len > 0.0f ? w.b / len : 0.0f;
+    slot.targetCos = c;
+    slot.targetSin = s;
+    // The inverse of turning by (c, s) and moving to the origin.
+    slot.inverseFrame = {c, -s, s, c, -(c * w.tx + s * w.ty), s * w.tx - c * w.ty};
+}
+
+float PhysicsWorld::targetDegrees(const BodySlot& slot) {
+    return std::atan2(slot.targetSin, slot.targetCos) * kRadToDeg;
 }
 
 void PhysicsWorld::remember(BodySlot& slot) {
     const SceneObject* o = slot.object.get();
     if (!o) return;
-    slot.lastPosition = o->position();
-    slot.lastDegrees = o->rotation();
     slot.lastLocalPosition = o->localPosition();
     slot.lastLocalDegrees = o->localRotation();
+    slot.placedStamp = EA::worldStamp(*o);
 }
 
 void PhysicsWorld::applySettings(BodySlot& slot) {
@@ -298,7 +313,7 @@ void PhysicsWorld::makeBody(BodySlot& slot) {
     Body* c = slot.component.get();
     def.type = c ? toBox2d(c->type()) : b2_kinematicBody;
     def.position = toMetres(slot.targetPosition);
-    def.angle = slot.targetDegrees * kDegToRad;
+    def.angle = targetDegrees(slot) * kDegToRad;
     if (c && c->type() == BodyType::Dynamic) {
         def.linearVelocity = toMetres(EA::storedVelocity(*c));
         def.angularVelocity = EA::storedAngularVelocity(*c) * kDegToRad;
@@ -349,6 +364,7 @@ void PhysicsWorld::destroyBody(unsigned id) {
         if (auto c = colliders_.find(cid); c != colliders_.end()) {
             c->second.fixtures.clear();
             c->second.body = 0;
+            c->second.bodySlot = nullptr;
             c->second.builtRevision = 0;
         }
     if (slot.body) {
@@ -378,6 +394,7 @@ void PhysicsWorld::detach(unsigned id, ColliderSlot& slot) {
     });
     const unsigned bodyId = slot.body;
     slot.body = 0;
+    slot.bodySlot = nullptr;
     slot.builtRevision = 0;
     auto it = bodies_.find(bodyId);
     if (it == bodies_.end()) return;
@@ -461,8 +478,11 @@ void PhysicsWorld::build(ColliderSlot& slot, BodySlot& body, const Affine& toBod
 
 void PhysicsWorld::sync() {
     ++stamp_;
-    for (auto& [id, slot] : bodies_)
-        if (!slot.body) makeBody(slot);
+    const bool recheckOwners = structure_ != seenStructure_ || engine_.hierarchyEpoch() != seenHierarchy_;
+    if (bodiesToMake_ > 0)
+        for (auto& [id, slot] : bodies_)
+            if (!slot.body) makeBody(slot);
+    bodiesToMake_ = 0;
     for (auto it = colliders_.begin(); it != colliders_.end();) {
         const unsigned id = it->first;
         ColliderSlot& slot = it->second;
@@ -476,55 +496,81 @@ void PhysicsWorld::sync() {
         }
         ++it;
         SceneObject& o = c->object();
-        const unsigned owner = ownerOf(o);
-        if (owner != slot.body) {
-            detach(id, slot);
-            slot.body = owner;
-            bodies_.at(owner).colliders.push_back(id);
+        if (recheckOwners || slot.body == 0) {
+            const unsigned owner = ownerOf(o);
+            if (owner != slot.body) {
+                detach(id, slot);
+                slot.body = owner;
+                slot.bodySlot = &bodies_.at(owner);
+                slot.bodySlot->colliders.push_back(id);
+            }
         }
-        BodySlot& body = bodies_.at(owner);
+        BodySlot& body = *slot.bodySlot;
         if (!body.body) makeBody(body);
         refreshPose(body);
-        const Affine toBody = body.inverseFrame * o.worldMatrix();
+        // Where nothing moved relative to the body since the shape was built, it stands.
+        const bool ownObject = &o == body.raw;
+        const uint64_t stamp = ownObject ? body.worldStamp : EA::worldStamp(o);
+        if (slot.builtRevision == c->revision() && stamp == slot.builtStamp && body.worldStamp == slot.builtBodyStamp)
+            continue;
+        slot.builtStamp = stamp;
+        slot.builtBodyStamp = body.worldStamp;
+        const Affine toBody = body.inverseFrame * (ownObject ? body.world : o.worldMatrix());
         if (slot.builtRevision != c->revision() || !nearlySame(toBody, slot.toBody)) build(slot, body, toBody);
     }
+    seenStructure_ = structure_;
+    seenHierarchy_ = engine_.hierarchyEpoch();
 }
+
+namespace {
+
+// The turn, in degrees, from the body's rotation to (c, s). A frame's turn is small, and
+// then a short series stands in for atan2 (within a millionth of a degree; the next frame
+// corrects what is left anyway).
+float turnTo(const b2Rot& now, float c, float s) {
+    const float sine = now.c * s - now.s * c, cosine = now.c * c + now.s * s;
+    if (cosine > 0.99f) return (sine + sine * sine * sine * (1.0f / 6.0f)) * kRadToDeg;
+    return std::atan2(sine, cosine) * kRadToDeg;
+}
+
+}  // namespace
 
 void PhysicsWorld::prepare(float dt, int subSteps) {
     for (auto& [id, slot] : bodies_) {
         b2Body* b = slot.body;
         if (!b || !slot.object) continue;
-        refreshPose(slot);
         const Body* c = slot.component.get();
         const BodyType type = c ? c->type() : BodyType::Kinematic;
+        if (type == BodyType::Dynamic) {
+            // Its object follows it; only code that moved the object puts it elsewhere.
+            const SceneObject& o = *slot.raw;
+            if ((o.localPosition() - slot.lastLocalPosition).length() > kSamePositionUnits ||
+                std::abs(wrapDegrees(o.localRotation() - slot.lastLocalDegrees)) > kSameDegrees) {
+                refreshPose(slot);
+                b->SetTransform(toMetres(slot.targetPosition), targetDegrees(slot) * kDegToRad);
+                remember(slot);
+            }
+            continue;
+        }
+        refreshPose(slot);
         if (type == BodyType::Kinematic) {
-            const Vec2 now = toUnits(b->GetPosition());
-            const float nowDegrees = b->GetAngle() * kRadToDeg;
-            const Vec2 move = slot.targetPosition - now;
-            const float turn = wrapDegrees(slot.targetDegrees - nowDegrees);
+            const Vec2 move = slot.targetPosition - toUnits(b->GetPosition());
+            const float turn = turnTo(b->GetTransform().q, slot.targetCos, slot.targetSin);
             const float n = static_cast<float>(subSteps);
             if (move.length() / n > kTeleportUnitsPerSubStep || std::abs(turn) / n > kTeleportDegreesPerSubStep) {
-                b->SetTransform(toMetres(slot.targetPosition), slot.targetDegrees * kDegToRad);
+                b->SetTransform(toMetres(slot.targetPosition), targetDegrees(slot) * kDegToRad);
                 b->SetLinearVelocity({0.0f, 0.0f});
                 b->SetAngularVelocity(0.0f);
             } else {
                 b->SetLinearVelocity(toMetres(move / dt));
                 b->SetAngularVelocity(turn * kDegToRad / dt);
             }
-            slot.lastPosition = slot.targetPosition;
-            slot.lastDegrees = slot.targetDegrees;
             continue;
         }
-        const SceneObject& o = *slot.object.get();
-        const bool moved =
-            type == BodyType::Dynamic
-                ? (o.localPosition() - slot.lastLocalPosition).length() > kSamePositionUnits ||
-                      std::abs(wrapDegrees(o.localRotation() - slot.lastLocalDegrees)) > kSameDegrees
-                : (slot.targetPosition - slot.lastPosition).length() > kSamePositionUnits ||
-                      std::abs(wrapDegrees(slot.targetDegrees - slot.lastDegrees)) > kSameDegrees;
-        if (moved) {
-            b->SetTransform(toMetres(slot.targetPosition), slot.targetDegrees * kDegToRad);
-            remember(slot);
+        // Static: put where its object was moved to.
+        if (slot.worldStamp != slot.placedStamp) {
+            slot.placedStamp = slot.worldStamp;
+            b->SetTransform(toMetres(slot.targetPosition), targetDegrees(slot) * kDegToRad);
         }
     }
 }
@@ -561,9 +607,9 @@ void PhysicsWorld::writeBack() {
         // a degree: each body is turned back by whole turns once past a half.
         if (const float angle = b->GetAngle(); std::abs(angle) > kPi)
             b->SetTransform(b->GetPosition(), wrapDegrees(angle * kRadToDeg) * kDegToRad);
-        const Body* c = slot.component.get();
+        if (b->GetType() != b2_dynamicBody) continue;
         SceneObject* o = slot.object.get();
-        if (!c || c->type() != BodyType::Dynamic || !o) continue;
+        if (!o) continue;
         const Vec2 p = toUnits(slot.body->GetPosition());
         const float degrees = slot.body->GetAngle() * kRadToDeg;
         o->setPosition(p);

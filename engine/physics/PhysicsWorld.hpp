@@ -4,7 +4,9 @@
 // One step (frame step 7), in this order:
 //   1. sync: bodies and shapes that were enabled since the last step are made; shapes whose
 //      object moved relative to its body, was re-parented or was re-scaled, or whose
-//      properties changed, are rebuilt; shapes move to the right body
+//      properties changed, are rebuilt; shapes move to the right body. An object is looked
+//      at again only when it or something above it was placed since (its placement stamp),
+//      and owners only when a body came or went or an object changed parents.
 //   2. with dt > 0: kinematic bodies get the velocity that takes them to their object's
 //      placement over dt; static and dynamic bodies whose object was moved by code are put
 //      there
@@ -83,16 +85,19 @@ private:
         Ref<Body> component;   // empty for a collider's own kinematic body
         b2Body* body = nullptr;
         std::vector<unsigned> colliders;
-        // The object's placement as of this step's sync.
+        // The object's placement, as of the last sync in which anything above it had moved
+        // (worldStamp, EngineAccess::worldStamp): kept here, beside the look-up, so that an
+        // object that stands still costs nothing more.
+        Affine world{};
         Vec2 targetPosition{};
-        float targetDegrees = 0.0f;
+        float targetCos = 1.0f, targetSin = 0.0f;  // the turn of the object's x axis
         Affine inverseFrame{};  // world -> body frame (unscaled)
-        int64_t poseStamp = -1;
+        uint64_t worldStamp = 0;
+        int64_t poseStep = -1;
         // Where the body was put or written back last; a difference means code moved it.
         // Dynamic bodies compare the local placement, so a parent that moves does not drag
-        // a flying ball along.
-        Vec2 lastPosition{};
-        float lastDegrees = 0.0f;
+        // a flying ball along; static ones the object's world stamp.
+        uint64_t placedStamp = 0;
         Vec2 lastLocalPosition{};
         float lastLocalDegrees = 0.0f;
     };
@@ -109,6 +114,9 @@ private:
         Ref<Collider> ref;
         Collider* raw = nullptr;
         unsigned body = 0;
+        BodySlot* bodySlot = nullptr;  // bodies_[body] while body != 0
+        // What the shape was built against: the collider's object's and the body's stamps.
+        uint64_t builtStamp = 0, builtBodyStamp = 0;
         std::vector<b2Fixture*> fixtures;
         Affine toBody{};
         unsigned builtRevision = 0;
@@ -138,6 +146,7 @@ private:
     void deliver();
     void deliverTo(Collider& own, Collider& other, const Record& r, bool ownIsA);
     void refreshPose(BodySlot& slot);
+    static float targetDegrees(const BodySlot& slot);
     unsigned ownerOf(SceneObject& object);
     // The body `index` keeps for `object`, or 0; drops an entry left by an object that is gone.
     unsigned bodyKeptFor(std::unordered_map<const SceneObject*, unsigned>& index, const SceneObject& object);
@@ -155,6 +164,10 @@ private:
     std::unique_ptr<Recorder> recorder_;
     unsigned nextId_ = 1;
     int64_t stamp_ = 0;
+    // Bodies come and go (structure_), objects change parents (the engine's count): only
+    // then can a collider's owning body change.
+    uint64_t structure_ = 1, seenStructure_ = 0, seenHierarchy_ = 0;
+    int bodiesToMake_ = 0;  // explicit bodies added since the last sync
     std::map<unsigned, BodySlot> bodies_;
     std::map<unsigned, ColliderSlot> colliders_;
     // The keys of enabled bodies and colliders: the components carry no physics state.
