@@ -40,6 +40,21 @@ protected:
         return o;
     }
 
+    // A 400 x 400 viewport at the top over content 400 x 1200, anchored at its top.
+    ScrollView* tallScrollView() {
+        SceneObject* view = uiBox(h, "View", root, {0, 600}, {400, 400});
+        view->add<Image>();
+        auto* scroll = view->add<ScrollView>();
+        SceneObject* content = h.create("Content", view);
+        auto* crt = content->add<RectTransform>();
+        crt->anchorMin = {0, 1};
+        crt->anchorMax = {1, 1};
+        crt->pivot = {0.5f, 1};
+        crt->sizeDelta = {0, 1200};
+        scroll->content = crt;
+        return scroll;
+    }
+
     Harness h;
     SceneObject* root = nullptr;
     SceneObject* buttonObject = nullptr;
@@ -354,16 +369,8 @@ TEST_F(Routing, ShortcutsAndFocusLossReachTheSceneUnlessAFieldHasTheKeyboard) {
 TEST_F(Routing, ScrollViewClipsHitsAndADragIsNotAClick) {
     // A 400 x 400 viewport at the top; its content is 400 x 1200 with a button near the
     // content's bottom, outside the viewport until scrolled.
-    SceneObject* view = uiBox(h, "View", root, {0, 600}, {400, 400});
-    view->add<Image>();
-    auto* scroll = view->add<ScrollView>();
-    SceneObject* content = h.create("Content", view);
-    auto* crt = content->add<RectTransform>();
-    crt->anchorMin = {0, 1};
-    crt->anchorMax = {1, 1};
-    crt->pivot = {0.5f, 1};
-    crt->sizeDelta = {0, 1200};
-    scroll->content = crt;
+    ScrollView* scroll = tallScrollView();
+    SceneObject* content = &scroll->content->object();
     SceneObject* low = button("Low", {0, 0}, {200, 100}, content);
     low->get<RectTransform>()->setFixed({0.5f, 0}, {0, 100}, {200, 100});
     h.frame();
@@ -387,6 +394,41 @@ TEST_F(Routing, ScrollViewClipsHitsAndADragIsNotAClick) {
     h.frame({up({0, 300})});
     EXPECT_TRUE(hits.empty());
     EXPECT_GT(scroll->verticalNormalizedPosition(), 0.0f);
+}
+
+TEST_F(Routing, ScrollingKeysGoToTheTopMostScrollViewShownElseToTheScene) {
+    Scene* scene = h.engine().activeScene();
+    scene->setKeyHandler([this](Key k) { hits.push_back(std::string("key:") + keyName(k)); });
+    // 800 of range, 100 a line.
+    ScrollView* scroll = tallScrollView();
+    SceneObject* view = &scroll->object();
+    scroll->lineStep = 100.0f;
+    h.frame();
+
+    const struct {
+        Key key;
+        float position;
+    } steps[] = {{Key::Down, 0.875f}, {Key::PageDown, 0.5f}, {Key::Up, 0.625f}, {Key::End, 0.0f},
+                 {Key::PageDown, 0.0f}, {Key::Home, 1.0f},   {Key::Up, 1.0f}};
+    for (const auto& step : steps) {
+        h.frame({key(step.key)});
+        EXPECT_NEAR(scroll->verticalNormalizedPosition(), step.position, 1e-4f) << keyName(step.key);
+    }
+    EXPECT_TRUE(hits.empty()) << "a view that takes the keys keeps them";
+
+    // A focused field keeps its keys; a hidden view takes none.
+    SceneObject* fieldObject = uiBox(h, "Field", root, {0, -400}, {400, 100});
+    fieldObject->add<Image>();
+    auto* field = fieldObject->add<InputField>();
+    h.frame();
+    clickAt(h, {0, -400});
+    ASSERT_TRUE(field->focused());
+    h.frame({key(Key::Down)});
+    EXPECT_NEAR(scroll->verticalNormalizedPosition(), 1.0f, 1e-4f);
+    h.frame({key(Key::Enter)});
+    view->setActive(false);
+    h.frame({key(Key::Down), key(Key::Escape)});
+    EXPECT_EQ(hits, (std::vector<std::string>{"key:Down", "key:Escape"}));
 }
 
 }  // namespace

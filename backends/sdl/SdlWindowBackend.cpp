@@ -297,6 +297,10 @@ void SdlWindowBackend::pollEvents(std::vector<InputEvent>& out, bool& quit) {
                     case SDLK_END: k = K::End; break;
                     case SDLK_TAB: k = K::Tab; break;
                     case SDLK_SPACE: k = K::Space; break;
+                    case SDLK_UP: k = K::Up; break;
+                    case SDLK_DOWN: k = K::Down; break;
+                    case SDLK_PAGEUP: k = K::PageUp; break;
+                    case SDLK_PAGEDOWN: k = K::PageDown; break;
                     default: break;
                 }
                 if (k == K::None) break;

@@ -94,9 +94,21 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text, S
             if (c.text.empty()) return fail("type needs the text to type");
         } else if (verb == "key") {
             if (args.size() != 1 || keyFromName(args[0]) == InputEvent::Key::None)
-                return fail("key takes one of Backspace Delete Enter Escape Left Right Home End Tab Space");
+                return fail(
+                    "key takes one of Backspace Delete Enter Escape Left Right Home End Tab Space Up Down PageUp PageDown");
             c.kind = K::Key;
             c.text = args[0];
+        } else if (verb == "pref") {
+            long long number = 0;
+            const bool whole = args.size() == 2 && [&] {
+                const char* end = args[1].data() + args[1].size();
+                auto [at, ec] = std::from_chars(args[1].data(), end, number);
+                return ec == std::errc() && at == end && number >= INT32_MIN && number <= INT32_MAX;
+            }();
+            if (!whole) return fail("pref takes a key and a whole number");
+            c.kind = K::Pref;
+            c.text = args[0];
+            c.value = static_cast<int32_t>(number);
         } else if (verb == "unfocus") {
             if (!args.empty()) return fail("unfocus takes nothing");
             c.kind = K::Unfocus;

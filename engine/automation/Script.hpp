@@ -8,12 +8,15 @@
 //   press X Y / move X Y / release X Y    pointer input at a canvas position
 //   type TEXT             typed text (the rest of the line)
 //   key NAME              a key: Backspace Delete Enter Escape Left Right Home End Tab Space
+//                         Up Down PageUp PageDown
 //   unfocus               the window loses focus and comes back (heard by the next frame)
+//   pref KEY NUMBER       writes a whole number into the preference store (a state to start from)
 //   dump prefs [FILE]     every preference as one JSON object (standard output without FILE)
 //   dump scene [FILE]     the loaded scenes' object trees as JSON
 //   dump state [FILE]     only the game components' fields (counters, budgets, flags) as JSON
 //   screenshot FILE.png   the canvas drawn in software at 1080 x 1920
 //   quit                  end the run
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,7 +27,7 @@ namespace spin {
 
 struct ScriptCommand {
     enum class Kind {
-        Wait, Frames, Click, Tap, Press, Move, Release, Type, Key, Unfocus,
+        Wait, Frames, Click, Tap, Press, Move, Release, Type, Key, Unfocus, Pref,
         DumpPrefs, DumpScene, DumpState, Screenshot, Quit
     };
     Kind kind = Kind::Frames;
@@ -32,6 +35,7 @@ struct ScriptCommand {
     long frames = 0;     // Wait, Frames
     std::string text;    // Click name, Type text, Key name, a file
     Vec2 position{};     // pointer commands
+    int32_t value = 0;   // Pref
 };
 
 struct ScriptError {

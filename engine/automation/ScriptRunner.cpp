@@ -98,6 +98,7 @@ ScriptRunner::Status ScriptRunner::beforeFrame(std::vector<InputEvent>& input) {
                 else framesLeft_ = 1;
                 break;
             }
+            case K::Pref: engine_.prefs().writeInt(c.text, c.value); break;
             case K::DumpPrefs: write(c.text, dumpPreferences(engine_.prefs()), c); break;
             case K::DumpScene: write(c.text, dumpScenes(engine_), c); break;
             case K::DumpState: write(c.text, dumpState(engine_), c); break;

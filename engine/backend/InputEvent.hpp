@@ -28,7 +28,8 @@ inline InputEvent::Key keyFromName(std::string_view name) {
     using K = InputEvent::Key;
     for (auto [n, k] : {std::pair{"Backspace", K::Backspace}, {"Delete", K::Delete}, {"Enter", K::Enter},
                         {"Escape", K::Escape}, {"Left", K::Left}, {"Right", K::Right}, {"Home", K::Home},
-                        {"End", K::End}, {"Tab", K::Tab}, {"Space", K::Space}})
+                        {"End", K::End}, {"Tab", K::Tab}, {"Space", K::Space}, {"Up", K::Up},
+                        {"Down", K::Down}, {"PageUp", K::PageUp}, {"PageDown", K::PageDown}})
         if (name == n) return k;
     return K::None;
 }
@@ -46,6 +47,10 @@ inline const char* keyName(InputEvent::Key key) {
         case K::End: return "End";
         case K::Tab: return "Tab";
         case K::Space: return "Space";
+        case K::Up: return "Up";
+        case K::Down: return "Down";
+        case K::PageUp: return "PageUp";
+        case K::PageDown: return "PageDown";
         case K::None: break;
     }
     return "None";

@@ -153,6 +153,16 @@ void ScrollView::setNormalizedPosition(Vec2 wanted) {
     moveContent({wantLeft - cr.x, wantTop - (cr.y + cr.h)});
 }
 
+void ScrollView::scrollBy(Vec2 delta) {
+    stopMovement();
+    moveContent(delta);
+}
+
+Vec2 ScrollView::viewportSize() const {
+    const RectTransform* v = viewportOf(*this);
+    return v ? v->size() : Vec2{};
+}
+
 void ScrollView::moveContent(Vec2 delta) {
     RectTransform* c = content.get();
     const RectTransform* v = viewportOf(*this);

@@ -1,5 +1,6 @@
 #include "engine/ui/UiSystem.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Engine.hpp"
@@ -251,8 +252,9 @@ void UiSystem::key(const InputEvent& e) {
     InputField* f = focused_.get();
     if (!f || !f->focused_) {
         // Without a field the keys are the scene's shortcuts; typed text goes nowhere.
+        if (e.kind != InputEvent::Kind::Key || scrollByKey(e.key)) return;
         Scene* scene = engine_.activeScene();
-        if (e.kind == InputEvent::Kind::Key && scene && scene->keyHandler()) scene->keyHandler()(e.key);
+        if (scene && scene->keyHandler()) scene->keyHandler()(e.key);
         return;
     }
     using K = InputEvent::Key;
@@ -274,8 +276,38 @@ void UiSystem::key(const InputEvent& e) {
             break;
         case K::Tab:
         case K::Space:  // typed as text
+        case K::Up:
+        case K::Down:
+        case K::PageUp:
+        case K::PageDown:
         case K::None: break;
     }
+}
+
+bool UiSystem::scrollByKey(Key key) {
+    using K = Key;
+    if (key != K::Up && key != K::Down && key != K::PageUp && key != K::PageDown && key != K::Home && key != K::End)
+        return false;
+    ScrollView* top = nullptr;
+    walkUi(engine_.loadedScenes(), [&](const UiNode& n) {
+        if (auto* s = enabledOn<ScrollView>(*n.object); s && s->keyboard && (s->vertical || s->horizontal)) top = s;
+        return true;
+    });
+    if (!top) return false;
+    if (key == K::Home || key == K::End) {
+        // The start is the top of a vertical view and the left of a horizontal one.
+        const float start = key == K::Home ? 1.0f : 0.0f;
+        top->stopMovement();
+        top->setNormalizedPosition({top->horizontal ? 1.0f - start : top->horizontalNormalizedPosition(),
+                                    top->vertical ? start : top->verticalNormalizedPosition()});
+        return true;
+    }
+    const Vec2 view = top->viewportSize();
+    const float page = (top->vertical ? view.y : view.x) - top->lineStep;
+    const float step = key == K::Up || key == K::Down ? top->lineStep : std::max(page, top->lineStep);
+    const float forward = key == K::Down || key == K::PageDown ? step : -step;
+    top->scrollBy(top->vertical ? Vec2{0.0f, forward} : Vec2{-forward, 0.0f});
+    return true;
 }
 
 void UiSystem::glide(float dt) {

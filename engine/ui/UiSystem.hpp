@@ -28,8 +28,9 @@
 // drop-down or a group above it is no longer interactable), a press anywhere else closes the
 // list and goes no further. A press on anything but the focused input field ends its edit,
 // and so does the field going inactive or disabled (keeping its text, as Enter does). Keys
-// and typed text go to the focused input field; without one, keys go to the active scene's
-// key handler and typed text nowhere. A FocusLost event goes to its focus-lost handler.
+// and typed text go to the focused input field; without one, the scrolling keys go to the
+// top-most scroll view shown (ScrollView.hpp), other keys (and those when no view is shown)
+// to the active scene's key handler, and typed text nowhere. A FocusLost event goes to its focus-lost handler.
 //
 // Widget callbacks run inside handleInput, from frame step 2.
 #include <memory>
@@ -96,6 +97,8 @@ private:
     void dropHiddenFocus();
     void wheel(Vec2 p, float amount);
     void key(const InputEvent& e);
+    // The scrolling keys for the top-most scroll view shown; false when none takes them.
+    bool scrollByKey(Key key);
     void glide(float dt);
     bool insideWidget(const SceneObject& o, Vec2 p) const;
 

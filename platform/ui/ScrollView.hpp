@@ -4,6 +4,11 @@
 // the content; on release it glides on and slows down (inertia). Everything drawn below the
 // viewport is clipped to it, and presses outside it do not reach the content.
 //
+// Keys: while no text field has the keyboard, the top-most scroll view shown (with
+// `keyboard` on) takes the scrolling keys: Up and Down move it by `lineStep`, PageUp and
+// PageDown by a viewport less one step, Home and End to its ends. Along a horizontal-only
+// view, Up and PageUp go left. Without such a view the keys go to the scene's handler.
+//
 // normalizedPosition: x 0 shows the left edge of the content, 1 the right edge; y 0 shows
 // the bottom, 1 the top. Setting it lets code snap to an item; it is applied at the next
 // layout (or at once after Runtime::updateLayoutNow).
@@ -27,6 +32,8 @@ public:
     bool inertia = true;
     // Fraction of the glide speed left after one second.
     float decelerationRate = 0.135f;
+    bool keyboard = true;
+    float lineStep = 120.0f;
     std::vector<std::function<void(Vec2)>> onValueChanged;
 
     Vec2 normalizedPosition() const;
@@ -35,6 +42,12 @@ public:
     void setVerticalNormalizedPosition(float y) { setNormalizedPosition({normalizedPosition().x, y}); }
     float horizontalNormalizedPosition() const { return normalizedPosition().x; }
     void setHorizontalNormalizedPosition(float x) { setNormalizedPosition({x, normalizedPosition().y}); }
+
+    // Moves the content by `delta` (content units; +y brings what lies below into view),
+    // kept in range, ending a glide.
+    void scrollBy(Vec2 delta);
+    // The viewport's size as last laid out.
+    Vec2 viewportSize() const;
 
     Vec2 velocity() const { return velocity_; }
     void stopMovement() { velocity_ = {}; }
