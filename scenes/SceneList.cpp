@@ -4,8 +4,9 @@
 #include "gameplay/PlayComponents.hpp"
 #include "gameplay/StageComponents.hpp"
 #include "platform/Runtime.hpp"
+#include "scenes/entry/EntryScene.hpp"
+#include "scenes/menu/MenuScene.hpp"
 #include "scenes/play/PlayScene.hpp"
-#include "scenes/standin/StandInScenes.hpp"
 
 namespace spin {
 

@@ -1,4 +1,4 @@
-// The authored play scene and the stand-in menus: every scene reference the controller
+// The authored play scene: every scene reference the controller
 // needs is set, the child positions its rules address hold, panels open with their
 // animation and close, and the keyboard and focus shortcuts do what the buttons do.
 #include <gtest/gtest.h>
@@ -406,38 +406,6 @@ TEST_F(PlayScene, ABoughtSkipOrRetrySaysWhatComesNextInTheShop) {
         ASSERT_NE(line, nullptr) << row;
         EXPECT_EQ(line->key, key) << row;
     }
-}
-
-// The stand-ins: the menu writes what the level grid writes, and a level goes home to it.
-TEST(StandInMenus, PlayWritesTheLevelGridsKeysAndHomeComesBack) {
-    Harness h(gameOptions());
-    EXPECT_EQ(h.runtime().scenes().count(), 3);
-    EXPECT_EQ(h.runtime().scenes().activeName(), "Entry");
-    h.run(1.5);
-    ASSERT_EQ(h.runtime().scenes().activeName(), "MainMenu") << "the entry scene opens the menu";
-
-    std::string why;
-    ASSERT_TRUE(h.engine().ui().click("ModeTime", &why)) << why;
-    ASSERT_TRUE(h.engine().ui().click("Play", &why)) << why;
-    h.frames(2);
-    Preferences& prefs = h.runtime().prefs();
-    EXPECT_EQ(prefs.readInt(keys::kTutorial), 0);
-    EXPECT_EQ(prefs.readInt(keys::kCurrentLevel), 1);
-    EXPECT_EQ(prefs.readInt(keys::kNormalMode), 0);
-    ASSERT_EQ(h.runtime().scenes().activeName(), "GamePlay");
-    ASSERT_TRUE(Controller::instance);
-    EXPECT_FALSE(Controller::instance->normalMode);
-
-    Controller::instance->OnButtonClick("BackHome");
-    h.frames(2);
-    EXPECT_EQ(h.runtime().scenes().activeName(), "MainMenu");
-
-    ASSERT_TRUE(h.engine().ui().click("Tutorial", &why)) << why;
-    h.frames(2);
-    EXPECT_EQ(prefs.readInt(keys::kTutorial), 1);
-    EXPECT_EQ(prefs.readInt(keys::kNormalMode), 1);
-    ASSERT_TRUE(Controller::instance);
-    EXPECT_TRUE(Controller::instance->isInTutorial);
 }
 
 }  // namespace

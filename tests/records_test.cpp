@@ -140,8 +140,11 @@ TEST_F(RecordsTest, TheModesNeverTouchEachOthersKeys) {
         EXPECT_EQ(store->LoadData(2), 1);
         EXPECT_EQ(prefs().readInt(std::string(mode.otherPrefix) + "2"), 3);
 
+        // Only records count: the menu's first frame writes its first-run defaults.
         std::vector<std::string> written;
-        prefs().forEach([&](const Preferences::Entry& e) { written.push_back(e.key); });
+        prefs().forEach([&](const Preferences::Entry& e) {
+            if (e.key.starts_with(mode.prefix) || e.key.starts_with(mode.otherPrefix)) written.push_back(e.key);
+        });
         EXPECT_EQ(written.size(), 2u);
     }
 }
@@ -156,7 +159,9 @@ TEST_F(RecordsTest, ABadIndexIsLoggedAndChangesNothing) {
         EXPECT_EQ(mode.store()->LoadData(-1), 0);
         EXPECT_EQ(errorCount() - before, 2);
         int keys = 0;
-        prefs().forEach([&](const Preferences::Entry&) { ++keys; });
+        prefs().forEach([&](const Preferences::Entry& e) {
+            if (e.key.starts_with(mode.prefix) || e.key.starts_with(mode.otherPrefix)) ++keys;
+        });
         EXPECT_EQ(keys, 0);
     }
 }

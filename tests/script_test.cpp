@@ -1,6 +1,7 @@
 // The automation script: parsing, and runs of the real binary.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -70,7 +71,22 @@ INSTANTIATE_TEST_SUITE_P(All, ScriptErrors,
                                            BadLine{"unfocus now\n", 1, "unfocus takes"},
                                            BadLine{"type\n", 1, "type needs"},
                                            BadLine{"wait 1e300\n", 1, "wait takes"},
-                                           BadLine{"frames 99999999999\n", 1, "frames takes"}));
+                                           BadLine{"frames 99999999999\n", 1, "frames takes"},
+                                           BadLine{"pref Gems\n", 1, "pref takes"},
+                                           BadLine{"pref Gems lots\n", 1, "pref takes"},
+                                           BadLine{"pref Gems 2147483648\n", 1, "pref takes"}));
+
+TEST(ScriptParse, PrefWritesAWholeNumber) {
+    ScriptError err;
+    auto cmds = parseScript("pref Gems 300\npref Levels -2147483648\nkey PageDown\n", &err);
+    ASSERT_TRUE(cmds) << err.message;
+    ASSERT_EQ(cmds->size(), 3u);
+    EXPECT_EQ((*cmds)[0].kind, ScriptCommand::Kind::Pref);
+    EXPECT_EQ((*cmds)[0].text, "Gems");
+    EXPECT_EQ((*cmds)[0].value, 300);
+    EXPECT_EQ((*cmds)[1].value, INT32_MIN);
+    EXPECT_EQ((*cmds)[2].text, "PageDown");
+}
 
 TEST(ScriptParse, TypedTextKeepsItsHashAndItsSpaces) {
     ScriptError err;

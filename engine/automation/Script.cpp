@@ -1,6 +1,7 @@
 #include "engine/automation/Script.hpp"
 
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <sstream>
 

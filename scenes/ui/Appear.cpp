@@ -52,5 +52,12 @@ void addPop(SceneObject& element, float delay) {
                       {track(AnimProperty::ScaleX, keys), track(AnimProperty::ScaleY, keys)}});
 }
 
+void addSpin(SceneObject& element, float secondsPerTurn) {
+    auto* animator = element.add<Animator>();
+    animator->realTime = true;
+    animator->addState({"Spin", secondsPerTurn, true, {track(AnimProperty::Rotation, {{0.0f, 0.0f}, {secondsPerTurn, -360.0f}})}});
+    animator->entryState = "Spin";
+}
+
 }  // namespace ui
 }  // namespace spin

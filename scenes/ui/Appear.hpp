@@ -29,6 +29,9 @@ namespace ui {
 void addAppear(SceneObject& panel, SceneObject* card);
 // A pop for a single element (a star, a badge) that starts `delay` seconds after it is shown.
 void addPop(SceneObject& element, float delay = 0.0f);
+// Turns the element round and round, clockwise, one turn in `secondsPerTurn` of real time
+// (a waiting spinner).
+void addSpin(SceneObject& element, float secondsPerTurn);
 
 }  // namespace ui
 }  // namespace spin

@@ -1,0 +1,44 @@
+#include "scenes/menu/MenuScene.hpp"
+
+#include "frontend/MainMenuManager.hpp"
+#include "frontend/TextPanel.hpp"
+#include "platform/Runtime.hpp"
+#include "platform/Scene.hpp"
+#include "platform/SceneObject.hpp"
+#include "platform/ui/Image.hpp"
+#include "scenes/SharedServices.hpp"
+#include "scenes/menu/MenuParts.hpp"
+#include "scenes/ui/SharedViews.hpp"
+#include "scenes/ui/UiBuilder.hpp"
+
+namespace spin {
+
+void buildMenuScene(Scene& scene, Runtime& rt) {
+    placeSharedServices(rt);
+    ui::UiBuilder ui(rt);
+    SceneObject* canvas = ui.canvas("Canvas");
+    ui.image("Background", canvas, {ui::kCentre, {}, {1080, 1920}}, "Background2")->preserveAspect = false;
+    auto* m = canvas->add<MainMenuManager>();
+
+    // Drawn in this order: the hub, the panels it opens, the dialogs over them, then the
+    // reader of the shipped texts and the loading screen above everything.
+    TextPanel* texts = ui::buildTextPanel(ui, *canvas);
+    menu::buildMainPanel(ui, *canvas, *m);
+    menu::buildLevelPanel(ui, *canvas, *m);
+    menu::buildSettingsPanel(ui, *canvas, *m, *texts);
+    menu::buildLeaderboardPanel(ui, *canvas, *m);
+    menu::buildLanguagePanels(ui, *canvas, *m);
+    menu::buildShopPanel(ui, *canvas, *m);
+    menu::buildHelpPanels(ui, *canvas, *m);
+    texts->object().setAsLastSibling();
+    const ui::LoadingView loading = ui::buildLoadingView(ui, *canvas, true);
+    m->loadingScreen = loading.screen;
+    m->loadingBar = loading.bar;
+
+    scene.setDispatcher([menu = Ref<MainMenuManager>(m)](const std::string& name) {
+        if (menu) menu->OnButtonClick(name);
+    });
+    menu::bindMenuShortcuts(scene, *m, *texts);
+}
+
+}  // namespace spin
