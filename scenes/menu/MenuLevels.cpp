@@ -32,7 +32,7 @@ SceneObject* header(UiBuilder& ui, SceneObject* panel, std::string name, std::st
                     std::string_view title, std::string_view hint, Color accent) {
     SceneObject* h = ui.box(std::move(name), panel, {kTop, {0, -215}, {1000, 250}});
     ui.image("Icon", h, {kTop, {0, -40}, {96, 96}}, icon);
-    ui.words("Title", h, {kTop, {0, -128}, {760, 84}}, title, {theme::kHeading, accent, true});
+    ui.words("Title", h, {kTop, {0, -128}, {760, 100}}, title, {theme::kHeading, accent, true});
     ui.words("Hint", h, {kTop, {0, -206}, {900, 60}}, hint, {theme::kSmall, theme::kTextSecondary});
     return h;
 }
