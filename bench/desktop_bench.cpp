@@ -262,6 +262,14 @@ void framesAgainstAnchor(benchmark::State& state, std::vector<std::string> progr
         out << "quit\n";
     }
     program.insert(program.end(), {"--data-dir", data.path.string(), "--script", script});
+    {
+        // As a player's start after the first: sprites come from the cache, the store exists.
+        const std::string first = (data.path / "quit.txt").string();
+        std::ofstream(first) << "frames 2\nquit\n";
+        std::vector<std::string> once(program.begin(), program.end() - 1);
+        once.push_back(first);
+        Child(once, {}).end(20.0);
+    }
     FrameFigures ours, anchor;
     for (auto _ : state) {
         {

@@ -16,7 +16,14 @@ foreach(size IN LISTS SPIN_ICON_SIZES)
   list(APPEND SPIN_ICON_PNGS ${png})
   install(FILES ${png} DESTINATION share/icons/hicolor/${size}x${size}/apps)
 endforeach()
-add_custom_target(spin_desktop_icons ALL DEPENDS ${SPIN_ICON_PNGS})
+# The window's own icon, beside the assets: a PNG, so that showing it needs no SVG drawing.
+set(SPIN_WINDOW_ICON ${SPIN_ASSET_DIR}/Desktop/${SPIN_APP_ID}.png)
+add_custom_command(OUTPUT ${SPIN_WINDOW_ICON}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${SPIN_ASSET_DIR}/Desktop
+  COMMAND spinshot-icon ${CMAKE_SOURCE_DIR}/desktop/${SPIN_APP_ID}.svg 64 ${SPIN_WINDOW_ICON}
+  DEPENDS spinshot-icon ${CMAKE_SOURCE_DIR}/desktop/${SPIN_APP_ID}.svg VERBATIM)
+add_custom_target(spin_desktop_icons ALL DEPENDS ${SPIN_ICON_PNGS} ${SPIN_WINDOW_ICON})
+add_dependencies(spinshot spin_desktop_icons)
 
 install(FILES ${CMAKE_SOURCE_DIR}/desktop/${SPIN_APP_ID}.desktop DESTINATION share/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/desktop/${SPIN_APP_ID}.svg DESTINATION share/icons/hicolor/scalable/apps)

@@ -25,7 +25,7 @@ for size in 48 64 128 256; do
   dims=$(od -An -tu1 -j16 -N8 "$png" | awk '{print $3*256+$4 "x" $7*256+$8}')
   [ "$dims" = "${size}x${size}" ] || fail "the ${size}x${size} icon is $dims"
 done
-[ -f "$prefix/share/spinshot/assets/Desktop/spinshot.svg" ] || fail "no window icon among the assets"
+[ -f "$prefix/share/spinshot/assets/Desktop/spinshot.png" ] || fail "no window icon among the assets"
 
 # The installed game finds its assets by itself.
 data=$(mktemp -d)

@@ -89,6 +89,61 @@ TEST(HeadlessScreenshot, ShowsImagesFillsGroupsAndStageParts) {
     expectColor(at(*img, {-300, -300}), bg, "inactive objects are not drawn");
 }
 
+// Tints, nine-slices and radial fills on the painter's own paths: a turned tinted sprite, a
+// tinted nine-slice whose parts meet without a seam, and a radial fill whose outline turns
+// with a ring that is itself never turned.
+TEST(HeadlessScreenshot, TintsSlicesAndFillsKeepTheirShapes) {
+    Harness h;
+    SceneObject* root = uiRoot(h);
+    root->add<Image>()->color = Color{0, 0, 0, 1};
+    // A white square, turned a third of a right angle and tinted red.
+    auto* turned = h.create("Turned");
+    turned->add<Image>()->sprite = squareSprite(h, "White", "#ffffff", 200);
+    turned->get<Image>()->color = Color{1, 0, 0, 1};
+    turned->setPosition({0, 600});
+    turned->setLocalRotation(30.0f);
+    // The same square as a nine-slice panel, tinted blue and stretched.
+    SpriteInfo sliced = *h.runtime().assets().spriteInfo(h.runtime().assets().sprite("White"));
+    sliced.name = "WhiteSliced";
+    sliced.border[0] = sliced.border[1] = sliced.border[2] = sliced.border[3] = 60;
+    h.runtime().assets().registerSprite(sliced);
+    auto* panel = uiBox(h, "Panel", root, {0, 0}, {600, 300})->add<Image>();
+    panel->sprite = h.runtime().assets().sprite("WhiteSliced");
+    panel->color = Color{0, 0, 1, 1};
+    // A ring filled a quarter of the way round from the right, turned a quarter turn.
+    const std::string ringFile = h.dataFolder() + "/ring.svg";
+    std::ofstream(ringFile) << "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+                            << "<circle cx='50' cy='50' r='40' fill='none' stroke='#00ff00' stroke-width='16'/></svg>";
+    h.runtime().assets().registerSprite(
+        {"Ring", std::filesystem::relative(ringFile, SPIN_TEST_ASSET_DIR).string(), 400, 400});
+    auto* ring = h.create("Ring");
+    auto* arc = ring->add<Image>();
+    arc->sprite = h.runtime().assets().sprite("Ring");
+    arc->fillMethod = FillMethod::Radial360;
+    arc->fillOrigin = 1;
+    arc->fillClockwise = false;
+    arc->fillAmount = 0.25f;
+    ring->setPosition({0, -600});
+    ring->setLocalRotation(90.0f);
+    h.frame();
+
+    SoftwareCanvas canvas{h.engine().assetStore(), h.engine().log()};
+    canvas.draw(h.engine());
+    auto px = [&](Vec2 p) { return canvas.pixel(static_cast<int>(p.x + 540.0f), static_cast<int>(960.0f - p.y)); };
+    const Color red{1, 0, 0, 1}, blue{0, 0, 1, 1}, green{0, 1, 0, 1}, black{0, 0, 0, 1};
+    expectColor(px({0, 600}), red, "turned square's middle");
+    expectColor(px({0, 710}), red, "turned square reaches higher on its axis");
+    expectColor(px({0, 725}), black, "above the turned square");
+    expectColor(px({-95, 695}), black, "where the upright square's corner would be");
+    for (float x = -290; x <= 290; x += 1.0f) expectColor(px({x, 0}), blue, "along the panel");
+    for (float y = -140; y <= 140; y += 1.0f) expectColor(px({-250, y}), blue, "down the panel");
+    // Unturned, the quarter runs from the right edge up to the top; turned, from the top to
+    // the left.
+    expectColor(px({-112, -600 + 112}), green, "the turned quarter");
+    expectColor(px({112, -600 + 112}), black, "where the quarter lay before it turned");
+    expectColor(px({112, -600 - 112}), black, "outside the quarter");
+}
+
 // Where a button's tinted image sits relative to the button, in draw order.
 enum class TargetAt { Own, OwnAddedFirst, Parent, EarlierSibling, LaterSibling };
 

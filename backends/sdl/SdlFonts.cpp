@@ -3,7 +3,6 @@
 #include <SDL_ttf.h>
 
 #include <cmath>
-#include <set>
 
 #include "platform/Log.hpp"
 
@@ -33,11 +32,8 @@ SdlFonts::SdlFonts(Log& log) : log_(log) {
 }
 
 SdlFonts::~SdlFonts() {
-    // A face that would not open shares the fallback's font: close each font once.
-    std::set<TTF_Font*> open;
-    for (auto& [k, f] : fonts_)
-        if (f) open.insert(f);
-    for (TTF_Font* f : open) TTF_CloseFont(f);
+    for (auto& [k, open] : fonts_)
+        if (open.font) TTF_CloseFont(open.font);
     if (ready_) TTF_Quit();
 }
 
@@ -59,8 +55,14 @@ TTF_Font* SdlFonts::font(TextFace face, bool bold, int px, const std::string& la
     if (!ready_) return nullptr;
     const bool ja = language == "ja";
     const int faceId = face == TextFace::Cjk && ja ? 10 : static_cast<int>(face);
-    const Key key{faceId, bold, px};
-    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    const Key key{faceId, bold};
+    const int openPx = face == TextFace::Thai ? static_cast<int>(std::lround(px * kThaiScale)) : px;
+    if (auto it = fonts_.find(key); it != fonts_.end()) {
+        Open& open = it->second;
+        if (!open.font) return face != TextFace::Fallback ? font(TextFace::Fallback, bold, px, language) : nullptr;
+        if (open.px != openPx && TTF_SetFontSize(open.font, openPx) == 0) open.px = openPx;
+        return open.font;
+    }
     std::string file;
     long index = 0;
     switch (face) {
@@ -78,20 +80,18 @@ TTF_Font* SdlFonts::font(TextFace face, bool bold, int px, const std::string& la
             file = bold ? kDejaVuBold : kDejaVuRegular;
             break;
     }
-    const int openPx = face == TextFace::Thai ? static_cast<int>(std::lround(px * kThaiScale)) : px;
     TTF_Font* f = TTF_OpenFontIndex(file.c_str(), openPx, index);
+    fonts_[key] = {f, openPx};
     if (!f) {
         if (!failed_[file]) {
             failed_[file] = true;
             log_.error("text: cannot open the font " + file + ": " + TTF_GetError());
         }
-        if (face != TextFace::Fallback) f = font(TextFace::Fallback, bold, px, language);
-    } else {
-        TTF_SetFontScriptName(f, scriptOf(face));
-        TTF_SetFontDirection(f, TTF_DIRECTION_LTR);
-        TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+        return face != TextFace::Fallback ? font(TextFace::Fallback, bold, px, language) : nullptr;
     }
-    fonts_[key] = f;
+    TTF_SetFontScriptName(f, scriptOf(face));
+    TTF_SetFontDirection(f, TTF_DIRECTION_LTR);
+    TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
     return f;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The faces text is drawn with, opened through SDL_ttf (HarfBuzz shapes them) at the pixel
-// sizes asked for and kept open. Debian's fonts:
+// The faces text is drawn with, opened through SDL_ttf (HarfBuzz shapes them) and kept open:
+// one open face for each font, set to the pixel size asked for at each call (a face of a CJK
+// collection holds close to a megabyte of tables; one a size would add up). Debian's fonts:
 //
 //   Latin      Noto Sans              English, Vietnamese, Indonesian
 //   Thai       Noto Sans Thai         Thai, 10% larger than asked (its letters are small)
@@ -29,8 +30,9 @@ public:
     SdlFonts& operator=(const SdlFonts&) = delete;
 
     bool ready() const { return ready_; }
-    // The face at that size, set up for its script; a face that will not open is logged once
-    // and stands in for by the fallback face (nullptr when even that fails).
+    // The face set to that size, set up for its script; a face that will not open is logged
+    // once and stands in for by the fallback face (nullptr when even that fails). The size
+    // holds until the next call: ask again before each use.
     TTF_Font* font(TextFace face, bool bold, int px, const std::string& language);
 
     // The measures of these faces for one interface language.
@@ -54,12 +56,15 @@ private:
     struct Key {
         int face;
         bool bold;
-        int px;
         auto operator<=>(const Key&) const = default;
+    };
+    struct Open {
+        TTF_Font* font = nullptr;  // nullptr: would not open; the fallback stands in
+        int px = 0;                // the size it is set to
     };
     Log& log_;
     bool ready_ = false;
-    std::map<Key, TTF_Font*> fonts_;
+    std::map<Key, Open> fonts_;
     std::map<std::string, bool> failed_;
 };
 

@@ -13,8 +13,10 @@ SdlText::~SdlText() {
     for (auto& [k, e] : pieces_) release(e);
 }
 
-const SdlText::Cached* SdlText::render(TTF_Font* f, TextFace face, const std::string& text) {
+const SdlText::Cached* SdlText::render(TTF_Font* f, TextFace face, int px, const std::string& text) {
     std::string key = std::to_string(reinterpret_cast<uintptr_t>(f));
+    key += '\x1f';
+    key += std::to_string(px);
     key += '\x1f';
     key += text;
     if (auto it = pieces_.find(key); it != pieces_.end()) {
@@ -80,7 +82,7 @@ const std::vector<TextPiece>& SdlText::layout(const DrawText& text, float boxW, 
         for (const TextSpan& span : line.spans) {
             TTF_Font* f = fonts_.font(span.face, span.bold, span.px, language);
             if (!f) continue;
-            if (const Cached* c = render(f, span.face, span.text)) {
+            if (const Cached* c = render(f, span.face, span.px, span.text)) {
                 const float top = y + static_cast<float>(line.measures.ascent - TTF_FontAscent(f));
                 out.pieces.push_back(
                     {c->texture, c->surface, x, top, float(c->w), float(c->h), text.runs[span.run].color});

@@ -58,7 +58,8 @@ private:
         std::vector<TextPiece> pieces;
         uint64_t used = 0;
     };
-    const Cached* render(TTF_Font* font, TextFace face, const std::string& text);
+    // `px`: the size `font` is set to (one font serves every size).
+    const Cached* render(TTF_Font* font, TextFace face, int px, const std::string& text);
     static void release(Cached& c);
 
     SDL_Renderer* renderer_;

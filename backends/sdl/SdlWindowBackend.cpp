@@ -17,12 +17,6 @@
 
 namespace spin {
 
-namespace {
-
-constexpr int kIconSize = 64;
-
-}  // namespace
-
 SdlWindowBackend::SdlWindowBackend(int width, int height, bool fullscreen) {
     // The framebuffer the software painter draws into must be a plain one: letting SDL back
     // it with a GL texture makes every frame cost a software GL upload on machines without
@@ -374,8 +368,8 @@ void SdlWindowBackend::present(Engine& engine) {
 
 void SdlWindowBackend::setIcon(AssetStore& assets) {
     std::string error;
-    const std::string file = assets.folder() + "/Desktop/spinshot.svg";
-    auto img = rasterizeSvg(file, kIconSize, kIconSize, &error);
+    const std::string file = assets.folder() + "/Desktop/spinshot.png";
+    auto img = readPng(file, &error);
     if (!img) {
         log_->warn("window: no icon from " + file + ": " + error);
         return;

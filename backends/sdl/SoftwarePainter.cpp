@@ -158,7 +158,8 @@ struct SoftwarePainter::Frame {
     float spriteScale = 1.0f;
     int* composites = nullptr;
 
-    // Lays `src` (sw x sh pixels) down through `f` (its pixels to output pixels), tinted.
+    // Lays `src` (sw x sh pixels, a8r8g8b8) down through `f` (its pixels to output pixels),
+    // tinted.
     // `whole`: the bitmap `src` shows all of; it may let an upright opaque placement be a
     // plain copy and a turned one pass over its empty parts.
     void compose(pixman_image_t* src, int sw, int sh, const Affine& f, Color tint,
@@ -168,8 +169,11 @@ struct SoftwarePainter::Frame {
         if (p.region.empty()) return;
         const Box& r = p.region;
         const bool turned = !straight(f);
-        if (white(tint) && turned && pixman_image_get_format(src) == PIXMAN_a8r8g8b8) {
+        if (turned || !white(tint)) {
+            // Turned or coloured: our own pass, which samples only what the picture covers
+            // and tints as it goes.
             TurnedSource ts{pixman_image_get_data(src), sw, sh, pixman_image_get_stride(src) / 4};
+            ts.clampEdges = !turned;
             static_assert(SpriteBitmap::kCell == kTurnedCell, "the painter walks the bitmap's own cells");
             if (whole && !whole->clearAround.empty()) {
                 ts.clearAround = whole->clearAround.data();
@@ -177,33 +181,17 @@ struct SoftwarePainter::Frame {
                 ts.cellsH = whole->cellsH;
             }
             drawTurned(ts, p.toSource, pixman_image_get_data(dst), pixman_image_get_stride(dst) / 4, r.x0,
-                       r.y0, r.x1, r.y1,
-                       static_cast<uint32_t>(std::lround(std::clamp(tint.a, 0.0f, 1.0f) * 256.0f)));
+                       r.y0, r.x1, r.y1, TurnedTint::of(tint));
             ++*composites;
             return;
         }
         prepare(src, p);
-        if (white(tint)) {
-            pixman_image_t* mask = tint.a < 0.999f ? solid({0, 0, 0, tint.a}) : nullptr;
-            const pixman_op_t op = opaque && !mask && !turned ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
-            pixman_image_composite32(op, src, mask, dst, p.srcX(r.x0), p.srcY(r.y0), 0, 0, r.x0, r.y0, r.w(),
-                                     r.h());
-            if (mask) pixman_image_unref(mask);
-            ++*composites;
-            return;
-        }
-        // A coloured tint multiplies every channel: the source, tinted, goes through a
-        // scratch image the size of the region.
-        pixman_image_t* tinted = pixman_image_create_bits(PIXMAN_a8r8g8b8, r.w(), r.h(), nullptr, 0);
-        pixman_image_t* colour = solid(tint);
-        pixman_image_set_component_alpha(src, 1);
-        pixman_image_composite32(PIXMAN_OP_SRC, colour, src, tinted, 0, 0, p.srcX(r.x0), p.srcY(r.y0), 0, 0,
-                                 r.w(), r.h());
-        pixman_image_set_component_alpha(src, 0);
-        pixman_image_composite32(PIXMAN_OP_OVER, tinted, nullptr, dst, 0, 0, 0, 0, r.x0, r.y0, r.w(), r.h());
-        pixman_image_unref(colour);
-        pixman_image_unref(tinted);
-        *composites += 2;
+        pixman_image_t* mask = tint.a < 0.999f ? solid({0, 0, 0, tint.a}) : nullptr;
+        const pixman_op_t op = opaque && !mask ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
+        pixman_image_composite32(op, src, mask, dst, p.srcX(r.x0), p.srcY(r.y0), 0, 0, r.x0, r.y0, r.w(),
+                                 r.h());
+        if (mask) pixman_image_unref(mask);
+        ++*composites;
     }
 
     // The bitmap's pixels `src` shown in `local` (the command's units) under `toPx`.
@@ -411,7 +399,7 @@ void SoftwarePainter::setClip(const DrawCommand& c, Frame& f) {
 void SoftwarePainter::image(const DrawCommand& c, Frame& f) {
     const Rect& r = c.rect;
     if (r.w <= 0.0f || r.h <= 0.0f) return;
-    Affine toPx = f.toPixels * c.transform;
+    const Affine toPx = f.toPixels * c.transform;
     const float amount = c.fillAmount;
     const SpriteBitmap* b = c.sprite ? bitmap(c.sprite, f.spriteScale) : nullptr;
     if (c.sprite && !b) return;
@@ -443,20 +431,23 @@ void SoftwarePainter::image(const DrawCommand& c, Frame& f) {
     }
     const ArgbImage& img = b->image;
     const int bw = img.width, bh = img.height;
+    // A picture that looks the same at every angle is sampled upright: turning it would change
+    // nothing but the cost. Only its place and size count (and a radial fill's outline, which
+    // still turns).
+    Affine picturePx = toPx;
+    if (b->sameAtEveryAngle && similarity(c.transform) && !c.nineSlice) {
+        const Affine& m = c.transform;
+        const Vec2 centre = r.center(), at = m.apply(centre);
+        const float k = std::hypot(m.a, m.b);
+        picturePx = f.toPixels * Affine{k, 0, 0, k, at.x - k * centre.x, at.y - k * centre.y};
+    }
     switch (c.fill) {
         case FillMethod::None: {
             if (c.nineSlice) {
                 nine(c, *b, toPx, f);
                 return;
             }
-            if (b->sameAtEveryAngle && similarity(c.transform)) {
-                // Turning it would change nothing but the cost: only its place and size count.
-                const Affine& m = c.transform;
-                const Vec2 centre = r.center(), at = m.apply(centre);
-                const float k = std::hypot(m.a, m.b);
-                toPx = f.toPixels * Affine{k, 0, 0, k, at.x - k * centre.x, at.y - k * centre.y};
-            }
-            f.part(*b, {0, 0, bw, bh}, toPx, r, c.color);
+            f.part(*b, {0, 0, bw, bh}, picturePx, r, c.color);
             return;
         }
         case FillMethod::Horizontal: {
@@ -494,7 +485,7 @@ void SoftwarePainter::image(const DrawCommand& c, Frame& f) {
                 pixman_image_unref(src);
                 src = tinted;
             }
-            Placement p = place(toPx * pixelsToLocal(all, r), bw, bh, f.bounds);
+            Placement p = place(picturePx * pixelsToLocal(all, r), bw, bh, f.bounds);
             p.repeat = PIXMAN_REPEAT_PAD;  // the triangles alone decide the outline
             prepare(src, p);
             f.fan(radialFillFan(r, amount, c.fillOrigin, c.fillClockwise), toPx, src, p.srcX(0), p.srcY(0));

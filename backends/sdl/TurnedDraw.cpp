@@ -15,11 +15,9 @@ inline uint32_t lerp(uint32_t a, uint32_t b, uint32_t f) {  // f: 0..256 towards
     return rb | ag;
 }
 
-// Every channel times k/256.
-inline uint32_t scale(uint32_t p, uint32_t k) {
-    const uint32_t rb = (((p & 0x00ff00ffu) * k) >> 8) & 0x00ff00ffu;
-    const uint32_t ag = (((p >> 8) & 0x00ff00ffu) * k) & 0xff00ff00u;
-    return rb | ag;
+inline uint32_t tinted(uint32_t p, const TurnedTint& t) {
+    return ((((p >> 24) & 0xffu) * t.a >> 8) << 24) | ((((p >> 16) & 0xffu) * t.r >> 8) << 16) |
+           ((((p >> 8) & 0xffu) * t.g >> 8) << 8) | ((p & 0xffu) * t.b >> 8);
 }
 
 // Every channel times k/255, rounded.
@@ -47,16 +45,29 @@ void within(double u0, double du, double limit, double& lo, double& hi) {
 
 }  // namespace
 
+TurnedTint TurnedTint::of(Color c) {
+    const float a = std::clamp(c.a, 0.0f, 1.0f);
+    auto k = [a](float v) {
+        return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * a * 256.0f));
+    };
+    return {k(c.r), k(c.g), k(c.b), static_cast<uint32_t>(std::lround(a * 256.0f))};
+}
+
 void drawTurned(const TurnedSource& src, const Affine& m, uint32_t* dst, int dstStride, int x0, int y0,
-                int x1, int y1, uint32_t alpha) {
+                int x1, int y1, TurnedTint tint) {
     const int w = src.width, h = src.height;
-    if (w <= 0 || h <= 0 || alpha == 0) return;
+    if (w <= 0 || h <= 0 || tint.a == 0) return;
+    const bool clamp = src.clampEdges;
     auto texel = [&](int x, int y) -> uint32_t {
         if (static_cast<unsigned>(x) >= static_cast<unsigned>(w) ||
-            static_cast<unsigned>(y) >= static_cast<unsigned>(h))
-            return 0u;
+            static_cast<unsigned>(y) >= static_cast<unsigned>(h)) {
+            if (!clamp) return 0u;
+            x = std::clamp(x, 0, w - 1);
+            y = std::clamp(y, 0, h - 1);
+        }
         return src.pixels[static_cast<size_t>(y) * static_cast<size_t>(src.stride) + static_cast<size_t>(x)];
     };
+    const bool plain = tint.none();
     constexpr double kOne = 65536.0;
     const int32_t du = static_cast<int32_t>(std::lround(m.a * kOne)),
                   dv = static_cast<int32_t>(std::lround(m.b * kOne));
@@ -69,8 +80,10 @@ void drawTurned(const TurnedSource& src, const Affine& m, uint32_t* dst, int dst
         // Source position of the row's pixel x = 0 centre is (u0 + a/2, v0 + b/2).
         const double u0 = m.c * cy + m.tx, v0 = m.d * cy + m.ty;
         double lo = x0, hi = x1;
-        within(u0, m.a, w, lo, hi);
-        within(v0, m.b, h, lo, hi);
+        if (!clamp) {
+            within(u0, m.a, w, lo, hi);
+            within(v0, m.b, h, lo, hi);
+        }
         const int from = std::max(x0, static_cast<int>(std::ceil(lo))),
                   to = std::min(x1, static_cast<int>(std::floor(hi)) + 1);
         if (from >= to) continue;
@@ -98,7 +111,7 @@ void drawTurned(const TurnedSource& src, const Affine& m, uint32_t* dst, int dst
             const uint32_t fx = (static_cast<uint32_t>(u) >> 8) & 0xffu,
                            fy = (static_cast<uint32_t>(v) >> 8) & 0xffu;
             uint32_t s = lerp(lerp(t00, t10, fx), lerp(t01, t11, fx), fy);
-            if (alpha < 256) s = scale(s, alpha);
+            if (!plain) s = tinted(s, tint);
             const uint32_t sa = s >> 24;
             if (sa == 255)
                 out[x] = s;

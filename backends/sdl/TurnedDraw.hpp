@@ -1,8 +1,8 @@
 #pragma once
-// Draws a premultiplied picture turned (under any affine placement) over 32-bit pixels, with
-// bilinear sampling. It is what pixman does on its general path, but it visits only the part
-// of each row that the picture covers and passes over transparent texels at little cost:
-// a spinning stage piece is mostly empty middle and corners.
+// Draws a premultiplied picture under any affine placement over 32-bit pixels, with bilinear
+// sampling and a tint. It is what pixman does on its general path, but it visits only the
+// part of each row that the picture covers, passes over transparent texels at little cost (a
+// spinning stage piece is mostly empty middle and corners) and tints in the same pass.
 #include <cstdint>
 
 #include "platform/Math.hpp"
@@ -17,13 +17,25 @@ struct TurnedSource {
     // transparent (SpriteBitmap::clearAround), which lets a row jump over empty stretches.
     const uint8_t* clearAround = nullptr;
     int cellsW = 0, cellsH = 0;
+    // Samples beyond the edges repeat the edge pixels (an upright part of a nine-slice meets
+    // its neighbours without a seam) instead of reading transparent (a turned picture's
+    // edges are antialiased by that).
+    bool clampEdges = false;
+};
+
+// What each channel of a premultiplied pixel is multiplied by, in 256ths: a straight colour
+// (r, g, b, a) tints red by r * a, ..., alpha by a.
+struct TurnedTint {
+    uint32_t r = 256, g = 256, b = 256, a = 256;
+    static TurnedTint of(Color c);
+    bool none() const { return r == 256 && g == 256 && b == 256 && a == 256; }
 };
 inline constexpr int kTurnedCellShift = 3;
 inline constexpr int kTurnedCell = 1 << kTurnedCellShift;
 
 // Output pixels [x0, x1) x [y0, y1) of `dst` (rows `dstStride` pixels apart) get `src` laid
-// over them, sampled where `toSource` takes each pixel's centre, times `alpha` (0..256).
+// over them, sampled where `toSource` takes each pixel's centre, tinted.
 void drawTurned(const TurnedSource& src, const Affine& toSource, uint32_t* dst, int dstStride, int x0, int y0,
-                int x1, int y1, uint32_t alpha = 256);
+                int x1, int y1, TurnedTint tint = {});
 
 }  // namespace spin
