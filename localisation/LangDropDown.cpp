@@ -15,9 +15,22 @@ void LangDropDown::onCreate() {
         runtime().log().error("language drop-down \"" + object().name() + "\": no drop-down on its object");
         return;
     }
-    d->setValue(runtime().prefs().readInt(keys::kLanguageDropDownIndex, 0));
+    d->setValue(savedRow());
     index = d->value();
     d->onValueChanged.push_back([this](int) { changed(); });
+}
+
+int LangDropDown::savedRow() const {
+    // The menu's language buttons save their own index, not the drop-downs' row: after a
+    // button the saved row names another language. The row of the language in use wins, so
+    // the drop-down says what the game speaks and picking that row again is no change.
+    Preferences& prefs = runtime().prefs();
+    if (prefs.exists(keys::kLanguage)) {
+        const std::string code = prefs.readText(keys::kLanguage);
+        for (size_t i = 0; i < myLangs.size(); ++i)
+            if (myLangs[i] == code) return static_cast<int>(i);
+    }
+    return prefs.readInt(keys::kLanguageDropDownIndex, 0);
 }
 
 void LangDropDown::onDestroy() {

@@ -4,8 +4,9 @@
 // new table. LangDropDown sits on a plain drop-down, StyledLangDropDown on a styled one; they
 // behave the same.
 //
-// On creation the drop-down is set to the saved row before the handler listens, so restoring
-// the row is not a change. On destruction every listener of the drop-down is removed.
+// On creation the drop-down is set to the row of the language in use ("_language"; the saved
+// row when that is not among the rows) before the handler listens, so restoring the row is
+// not a change. On destruction every listener of the drop-down is removed.
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@ protected:
     void onDestroy() override;
 
 private:
+    int savedRow() const;
     void changed();
 };
 

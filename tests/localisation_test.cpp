@@ -414,6 +414,18 @@ TEST_F(LanguageDropDownTest, RestoringTheSavedRowIsNoChange) {
     EXPECT_FALSE(prefs().exists(keys::kLanguage));
 }
 
+TEST_F(LanguageDropDownTest, ShowsTheLanguageInUseAfterTheMenusButtonsChoseIt) {
+    // The buttons save "_language" and their own index; the drop-downs' row still says 0.
+    prefs().writeText(keys::kLanguage, "jp");
+    prefs().writeInt(keys::kLanguageButtonIndex, 5);
+    Dropdown* d = openMenu();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->captionText(), "日本語");
+    EXPECT_EQ(prefs().readInt(keys::kLanguageDropDownIndex), 0);  // restoring writes nothing
+    d->setValue(0);  // English is a change now, and takes effect
+    EXPECT_EQ(prefs().readText(keys::kLanguage), "en");
+}
+
 TEST_F(LanguageDropDownTest, AChangeSavesRowAndCodeAndRestartsInTheNewLanguage) {
     styled_ = true;
     Dropdown* d = openMenu();
