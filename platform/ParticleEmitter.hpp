@@ -17,8 +17,14 @@
 // realTime is set (a paused game freezes its effects). A start asked for in a frame (play(),
 // enabling with playOnEnable) emits at the next step 6, so a copy placed right after it is
 // instantiated bursts where it was placed. Disabling or deactivating the emitter clears its
-// particles. The particles are drawn with the emitter's object, in one pass, above its own
-// image.
+// particles. They are drawn in one run where the emitter stands among its object's
+// components (after an Image added before it).
+//
+// The emitter owns its particles: particles() is valid until the next step 6 or the next
+// emit(), clear() or disabling. Every field may be changed at any time, also from any
+// callback: the emission fields (rates, ranges, radius) apply to particles emitted from then
+// on; gravity, sizes, colours and the sprite to every particle still out; a new space reads
+// the particles already out in that space, so set it before they are.
 #include <cstdint>
 #include <vector>
 
