@@ -30,6 +30,7 @@ const SdlText::Cached* SdlText::render(TTF_Font* f, TextFace face, int px, const
                                : TTF_RenderUTF8_Shaded(f, text.c_str(), SDL_Color{255, 255, 255, 255},
                                                        SDL_Color{0, 0, 0, 255});
     if (!s) return nullptr;
+    ++renders_;
     Cached c;
     c.w = s->w;
     c.h = s->h;

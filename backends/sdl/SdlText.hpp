@@ -46,6 +46,8 @@ public:
 
     // Number of cached rendered pieces and layouts (for the benchmark and tests).
     size_t cachedPieces() const { return pieces_.size(); }
+    // Pieces rendered since the start (cache misses): a steady frame adds none.
+    size_t renderCount() const { return renders_; }
 
 private:
     struct Cached {
@@ -68,6 +70,7 @@ private:
     std::unordered_map<std::string, Cached> pieces_;
     std::unordered_map<std::string, CachedLayout> layouts_;
     uint64_t frame_ = 1;
+    size_t renders_ = 0;
 };
 
 }  // namespace spin

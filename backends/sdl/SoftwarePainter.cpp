@@ -585,4 +585,6 @@ void SoftwarePainter::text(const DrawCommand& c, const DrawList& list, Frame& f)
     }
 }
 
+size_t SoftwarePainter::textRenderCount() const { return text_ ? text_->renderCount() : 0; }
+
 }  // namespace spin

@@ -52,6 +52,8 @@ public:
 
     // Composites issued by the last paint.
     int lastCompositeCount() const { return composites_; }
+    // Pieces of text rendered since the start (SdlText::renderCount).
+    size_t textRenderCount() const;
 
 private:
     struct Frame;
