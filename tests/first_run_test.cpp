@@ -2,14 +2,14 @@
 // game: the terms, the language, how to play, the tutorial won, home, then a level of each
 // mode. The script leaves dumps along the way; this test reads them.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "support/Harness.hpp"
+#include "support/RunGame.hpp"
 
 namespace spin::test {
 namespace {
@@ -43,17 +43,15 @@ bool active(const nlohmann::json& scene, const std::string& name) {
 TEST(FirstRun, TermsLanguageTutorialHomeAndALevelOfEachMode) {
     TempFolder dir;
     const std::string source = SPIN_SOURCE_DIR;
-    const std::string cmd = "cd " + dir.path() + " && " + std::string(SPIN_BINARY) +
-                            " --headless --data-dir " + dir.path() + "/save --assets " + source +
-                            "/tests/fixtures/firstrun --script " + source +
-                            "/tests/scripts/first_run.txt 2>&1";
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-    const int status = pclose(p);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+    // The script's dumps land in the folder the game runs in.
+    const auto here = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    const GameRun run =
+        runGame({"--headless", "--data-dir", dir.path() + "/save", "--assets",
+                 source + "/tests/fixtures/firstrun", "--script", source + "/tests/scripts/first_run.txt"},
+                120.0);
+    std::filesystem::current_path(here);
+    ASSERT_EQ(run.status, 0) << run.err;
     const std::string d = dir.path() + "/";
 
     EXPECT_TRUE(load(d + "terms.json").empty()) << "nothing is saved before the terms are accepted";
