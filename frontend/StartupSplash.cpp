@@ -2,6 +2,8 @@
 
 #include "frontend/LinkButton.hpp"
 #include "frontend/LoadProgress.hpp"
+#include "frontend/MainMenuManager.hpp"
+#include "frontend/Splash.hpp"
 #include "frontend/TextPanel.hpp"
 #include "persistence/PrefKeys.hpp"
 #include "platform/Runtime.hpp"
@@ -26,9 +28,12 @@ void StartupSplash::onFirstFrame() {
 
 Routine StartupSplash::StartMainGame() {
     co_await WaitSeconds{splashDuration};
-    auto load = runtime().scenes().loadAsync("MainMenu");
     if (SceneObject* screen = loadingScreen.get()) screen->setActive(true);
-    startRoutine("followLoad", followLoad(std::move(load), loadingBar));
+    if (Splash* s = splash.get(); s && !MainMenuManager::DestroySplash) {
+        s->object().setActive(true);  // its first frame loads build index 1, the menu
+        co_return;
+    }
+    startRoutine("followLoad", followLoad(runtime().scenes().loadAsync("MainMenu"), loadingBar));
 }
 
 void StartupSplash::OnClickTermAccept() {

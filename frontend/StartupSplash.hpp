@@ -6,6 +6,11 @@
 //   first run   terms shown -> accept -> fade and wait at the same time -> load the menu
 //   later runs  wait -> load the menu
 //
+// The menu's load is shown by the loading screen. Until the play scene has run in this
+// process, the screen's Splash does the load (it also marks the tutorial's way in, which the
+// menu's first entry leads to); after that the Splash stands aside and the load is started
+// here, behind the same bar.
+//
 // Acceptance is flushed at once, so a player who quits during the wait is not asked again.
 // The links open their address; an empty address, or one the platform refuses, shows the
 // text that ships with the game in the in-game text panel instead.
@@ -20,6 +25,7 @@ namespace spin {
 
 class Image;
 class SceneObject;
+class Splash;
 class TextPanel;
 
 class StartupSplash final : public Component {
@@ -34,10 +40,11 @@ public:
     Ref<SceneObject> termAndConditionPanel;
 
     // Beyond the design's list: the in-game text panel, and the loading screen with the bar
-    // that follows the menu's load.
+    // that follows the menu's load, and the Splash on it.
     Ref<TextPanel> textPanel;
     Ref<SceneObject> loadingScreen;
     Ref<Image> loadingBar;
+    Ref<Splash> splash;
 
     Routine StartMainGame();
     void OnClickTermsOfService();

@@ -60,6 +60,10 @@ TEST(Startup, AFirstRunWaitsForTheTermsAndLoadsTheMenuFiveSecondsAfterTheAccept)
     }
     EXPECT_FLOAT_EQ(last, 1.0f) << "a load at 0.9 shows a full bar";
     EXPECT_EQ(f.activeScene(), "MainMenu");
+    // The loading screen's Splash made the load, marking the tutorial's way in.
+    EXPECT_EQ(f.prefs().readInt(keys::kTutorial), 1);
+    EXPECT_EQ(f.prefs().readInt(keys::kNormalMode), 1);
+    EXPECT_EQ(f.activeScene(), "MainMenu");
 }
 
 class StartupAccepted : public ::testing::TestWithParam<int> {};
@@ -79,6 +83,24 @@ TEST_P(StartupAccepted, AnyValueButZeroCountsAsAccepted) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, StartupAccepted, ::testing::Values(1, 2, -1));
+
+TEST(Startup, OnceThePlaySceneHasRunTheEntryLoadsTheMenuItselfAndMarksNothing) {
+    MenuFixture f(3);
+    MainMenuManager::DestroySplash = true;  // as a language change after a level leaves it
+    f.prefs().writeInt(keys::kIsFirstTimeGameOpened, 1);
+    f.prefs().writeInt(keys::kNormalMode, 0);
+    f.rt().scenes().load(0);
+    f.h().frames(2);
+    Ref<Image> bar = entry(f).loadingBar;
+    f.h().run(5.05);
+    EXPECT_EQ(f.rt().find("Splash"), nullptr) << "the Splash is not shown";
+    ASSERT_TRUE(bar);
+    for (int i = 0; i < 30 && f.activeScene() == "Entry"; ++i) f.h().frame();
+    EXPECT_EQ(f.activeScene(), "MainMenu");
+    EXPECT_FALSE(f.prefs().exists(keys::kTutorial));
+    EXPECT_EQ(f.prefs().readInt(keys::kNormalMode), 0);
+    MainMenuManager::DestroySplash = false;
+}
 
 TEST(Startup, TheTextsOpenInTheGameAndDoNotAccept) {
     MenuFixture f(3);

@@ -3,13 +3,15 @@
 //   title          the logo, the tagline, a ball running round its ring while the game waits
 //   terms panel    on a first run: what the player agrees to, links to both texts, accept
 //   reader         the shipped texts (when an address is empty or cannot be opened)
-//   loading bar    follows the menu's load
+//   loading bar    follows the menu's load (its Splash loads the menu until the play scene
+//                  has run in this process)
 //
 // Its buttons: "TermsOfService", "PrivacyPolicy" and "AcceptTerms"; Escape closes the reader.
 #include "scenes/entry/EntryScene.hpp"
 
 #include <string_view>
 
+#include "frontend/Splash.hpp"
 #include "frontend/StartupSplash.hpp"
 #include "frontend/TextPanel.hpp"
 #include "platform/Runtime.hpp"
@@ -39,10 +41,10 @@ SceneObject* termsPanel(UiBuilder& ui, SceneObject& canvas) {
     dialogHeader(ui, card, "entry.welcome");
     ui.words("Intro", card, {kTop, {0, -290}, {760, 250}}, "entry.termsIntro",
              {theme::kBody, theme::kText, false});
-    ui.captionButton("TermsOfService", card, {kTop, {0, -510}, {600, 120}}, "ButtonBlue",
-                     "entry.termsTitle", "TermsOfService");
-    ui.captionButton("PrivacyPolicy", card, {kTop, {0, -650}, {600, 120}}, "ButtonBlue",
-                     "entry.privacyTitle", "PrivacyPolicy");
+    ui.captionButton("TermsOfService", card, {kTop, {0, -510}, {600, 120}}, "ButtonBlue", "entry.termsTitle",
+                     "TermsOfService");
+    ui.captionButton("PrivacyPolicy", card, {kTop, {0, -650}, {600, 120}}, "ButtonBlue", "entry.privacyTitle",
+                     "PrivacyPolicy");
     ui.captionButton("AcceptTerms", card, {kBottom, {0, 130}, {520, 160}}, "ButtonGreen", "entry.accept",
                      "AcceptTerms", "IconNext");
     appearWith(*p, card);
@@ -69,6 +71,12 @@ void buildEntryScene(Scene& scene, Runtime& rt) {
     const LoadingView loading = buildLoadingView(ui, *canvas, false);
     splash->loadingScreen = loading.screen;
     splash->loadingBar = loading.bar;
+    // Shown with the loading screen; its own object so that standing aside removes only it.
+    SceneObject* loader = rt.create("Splash", loading.screen);
+    auto* tutorialWay = loader->add<Splash>();
+    tutorialWay->imgBar = loading.bar;
+    loader->setActive(false);
+    splash->splash = tutorialWay;
 
     Ref<StartupSplash> entry(splash);
     scene.setDispatcher([entry](const std::string& name) {
