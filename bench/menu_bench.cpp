@@ -11,10 +11,8 @@
 // its source, as on the first run after an install) and warm (the drawn sprites kept on
 // disk, as on every later run).
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -27,6 +25,7 @@
 
 #include "backends/sdl/SoftwareCanvas.hpp"
 #include "backends/sdl/SoftwarePainter.hpp"
+#include "bench/BenchTiming.hpp"
 #include "engine/core/Engine.hpp"
 #include "frontend/MainMenuManager.hpp"
 #include "frontend/StartupSplash.hpp"
@@ -42,17 +41,9 @@ namespace fs = std::filesystem;
 
 constexpr int kWidth = 540, kHeight = 960;
 
-double cpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-double percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0.0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5))];
-}
+using bench::cpuSeconds;
+using bench::percentile;
+using bench::wallSeconds;
 
 // An asset folder of the built assets with `stages` one-point stages of its own (none: the
 // shipped ones).
@@ -82,10 +73,6 @@ const std::string& spriteCache() {
         return f;
     }();
     return folder;
-}
-
-double wallSeconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 std::unique_ptr<Engine> makeEngine(SceneList scenes, int stages = 0, bool warm = false) {

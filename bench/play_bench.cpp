@@ -6,7 +6,6 @@
 // scene's reload, and real time itself. Frame times are thread CPU time.
 #include <benchmark/benchmark.h>
 
-#include <time.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "backends/sdl/SoftwareCanvas.hpp"
+#include "bench/BenchTiming.hpp"
 #include "engine/core/Engine.hpp"
 #include "gameplay/Controller.hpp"
 #include "gameplay/ShootBall.hpp"
@@ -26,24 +26,9 @@
 namespace spin {
 namespace {
 
-double cpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-double wallSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-double percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0.0;
-    std::sort(v.begin(), v.end());
-    const size_t i = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5));
-    return v[i];
-}
+using bench::cpuSeconds;
+using bench::percentile;
+using bench::wallSeconds;
 
 EngineConfig config(SceneList scenes, const std::string& data) {
     std::filesystem::remove_all(data);

@@ -60,6 +60,8 @@ void countDownButton(UiBuilder& ui, SceneObject* parent, MainMenuManager& m) {
 void buildMainPanel(UiBuilder& ui, SceneObject& canvas, MainMenuManager& m) {
     SceneObject* p = ui.fill("MainPanel", &canvas);
     m.MainPanel = p;
+    // Coming back from a panel, the hub fades in as the panels do.
+    appearWith(*p, nullptr);
 
     ui.button("SettingBtn", p, {kTopLeft, {110, -100}, {130, 130}}, "IconSettings", "SettingBtn");
     countryChip(ui, p);

@@ -25,9 +25,9 @@ SceneObject* offerRow(UiBuilder& ui, SceneObject* card, std::string name, float 
     SceneObject* row = ui.box(std::move(name), card, {kTop, {0, y}, {780, 210}});
     ui.image("Back", row, {kCentre, {}, {780, 210}}, "Panel")->preserveAspect = false;
     ui.image("Icon", row, {kLeft, {95, 0}, {140, 140}}, icon);
-    ui.words("Title", row, {kLeft, {350, 45}, {370, 56}}, title,
+    ui.words("Title", row, {kLeft, {360, 55}, {390, 56}}, title,
              {theme::kBody, theme::kText, true, HorizontalAlign::Left});
-    ui.words("Text", row, {kLeft, {350, -30}, {370, 96}}, text,
+    ui.words("Text", row, {kLeft, {360, -22}, {390, 118}}, text,
              {theme::kSmall * 0.85f, theme::kTextSecondary, false, HorizontalAlign::Left});
     return row;
 }
@@ -38,7 +38,7 @@ void buildShopPanel(UiBuilder& ui, SceneObject& canvas, MainMenuManager& m) {
     Runtime& rt = ui.runtime();
     SceneObject* p = screen(ui, canvas, "ShopPanel", true);
     m.ShopPanel = p;
-    SceneObject* card = dialogCard(ui, p, "Card", {0, 60}, {900, 1360});
+    SceneObject* card = dialogCard(ui, p, "Card", {0, 60}, {900, 1260});
     dialogHeader(ui, card, "shop.title");
     m.GemsText2 = gemPill(ui, card, {kTop, {0, -185}, {300, 100}});
 
