@@ -47,9 +47,27 @@ bool GameMultiLang::loadTable(const std::string& code) {
         runtime().log().error("language: " + path + ": " + problem);
     *Fields = std::move(parsed.entries);
     loaded_ = code;
+    addCountryNames(code);
     const auto known = languageByCode(code);
     runtime().setTextLanguage(known ? known->textLanguage : std::string_view(code));
     return true;
+}
+
+void GameMultiLang::addCountryNames(const std::string& code) {
+    // Generated from the country table (tools/gen_country_names.py), kept apart from the
+    // written table; a language without them names the countries in English.
+    std::string path = "Languages/Countries/" + code;
+    std::optional<std::string> text = runtime().assets().readText(path);
+    if (!text && code != kDefaultLanguage) {
+        runtime().log().error("language: no country names \"" + path + "\"; they stay in English");
+        path = "Languages/Countries/" + std::string(kDefaultLanguage);
+        text = runtime().assets().readText(path);
+    }
+    if (!text) return;
+    ParsedLanguageTable parsed = parseLanguageTable(*text);
+    for (const std::string& problem : parsed.problems)
+        runtime().log().error("language: " + path + ": " + problem);
+    Fields->merge(parsed.entries);  // the written table's keys win
 }
 
 std::string GameMultiLang::GetTraduction(std::string_view key, Log& log) {

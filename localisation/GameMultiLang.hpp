@@ -5,8 +5,9 @@
 // carries one starts with the table of the language saved in "_language".
 //
 // The table itself (Fields) belongs to the process, not to the instance: lookups work from
-// any scene, and a reload replaces it as a whole. Labels follow a change through their
-// translators (TextTranslator.hpp), which re-read their text when "_language" changes.
+// any scene, and a reload replaces it as a whole. Beside the written table it holds the
+// language's country names ("country.AF", from "Languages/Countries/" + code). Labels follow a change through
+// their translators (TextTranslator.hpp), which re-read their text when "_language" changes.
 #include <optional>
 #include <set>
 #include <string>
@@ -50,6 +51,7 @@ protected:
 
 private:
     bool loadTable(const std::string& code);
+    void addCountryNames(const std::string& code);
 
     static inline std::string loaded_;
     static inline std::set<std::string, std::less<>> missesLogged_;

@@ -116,8 +116,9 @@ TEST(ShippedLanguageTables, FixedEnglishTextsAreTheEnglishEntries) {
 class TestTables {
 public:
     void write(const std::string& code, const std::string& text) {
-        std::filesystem::create_directories(folder_.path() + "/Languages");
-        std::ofstream(folder_.path() + "/Languages/" + code + ".txt", std::ios::binary) << text;
+        const std::filesystem::path file = folder_.path() + "/Languages/" + code + ".txt";
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << text;
     }
     const std::string& path() const { return folder_.path(); }
 
@@ -302,6 +303,22 @@ TEST_F(LocalisationTest, ASavedLanguageWithoutATableFallsBackToTheDefault) {
     EXPECT_TRUE(GameMultiLang::Fields && GameMultiLang::Fields->empty());
 }
 
+TEST_F(LocalisationTest, CountryNamesComeWithTheLanguageAndFallBackToEnglish) {
+    tables_.write("Countries/en", "country.TH=Thailand\ncountry.JP=Japan\n");
+    tables_.write("Countries/th", "country.TH=ไทย\ngreeting=not this one\n");
+    start();
+    GameMultiLang* g = placeTable();
+    prefs().writeText(keys::kLanguage, "th");
+    g->LoadLanguage();
+    Log& log = h().runtime().log();
+    EXPECT_EQ(GameMultiLang::GetTraduction("country.TH", log), "ไทย");
+    EXPECT_EQ(GameMultiLang::GetTraduction("greeting", log), "สวัสดี");  // the written table wins
+    prefs().writeText(keys::kLanguage, "jp");                          // no country names of its own
+    g->LoadLanguage();
+    EXPECT_EQ(GameMultiLang::GetTraduction("country.JP", log), "Japan");
+    EXPECT_TRUE(h().logContains("no country names \"Languages/Countries/jp\""));
+}
+
 TEST_F(LocalisationTest, ACopyWithALaterSceneReloadsTheTableAndGoes) {
     const auto withTable = [](Scene&, Runtime& rt) { rt.create("GameMultiLang")->add<GameMultiLang>(); };
     start({{"First", withTable}, {"Second", withTable}});
@@ -422,7 +439,7 @@ TEST_F(LanguageDropDownTest, ShowsTheLanguageInUseAfterTheMenusButtonsChoseIt) {
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->captionText(), "日本語");
     EXPECT_EQ(prefs().readInt(keys::kLanguageDropDownIndex), 0);  // restoring writes nothing
-    d->setValue(0);  // English is a change now, and takes effect
+    d->setValue(0);                                               // English is a change now, and takes effect
     EXPECT_EQ(prefs().readText(keys::kLanguage), "en");
 }
 

@@ -5,6 +5,7 @@
 // words; its image is what changeSelectedlanguageBtnColor tints. A country entry carries its
 // flag, a button and, as its first child, the country's name, in the order of the flag
 // sprites (art/SpriteCatalog.hpp), so that the online country list can take them over.
+#include <cctype>
 #include <optional>
 #include <string>
 
@@ -87,8 +88,11 @@ void countryPanel(UiBuilder& ui, SceneObject& canvas, MainMenuManager& m) {
     for (const SpriteInfo& flag : art::flagSprites(table ? *table : std::string())) {
         if (flag.name == art::kPlaceholderFlag) continue;
         Button* entry = ui.button(flag.name, list.content, {kTopLeft, {}, kFlag}, flag.name, "");
-        // Names are names: not translated.
-        ui.label("Name", &entry->object(), {kCentre, {0, -120}, {230, 108}}, flag.name, {27, theme::kText, false});
+        // The country's name in the player's language ("country.AF", from its flag's file
+        // Flags/af.svg).
+        std::string key = "country.";
+        for (char c : flag.source.substr(flag.source.find('/') + 1, 2)) key += static_cast<char>(std::toupper(c));
+        ui.words("Name", &entry->object(), {kCentre, {0, -120}, {230, 108}}, key, {27, theme::kText, false});
     }
 
     ui.captionButton("CountryFlagBack", card, {kBottom, {0, 120}, {420, 140}}, "ButtonBlue",

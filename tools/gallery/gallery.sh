@@ -107,7 +107,16 @@ SCRIPT
     if [ "$code" != en ]; then
       local_row=$((first_row_y - 96 * ${row[$code]}))
       cat <<SCRIPT
-# the terms in this language: asked again, through the drop-down's restart
+# the terms in this language: asked again, through the drop-down's restart. The drop-down
+# shows the language in use, whose row is no change: English first, then back to it.
+click SettingBtn
+wait 0.6
+press 0 $dropdown_y
+release 0 $dropdown_y
+frames 2
+press 0 $first_row_y
+release 0 $first_row_y
+wait 6.5
 pref IsFirstTimeGameOpened 0
 click SettingBtn
 wait 0.6
