@@ -53,6 +53,7 @@ TEST_F(SpriteCacheTest, ADrawnSpriteComesBackAsItWasDrawn) {
     EXPECT_EQ(back->sameAtEveryAngle, b.sameAtEveryAngle);
     EXPECT_TRUE(back->sameAtEveryAngle) << "a disc looks the same at every angle";
     EXPECT_EQ(back->opaque, b.opaque);
+    EXPECT_EQ(back->sparse, b.sparse);
     EXPECT_EQ(SpriteCache(folder).load(source, 47, 48), nullptr) << "another size is not the same entry";
     EXPECT_EQ(SpriteCache().load(source, 48, 48), nullptr) << "no folder, no cache";
 }

@@ -125,6 +125,14 @@ TEST(HeadlessScreenshot, TintsSlicesAndFillsKeepTheirShapes) {
     arc->fillAmount = 0.25f;
     ring->setPosition({0, -600});
     ring->setLocalRotation(90.0f);
+    // Three quarters clockwise from the top, unturned: all but the top left.
+    auto* wide = h.create("Wide")->add<Image>();
+    wide->sprite = arc->sprite;
+    wide->fillMethod = FillMethod::Radial360;
+    wide->fillOrigin = 2;
+    wide->fillClockwise = true;
+    wide->fillAmount = 0.75f;
+    wide->object().setPosition({300, 340});
     h.frame();
 
     SoftwareCanvas canvas{h.engine().assetStore(), h.engine().log()};
@@ -142,6 +150,10 @@ TEST(HeadlessScreenshot, TintsSlicesAndFillsKeepTheirShapes) {
     expectColor(px({-112, -600 + 112}), green, "the turned quarter");
     expectColor(px({112, -600 + 112}), black, "where the quarter lay before it turned");
     expectColor(px({112, -600 - 112}), black, "outside the quarter");
+    expectColor(px({300 + 112, 340 + 112}), green, "three quarters: top right");
+    expectColor(px({300 + 112, 340 - 112}), green, "three quarters: bottom right");
+    expectColor(px({300 - 112, 340 - 112}), green, "three quarters: bottom left");
+    expectColor(px({300 - 112, 340 + 112}), black, "three quarters leave the top left");
 }
 
 // Where a button's tinted image sits relative to the button, in draw order.

@@ -148,6 +148,26 @@ bool white(Color c) { return c.r >= 0.999f && c.g >= 0.999f && c.b >= 0.999f; }
 
 }  // namespace
 
+// Pixels to lay down: premultiplied ARGB, `stride` pixels from one row to the next. A pixman
+// image of them is made only for the composites that need one.
+struct Picture {
+    uint32_t* pixels = nullptr;
+    int w = 0, h = 0, stride = 0;
+
+    static Picture of(pixman_image_t* img) {
+        return {pixman_image_get_data(img), pixman_image_get_width(img), pixman_image_get_height(img),
+                pixman_image_get_stride(img) / 4};
+    }
+    static Picture of(const ArgbImage& img, const Box& b) {
+        auto* first = const_cast<uint32_t*>(img.pixels.data()) +
+                      static_cast<size_t>(b.y0) * static_cast<size_t>(img.width) + static_cast<size_t>(b.x0);
+        return {first, b.w(), b.h(), img.width};
+    }
+    pixman_image_t* image() const {
+        return pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, pixels, stride * 4);
+    }
+};
+
 struct SoftwarePainter::Frame {
     pixman_image_t* dst = nullptr;
     Box target;  // the whole target
@@ -157,22 +177,30 @@ struct SoftwarePainter::Frame {
     Affine toPixels;  // canvas units to output pixels
     float spriteScale = 1.0f;
     int* composites = nullptr;
+    // The scene's background, drawn at the size it is shown at when nothing else shows its
+    // sprite (0 x 0: at the sprite scale, like the rest).
+    const DrawCommand* backdrop = nullptr;
+    int backdropW = 0, backdropH = 0;
 
-    // Lays `src` (sw x sh pixels, a8r8g8b8) down through `f` (its pixels to output pixels),
-    // tinted.
+    // Lays `src` down through `f` (its pixels to output pixels), tinted.
     // `whole`: the bitmap `src` shows all of; it may let an upright opaque placement be a
-    // plain copy and a turned one pass over its empty parts.
-    void compose(pixman_image_t* src, int sw, int sh, const Affine& f, Color tint,
-                 const SpriteBitmap* whole = nullptr) {
+    // plain copy and a sparse or turned one pass over its empty parts.
+    // `wedge`: only what lies inside it is drawn (a radial fill).
+    void compose(const Picture& src, const Affine& f, Color tint, const SpriteBitmap* whole = nullptr,
+                 const TurnedWedge* wedge = nullptr) {
+        const int sw = src.w, sh = src.h;
         const bool opaque = whole && whole->opaque;
         const Placement p = place(f, sw, sh, bounds);
         if (p.region.empty()) return;
         const Box& r = p.region;
         const bool turned = !straight(f);
-        if (turned || !white(tint)) {
-            // Turned or coloured: our own pass, which samples only what the picture covers
-            // and tints as it goes.
-            TurnedSource ts{pixman_image_get_data(src), sw, sh, pixman_image_get_stride(src) / 4};
+        // Mostly clear and shown at its own size: our pass copies only the cells with ink;
+        // scaled, pixman's resampling is the quicker.
+        const bool sparse = p.copy && whole && whole->sparse && r.w() * r.h() >= 64 * 64;
+        if (turned || !white(tint) || wedge || sparse) {
+            // Turned, coloured or mostly empty: our own pass, which samples only what the
+            // picture covers, skips its clear cells and tints as it goes.
+            TurnedSource ts{src.pixels, sw, sh, src.stride};
             ts.clampEdges = !turned;
             static_assert(SpriteBitmap::kCell == kTurnedCell, "the painter walks the bitmap's own cells");
             if (whole && !whole->clearAround.empty()) {
@@ -181,29 +209,31 @@ struct SoftwarePainter::Frame {
                 ts.cellsH = whole->cellsH;
             }
             drawTurned(ts, p.toSource, pixman_image_get_data(dst), pixman_image_get_stride(dst) / 4, r.x0,
-                       r.y0, r.x1, r.y1, TurnedTint::of(tint));
+                       r.y0, r.x1, r.y1, TurnedTint::of(tint), wedge ? *wedge : TurnedWedge{});
             ++*composites;
             return;
         }
-        prepare(src, p);
+        pixman_image_t* image = src.image();
+        prepare(image, p);
         pixman_image_t* mask = tint.a < 0.999f ? solid({0, 0, 0, tint.a}) : nullptr;
         const pixman_op_t op = opaque && !mask ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
-        pixman_image_composite32(op, src, mask, dst, p.srcX(r.x0), p.srcY(r.y0), 0, 0, r.x0, r.y0, r.w(),
+        pixman_image_composite32(op, image, mask, dst, p.srcX(r.x0), p.srcY(r.y0), 0, 0, r.x0, r.y0, r.w(),
                                  r.h());
         if (mask) pixman_image_unref(mask);
+        pixman_image_unref(image);
         ++*composites;
     }
 
     // The bitmap's pixels `src` shown in `local` (the command's units) under `toPx`.
-    void part(const SpriteBitmap& b, const Box& src, const Affine& toPx, const Rect& local, Color tint) {
+    void part(const SpriteBitmap& b, const Box& src, const Affine& toPx, const Rect& local, Color tint,
+              const TurnedWedge* wedge = nullptr) {
         if (src.empty() || local.w <= 0.0f || local.h <= 0.0f) return;
         const ArgbImage& img = b.image;
-        pixman_image_t* v = imageOf(img, src);
         // The view's pixels start at its own corner.
         const Affine shift{1, 0, 0, 1, static_cast<float>(src.x0), static_cast<float>(src.y0)};
         const bool all = src.x0 == 0 && src.y0 == 0 && src.x1 == img.width && src.y1 == img.height;
-        compose(v, src.w(), src.h(), toPx * pixelsToLocal(src, local) * shift, tint, all ? &b : nullptr);
-        pixman_image_unref(v);
+        compose(Picture::of(img, src), toPx * pixelsToLocal(src, local) * shift, tint, all ? &b : nullptr,
+                wedge);
     }
 
     // Coverage `mask` (sw x sh) laid down in `colour` through `f`.
@@ -270,8 +300,10 @@ SoftwarePainter::~SoftwarePainter() {
     for (auto& [key, u] : uprights_) pixman_image_unref(u.image);
 }
 
-const SpriteBitmap* SoftwarePainter::bitmap(Sprite sprite, float pixelsPerUnit) {
-    const SpriteBitmap* b = assets_.spriteBitmap(sprite, pixelsPerUnit);
+const SpriteBitmap* SoftwarePainter::bitmapFor(const DrawCommand& c, const Frame& f) {
+    const SpriteBitmap* b = &c == f.backdrop && f.backdropW > 0 && f.backdropH > 0
+                                ? assets_.spriteBitmapSized(c.sprite, f.backdropW, f.backdropH)
+                                : assets_.spriteBitmap(c.sprite, f.spriteScale);
     if (!b || b->image.width <= 0 || b->image.height <= 0) return nullptr;  // the store has logged why
     return b;
 }
@@ -297,13 +329,23 @@ void SoftwarePainter::paint(const DrawList& list, const PixelTarget& target, con
     f.canvas =
         intersect({roundPx(cp.x), roundPx(cp.y), roundPx(cp.x + cp.w), roundPx(cp.y + cp.h)}, f.target);
 
+    f.backdrop = sceneBackdrop(list);
+    if (const DrawCommand* b = f.backdrop; b && b->sprite) {
+        const bool alone =
+            std::none_of(list.commands.begin(), list.commands.end(),
+                         [b](const DrawCommand& c) { return &c != b && c.sprite == b->sprite; });
+        if (alone) {
+            // Sized for the settled scale, like every sprite, so a window being resized
+            // stretches the old one for a moment rather than drawing it anew each frame.
+            f.backdropW = roundPx(b->rect.w * std::abs(b->transform.a) * f.spriteScale);
+            f.backdropH = roundPx(b->rect.h * std::abs(b->transform.d) * f.spriteScale);
+        }
+    }
     bars(list, f);
     // Everything else stays inside the canvas. An opaque background picture covers it all,
     // so the colour under it would never show.
     f.bounds = f.canvas;
-    const DrawCommand* backdrop = sceneBackdrop(list);
-    const SpriteBitmap* cover =
-        backdrop && backdrop->sprite ? bitmap(backdrop->sprite, f.spriteScale) : nullptr;
+    const SpriteBitmap* cover = f.backdrop && f.backdrop->sprite ? bitmapFor(*f.backdrop, f) : nullptr;
     if (!f.canvas.empty() && !(cover && cover->opaque)) {
         pixman_image_t* bg = solid(list.background.withAlpha(1.0f));
         pixman_image_composite32(PIXMAN_OP_SRC, bg, nullptr, f.dst, 0, 0, 0, 0, f.canvas.x0, f.canvas.y0,
@@ -345,8 +387,8 @@ void SoftwarePainter::bars(const DrawList& list, Frame& f) {
     }
     if (boxes.empty()) return;
     f.bounds = f.target;
-    const DrawCommand* backdrop = sceneBackdrop(list);
-    const SpriteBitmap* b = backdrop && backdrop->sprite ? bitmap(backdrop->sprite, f.spriteScale) : nullptr;
+    const DrawCommand* backdrop = f.backdrop;
+    const SpriteBitmap* b = backdrop && backdrop->sprite ? bitmapFor(*backdrop, f) : nullptr;
     if (!b) {
         // No picture to extend: its colour, or the list's, darkened.
         const Color colour = (backdrop ? backdrop->color : list.background).withAlpha(1.0f);
@@ -401,7 +443,7 @@ void SoftwarePainter::image(const DrawCommand& c, Frame& f) {
     if (r.w <= 0.0f || r.h <= 0.0f) return;
     const Affine toPx = f.toPixels * c.transform;
     const float amount = c.fillAmount;
-    const SpriteBitmap* b = c.sprite ? bitmap(c.sprite, f.spriteScale) : nullptr;
+    const SpriteBitmap* b = c.sprite ? bitmapFor(c, f) : nullptr;
     if (c.sprite && !b) return;
     if (!b) {
         switch (c.fill) {
@@ -472,24 +514,26 @@ void SoftwarePainter::image(const DrawCommand& c, Frame& f) {
             return;
         }
         case FillMethod::Radial360: {
-            const Box all{0, 0, bw, bh};
-            pixman_image_t* src = imageOf(img, all);
-            pixman_image_t* tinted = nullptr;
-            if (!white(c.color) || c.color.a < 0.999f) {
-                // Triangles take no mask of their own: the tint goes into a copy first.
-                tinted = pixman_image_create_bits(PIXMAN_a8r8g8b8, bw, bh, nullptr, 0);
-                pixman_image_t* colour = solid(c.color);
-                pixman_image_set_component_alpha(src, 1);
-                pixman_image_composite32(PIXMAN_OP_SRC, colour, src, tinted, 0, 0, 0, 0, 0, 0, bw, bh);
-                pixman_image_unref(colour);
-                pixman_image_unref(src);
-                src = tinted;
+            // The wedge the fill sweeps, in output pixels: its rays turn with the command even
+            // where the picture itself is sampled upright.
+            const RadialSweep sweep = radialSweep(amount, c.fillOrigin, c.fillClockwise);
+            if (std::abs(sweep.sweepDeg) >= 360.0f) {
+                f.part(*b, {0, 0, bw, bh}, picturePx, r, c.color);
+                return;
             }
-            Placement p = place(picturePx * pixelsToLocal(all, r), bw, bh, f.bounds);
-            p.repeat = PIXMAN_REPEAT_PAD;  // the triangles alone decide the outline
-            prepare(src, p);
-            f.fan(radialFillFan(r, amount, c.fillOrigin, c.fillClockwise), toPx, src, p.srcX(0), p.srcY(0));
-            pixman_image_unref(src);
+            auto towards = [&](float deg) {
+                const Vec2 v = toPx.applyVector({std::cos(deg * kDegToRad), std::sin(deg * kDegToRad)});
+                return v / std::max(1e-6f, std::hypot(v.x, v.y));
+            };
+            TurnedWedge wedge;
+            wedge.on = true;
+            wedge.centre = toPx.apply(r.center());
+            wedge.from = towards(sweep.startDeg);
+            wedge.to = towards(sweep.startDeg + sweep.sweepDeg);
+            const Vec2 mid = towards(sweep.startDeg + sweep.sweepDeg * 0.5f);
+            wedge.turn = wedge.from.x * mid.y - wedge.from.y * mid.x >= 0.0f ? 1.0f : -1.0f;
+            wedge.wide = std::abs(sweep.sweepDeg) > 180.0f;
+            f.part(*b, {0, 0, bw, bh}, picturePx, r, c.color, &wedge);
             return;
         }
     }
@@ -506,7 +550,7 @@ void SoftwarePainter::nine(const DrawCommand& c, const SpriteBitmap& b, const Af
         pixman_image_t* flat = layFlat(c, b, w, h);
         if (!flat) return;
         const Box all{0, 0, w, h};
-        f.compose(flat, w, h, toPx * pixelsToLocal(all, r), c.color);
+        f.compose(Picture::of(flat), toPx * pixelsToLocal(all, r), c.color);
         return;
     }
     nineParts(c, b, *info, toPx, f, c.color);

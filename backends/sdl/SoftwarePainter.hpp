@@ -64,7 +64,8 @@ private:
                    Frame& f, Color tint);
     void text(const DrawCommand& c, const DrawList& list, Frame& f);
     void setClip(const DrawCommand& c, Frame& f);
-    const SpriteBitmap* bitmap(Sprite sprite, float pixelsPerUnit);
+    // The command's sprite as drawn for this frame; nullptr when it cannot be drawn.
+    const SpriteBitmap* bitmapFor(const DrawCommand& c, const Frame& f);
     union pixman_image* layFlat(const DrawCommand& c, const SpriteBitmap& b, int w, int h);
 
     AssetStore& assets_;

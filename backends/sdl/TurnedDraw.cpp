@@ -15,6 +15,13 @@ inline uint32_t lerp(uint32_t a, uint32_t b, uint32_t f) {  // f: 0..256 towards
     return rb | ag;
 }
 
+// Every channel times k/256.
+inline uint32_t scale(uint32_t p, uint32_t k) {
+    const uint32_t rb = (((p & 0x00ff00ffu) * k) >> 8) & 0x00ff00ffu;
+    const uint32_t ag = (((p >> 8) & 0x00ff00ffu) * k) & 0xff00ff00u;
+    return rb | ag;
+}
+
 inline uint32_t tinted(uint32_t p, const TurnedTint& t) {
     return ((((p >> 24) & 0xffu) * t.a >> 8) << 24) | ((((p >> 16) & 0xffu) * t.r >> 8) << 16) |
            ((((p >> 8) & 0xffu) * t.g >> 8) << 8) | ((p & 0xffu) * t.b >> 8);
@@ -54,7 +61,7 @@ TurnedTint TurnedTint::of(Color c) {
 }
 
 void drawTurned(const TurnedSource& src, const Affine& m, uint32_t* dst, int dstStride, int x0, int y0,
-                int x1, int y1, TurnedTint tint) {
+                int x1, int y1, TurnedTint tint, const TurnedWedge& wedge) {
     const int w = src.width, h = src.height;
     if (w <= 0 || h <= 0 || tint.a == 0) return;
     const bool clamp = src.clampEdges;
@@ -91,32 +98,62 @@ void drawTurned(const TurnedSource& src, const Affine& m, uint32_t* dst, int dst
         int32_t u = static_cast<int32_t>(std::lround((u0 + m.a * (from + 0.5) - 0.5) * kOne));
         int32_t v = static_cast<int32_t>(std::lround((v0 + m.b * (from + 0.5) - 0.5) * kOne));
         uint32_t* out = dst + static_cast<size_t>(y) * static_cast<size_t>(dstStride);
-        for (int x = from; x < to; ++x, u += du, v += dv) {
-            const int tx = u >> 16, ty = v >> 16;
-            if (jump > 1) {
-                const int cx = tx >> kTurnedCellShift, cy = ty >> kTurnedCellShift;
-                if (tx >= 0 && ty >= 0 && cx < src.cellsW && cy < src.cellsH &&
-                    src.clearAround[static_cast<size_t>(cy) * static_cast<size_t>(src.cellsW) +
-                                    static_cast<size_t>(cx)]) {
-                    const int n = std::min(jump, to - x) - 1;
+        // Tinted, cut to the wedge and laid over the pixel.
+        auto put = [&](int x, uint32_t s) {
+            if (!plain) s = tinted(s, tint);
+            if (wedge.on) {
+                // Signed distances to the two edges, inside positive; half a pixel of blend.
+                const float dx = static_cast<float>(x) + 0.5f - wedge.centre.x;
+                const float dy = static_cast<float>(y) + 0.5f - wedge.centre.y;
+                const float a = wedge.turn * (wedge.from.x * dy - wedge.from.y * dx);
+                const float b = wedge.turn * (dx * wedge.to.y - dy * wedge.to.x);
+                const float inside = wedge.wide ? std::max(a, b) : std::min(a, b);
+                if (inside <= -0.5f) return;
+                if (inside < 0.5f) s = scale(s, static_cast<uint32_t>((inside + 0.5f) * 256.0f));
+            }
+            const uint32_t sa = s >> 24;
+            if (sa == 255)
+                out[x] = s;
+            else if (s != 0)
+                out[x] = s + times255(out[x], 255 - sa);
+        };
+        // In a clear cell: how many pixels to pass, or 0.
+        auto clearRun = [&](int x, int tx, int ty) {
+            if (jump <= 1 || tx < 0 || ty < 0) return 0;
+            const int cx = tx >> kTurnedCellShift, cy = ty >> kTurnedCellShift;
+            if (cx >= src.cellsW || cy >= src.cellsH ||
+                !src.clearAround[static_cast<size_t>(cy) * static_cast<size_t>(src.cellsW) +
+                                 static_cast<size_t>(cx)])
+                return 0;
+            return std::min(jump, to - x) - 1;
+        };
+        if (du == 65536 && dv == 0 && (u & 0xffff) == 0 && (v & 0xffff) == 0) {
+            // On whole texels at its own size: a copy, one texel a pixel.
+            const int ty = v >> 16;
+            for (int x = from, tx = u >> 16; x < to; ++x, ++tx) {
+                if (const int n = clearRun(x, tx, ty)) {
                     x += n;
-                    u += du * n;
-                    v += dv * n;
+                    tx += n;
                     continue;
                 }
+                if (const uint32_t t = texel(tx, ty)) put(x, t);
+            }
+            continue;
+        }
+        for (int x = from; x < to; ++x, u += du, v += dv) {
+            const int tx = u >> 16, ty = v >> 16;
+            if (const int n = clearRun(x, tx, ty)) {
+                x += n;
+                u += du * n;
+                v += dv * n;
+                continue;
             }
             const uint32_t t00 = texel(tx, ty), t10 = texel(tx + 1, ty), t01 = texel(tx, ty + 1),
                            t11 = texel(tx + 1, ty + 1);
             if ((t00 | t10 | t01 | t11) == 0) continue;
             const uint32_t fx = (static_cast<uint32_t>(u) >> 8) & 0xffu,
                            fy = (static_cast<uint32_t>(v) >> 8) & 0xffu;
-            uint32_t s = lerp(lerp(t00, t10, fx), lerp(t01, t11, fx), fy);
-            if (!plain) s = tinted(s, tint);
-            const uint32_t sa = s >> 24;
-            if (sa == 255)
-                out[x] = s;
-            else if (s != 0)
-                out[x] = s + times255(out[x], 255 - sa);
+            put(x, lerp(lerp(t00, t10, fx), lerp(t01, t11, fx), fy));
         }
     }
 }

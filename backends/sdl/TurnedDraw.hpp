@@ -23,6 +23,17 @@ struct TurnedSource {
     bool clampEdges = false;
 };
 
+// Only the part of the output inside a wedge is drawn: the rays from `centre` (output pixels)
+// along `from` and `to` (unit vectors), the wedge reaching from `from` to `to` turning the way
+// `turn` gives the sign of (cross(from, to) for a wedge under a half turn). Its edges are
+// antialiased. What a radial fill shows of a picture.
+struct TurnedWedge {
+    bool on = false;
+    Vec2 centre, from, to;
+    float turn = 1.0f;
+    bool wide = false;  // more than a half turn
+};
+
 // What each channel of a premultiplied pixel is multiplied by, in 256ths: a straight colour
 // (r, g, b, a) tints red by r * a, ..., alpha by a.
 struct TurnedTint {
@@ -36,6 +47,6 @@ inline constexpr int kTurnedCell = 1 << kTurnedCellShift;
 // Output pixels [x0, x1) x [y0, y1) of `dst` (rows `dstStride` pixels apart) get `src` laid
 // over them, sampled where `toSource` takes each pixel's centre, tinted.
 void drawTurned(const TurnedSource& src, const Affine& toSource, uint32_t* dst, int dstStride, int x0, int y0,
-                int x1, int y1, TurnedTint tint = {});
+                int x1, int y1, TurnedTint tint = {}, const TurnedWedge& wedge = {});
 
 }  // namespace spin

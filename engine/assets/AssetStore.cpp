@@ -163,12 +163,20 @@ const SpriteInfo* AssetStore::spriteInfo(Sprite s) const {
 
 const SpriteBitmap* AssetStore::spriteBitmap(Sprite s, float pixelsPerUnit) {
     if (s.id < 0 || s.id >= static_cast<int>(sprites_.size())) return nullptr;
+    const SpriteInfo& info = sprites_[static_cast<size_t>(s.id)].info;
+    if (!(pixelsPerUnit > 0.0f) || pixelsPerUnit > 8.0f) pixelsPerUnit = 1.0f;
+    return spriteBitmapSized(s, static_cast<int>(std::lround(static_cast<float>(info.width) * pixelsPerUnit)),
+                             static_cast<int>(std::lround(static_cast<float>(info.height) * pixelsPerUnit)));
+}
+
+const SpriteBitmap* AssetStore::spriteBitmapSized(Sprite s, int w, int h) {
+    if (s.id < 0 || s.id >= static_cast<int>(sprites_.size())) return nullptr;
     SpriteEntry& e = sprites_[static_cast<size_t>(s.id)];
     if (e.failed) return nullptr;
     const bool vector = e.info.source.ends_with(".svg");
-    if (!(pixelsPerUnit > 0.0f) || pixelsPerUnit > 8.0f) pixelsPerUnit = 1.0f;
-    const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(e.info.width) * pixelsPerUnit)));
-    const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(e.info.height) * pixelsPerUnit)));
+    w = std::clamp(w, 1, 8192);
+    h = std::clamp(h, 1, 8192);
+    const float pixelsPerUnit = static_cast<float>(w) / static_cast<float>(std::max(1, e.info.width));
     if (e.bitmap && (!vector || (e.bitmap->image.width == w && e.bitmap->image.height == h))) return e.bitmap.get();
     const std::string file = resolve(e.info.source, {""}).value_or(folder_ + "/" + e.info.source);
     if (vector) {

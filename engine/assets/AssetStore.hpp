@@ -48,6 +48,9 @@ public:
     // nullptr when the source is missing or broken (logged once). The pointer holds until
     // the next call for this sprite or releaseBitmap.
     const SpriteBitmap* spriteBitmap(Sprite sprite, float pixelsPerUnit = 1.0f);
+    // The same at exactly w x h pixels, for a picture shown stretched and nowhere else (the
+    // scene's background): it is then copied, not resampled.
+    const SpriteBitmap* spriteBitmapSized(Sprite sprite, int w, int h);
     // Frees the sprite's pixels once a painter holds its own copy (a GPU texture).
     void releaseBitmap(Sprite sprite);
     // Keeps drawn sprites in `folder` between runs (engine/assets/SpriteCache.hpp); empty:

@@ -56,6 +56,8 @@ void SpriteBitmap::analyse() {
                     if (ink[static_cast<size_t>(y * cellsW + x)]) clear = false;
             clearAround[static_cast<size_t>(cy * cellsW + cx)] = clear;
         }
+    sparse = 2 * std::count(clearAround.begin(), clearAround.end(), uint8_t{1}) >=
+             static_cast<long>(clearAround.size());
     sameAtEveryAngle = looksSameAtEveryAngle(image);
 }
 

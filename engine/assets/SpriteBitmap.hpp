@@ -12,6 +12,7 @@ struct SpriteBitmap {
     float pixelsPerUnit = 1.0f;     // output pixels per canvas unit it was drawn for
     bool sameAtEveryAngle = false;  // turning it about its centre changes nothing (a full ring)
     bool opaque = false;            // every pixel is fully opaque (a background)
+    bool sparse = false;            // most of it is clear cells (a ring's middle and corners)
     // The image in cells of kCell x kCell pixels, row by row: 1 where neither the cell nor
     // any of its eight neighbours holds a pixel that is not fully transparent. A painter
     // walking through such a cell may jump almost a cell's width at once.

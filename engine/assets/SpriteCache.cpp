@@ -27,14 +27,14 @@ struct SourceStamp {
 namespace {
 
 // Bump when the bitmap's layout or SpriteBitmap::analyse() changes.
-constexpr uint32_t kVersion = 1;
+constexpr uint32_t kVersion = 2;
 constexpr char kMagic[8] = {'S', 'P', 'I', 'N', 'S', 'P', 'R', '\1'};
 
 struct Header {
     char magic[8];
     uint32_t version;
     uint32_t width, height;
-    uint32_t flags;  // 1: opaque, 2: the same at every angle
+    uint32_t flags;  // 1: opaque, 2: the same at every angle, 4: sparse
     uint32_t cellsW, cellsH;
     uint32_t pathBytes;
     uint32_t reserved;
@@ -108,6 +108,7 @@ std::unique_ptr<SpriteBitmap> SpriteCache::load(const std::string& source, int w
         return nullptr;
     b->opaque = head.flags & 1u;
     b->sameAtEveryAngle = head.flags & 2u;
+    b->sparse = head.flags & 4u;
     // Recently used entries are the last to go when the folder is pruned.
     ::utimensat(AT_FDCWD, file.c_str(), nullptr, 0);
     return b;
@@ -125,7 +126,7 @@ void SpriteCache::save(const std::string& source, const SpriteBitmap& b) {
     head.version = kVersion;
     head.width = static_cast<uint32_t>(b.image.width);
     head.height = static_cast<uint32_t>(b.image.height);
-    head.flags = (b.opaque ? 1u : 0u) | (b.sameAtEveryAngle ? 2u : 0u);
+    head.flags = (b.opaque ? 1u : 0u) | (b.sameAtEveryAngle ? 2u : 0u) | (b.sparse ? 4u : 0u);
     head.cellsW = static_cast<uint32_t>(b.cellsW);
     head.cellsH = static_cast<uint32_t>(b.cellsH);
     head.pathBytes = static_cast<uint32_t>(source.size());

@@ -5,13 +5,18 @@
 
 namespace spin {
 
+RadialSweep radialSweep(float amount, int origin, bool clockwise) {
+    const float startDeg[4] = {-90.0f, 0.0f, 90.0f, 180.0f};
+    return {startDeg[std::clamp(origin, 0, 3)],
+            360.0f * std::clamp(amount, 0.0f, 1.0f) * (clockwise ? -1.0f : 1.0f)};
+}
+
 std::vector<Vec2> radialFillFan(const Rect& r, float amount, int origin, bool clockwise) {
     const Vec2 ctr = r.center();
     const float hw = r.w * 0.5f, hh = r.h * 0.5f;
     if (hw <= 0 || hh <= 0 || amount <= 0.0f) return {};
-    const float startDeg[4] = {-90.0f, 0.0f, 90.0f, 180.0f};
-    const float start = startDeg[std::clamp(origin, 0, 3)];
-    const float sweep = 360.0f * std::min(amount, 1.0f) * (clockwise ? -1.0f : 1.0f);
+    const RadialSweep s = radialSweep(amount, origin, clockwise);
+    const float start = s.startDeg, sweep = s.sweepDeg;
     std::vector<float> angles{start};
     const float cornerDeg = std::atan2(hh, hw) * kRadToDeg;
     for (float k : {cornerDeg, 180.0f - cornerDeg, 180.0f + cornerDeg, 360.0f - cornerDeg})
