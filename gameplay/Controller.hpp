@@ -44,11 +44,6 @@ public:
     // The controller of the play scene that is loaded now; absent outside it.
     static Ref<Controller> instance;
 
-    // Texts the play scene writes into its panels. They will be looked up through the
-    // language tables; until then they stand here, in one place.
-    static constexpr std::string_view kTutorialCompletedText = "Tutorial Completed";
-    static constexpr std::string_view kTryAgainText = "Try Again";
-
     Controller();
 
     // ---- Stage and mode ---------------------------------------------------------------
@@ -229,6 +224,9 @@ public:
     bool goalsMet() const;
     // Ends the level: won when the goals are met, lost otherwise.
     void decideOutcome();
+    // Wins the level before its budget is spent: goals met, and three gems collected or no
+    // move left (or, while invincible, every gem of the stage collected).
+    void earlyCompletionCheck();
     // Stars a win earns now: 1 unless every target and gem was collected, 3 for no wasted
     // ball, 2 otherwise.
     int32_t starsEarned() const;

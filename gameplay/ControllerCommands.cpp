@@ -266,6 +266,8 @@ void Controller::useInvincibility() {
         }
         if (TotalTimeBallSprite) runtime().destroy(TotalTimeBallSprite.get());
     }
+    // Goals met with every gem in: from now on no budget can run out to end the level.
+    earlyCompletionCheck();
 }
 
 // ---- Sound, hints, the store page -------------------------------------------------------

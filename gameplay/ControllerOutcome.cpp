@@ -37,6 +37,14 @@ void Controller::decideOutcome() {
     else LevelFailed();
 }
 
+void Controller::earlyCompletionCheck() {
+    // Invincibility stops both budgets (free shots, a clock that stands still): on a stage with
+    // fewer than three gems nothing else would ever end a level whose goals are met, so there
+    // the last gem completes it.
+    const bool enoughGems = collectedDiamonds >= 3 || (invincibilityCheck && collectedDiamonds >= totalGems);
+    if (goalsMet() && (enoughGems || moves <= 0)) LevelCompleted();
+}
+
 int32_t Controller::starsEarned() const {
     if (collectedDiamonds < totalGems) return 1;
     if (collectedGreenPoints < totalGreenPoints) return 1;

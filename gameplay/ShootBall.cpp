@@ -41,13 +41,6 @@ void stopBlinking(Controller& c) {
     c.stopOrangeAnimations();
 }
 
-// Won early: every goal met, and either three gems or no move left. Invincibility stops both
-// budgets (shots are free, the clock stands still), so nothing else would ever end the level:
-// with it, met goals win at once.
-void earlyCompletionCheck(Controller& c) {
-    if (c.goalsMet() && (c.collectedDiamonds >= 3 || c.moves <= 0 || c.invincibilityCheck)) c.LevelCompleted();
-}
-
 void playEffect(AudioClip SoundManager::*clip) {
     if (SoundManager* sound = SoundManager::instance.get()) sound->PlayBtnSound(sound->*clip);
 }
@@ -127,7 +120,7 @@ void ShootBall::applyTagRules(Controller& c, SceneObject& touched) {
         playEffect(&SoundManager::stagePointCollect);
         c.collectedGreenPoints += 1;
         c.refreshRequirementLabels();
-        earlyCompletionCheck(c);
+        c.earlyCompletionCheck();
         runtime().destroy(&touched);
     }
     if (touched.tag() == "Diamond") {
@@ -136,7 +129,7 @@ void ShootBall::applyTagRules(Controller& c, SceneObject& touched) {
         c.CreateYellowGlow(touched.localPosition(), touched.parent());
         c.collectedDiamonds += 1;
         c.refreshRequirementLabels();
-        earlyCompletionCheck(c);
+        c.earlyCompletionCheck();
         Preferences& prefs = runtime().prefs();
         if (prefs.readInt(keys::kTutorial) < 1) {
             const int32_t gems = prefs.readInt(keys::kGems);

@@ -271,40 +271,54 @@ TEST(Contact, AHazardAfterTheWinStaysAndTheBallIsUsedUp) {
     EXPECT_FALSE(PlayFixture::shown(c.LevelFailedPanel));
 }
 
-// Early completion: requirements met and (three gems, no moves left, or invincibility).
+// Early completion: requirements met and three gems, or no move left. While invincible neither
+// budget runs out, so collecting every gem of a stage with fewer than three also completes, when
+// that gem comes in or, if it already has, as soon as invincibility starts.
 TEST(Contact, EarlyCompletionNeedsThreeGemsOrNoMovesLeft) {
     struct Case {
         const char* name;
         int gemGoal;
+        int gemsOnStage;
         std::vector<std::string> hits;
         int movesLeft;
         bool completed;
-        bool invincible = false;
+        bool invincible = false;         // from the start
+        bool invincibleAfter = false;    // "InvincibilityBall" pressed after the hits
     };
     const Case cases[] = {
-        {"TwoGemsAndMovesLeftGoesOn", 1, {"G1", "G2", "D1", "D2"}, 3, false},
-        {"PointsMissingGoesOn", 0, {"G1", "D1", "D2", "D3"}, 3, false},
-        {"ThirdGemCompletes", 1, {"G1", "G2", "D1", "D2", "D3"}, 3, true},
-        {"LastPointWithNoMovesCompletes", 0, {"D1", "G1", "G2"}, 0, true},
-        {"GemGoalUnmetGoesOn", 4, {"G1", "G2", "D1", "D2", "D3"}, 0, false},
-        {"InvincibleWithMovesLeftCompletes", 0, {"G1", "G2"}, 3, true, true},
+        {"TwoGemsAndMovesLeftGoesOn", 1, 4, {"G1", "G2", "D1", "D2"}, 3, false},
+        {"PointsMissingGoesOn", 0, 4, {"G1", "D1", "D2", "D3"}, 3, false},
+        {"ThirdGemCompletes", 1, 4, {"G1", "G2", "D1", "D2", "D3"}, 3, true},
+        {"LastPointWithNoMovesCompletes", 0, 4, {"D1", "G1", "G2"}, 0, true},
+        {"GemGoalUnmetGoesOn", 4, 4, {"G1", "G2", "D1", "D2", "D3"}, 0, false},
+        {"EveryGemOfTwoWithMovesLeftGoesOn", 1, 2, {"G1", "G2", "D1", "D2"}, 3, false},
+        {"InvincibleWithGemsLeftGoesOn", 0, 4, {"G1", "G2"}, 3, false, true},
+        {"InvincibleThirdGemCompletes", 1, 4, {"G1", "G2", "D1", "D2", "D3"}, 3, true, true},
+        {"InvincibleEveryGemOfTwoCompletes", 1, 2, {"G1", "D1", "G2", "D2"}, 3, true, true},
+        {"InvincibleNoGemsCompletes", 0, 0, {"G1", "G2"}, 3, true, true},
+        {"InvincibilityAfterEveryGemCompletes", 1, 2, {"G1", "G2", "D1", "D2"}, 3, true, false, true},
+        {"InvincibilityWithGemsLeftGoesOn", 1, 4, {"G1", "G2", "D1"}, 3, false, false, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
+        std::vector<nlohmann::json> parts = {target("GreenPoint", -200, 150, "G1"),
+                                             target("GreenPoint", -100, 150, "G2")};
+        for (int i = 0; i < k.gemsOnStage; ++i)
+            parts.push_back(target("Diamond", 100.0f * i, i < 3 ? 150.0f : -150.0f, "D" + std::to_string(i + 1)));
         PlayFixture f({{5, stage(R"("TotalNumberOfMoves": 10, "MinNumOfDaimondsToGet": )" + std::to_string(k.gemGoal),
-                                 {target("GreenPoint", -200, 150, "G1"), target("GreenPoint", -100, 150, "G2"),
-                                  target("Diamond", 0, 150, "D1"), target("Diamond", 100, 150, "D2"),
-                                  target("Diamond", 200, 150, "D3"), target("Diamond", 0, -150, "D4")})}});
+                                 parts)}});
+        f.prefs().writeInt(keys::kInvincibility, 1);
         f.open(5);
         Controller& c = f.c();
         // Enough balls in flight that the last-ball rule stays out of it.
         c.moves = k.movesLeft;
         c.DestroyedBalls = 10;
-        c.invincibilityCheck = k.invincible;
+        if (k.invincible) c.OnButtonClick("InvincibilityBall");
         for (const auto& name : k.hits) {
             PlayFixture::touch(f.ball(), f.part(name));
             f.h().frame();
         }
+        if (k.invincibleAfter) c.OnButtonClick("InvincibilityBall");
         EXPECT_EQ(PlayFixture::shown(c.LevelCompletePanel), k.completed);
         EXPECT_FALSE(PlayFixture::shown(c.LevelFailedPanel));
     }
