@@ -39,18 +39,18 @@ void pageMarks(UiBuilder& ui, SceneObject* page, int index, std::string_view cap
 
 SceneObject* basicsPage(UiBuilder& ui, SceneObject* card) {
     SceneObject* page = ui.fill("Basics", card);
-    SceneObject* diagram = ui.box("Diagram", page, {kTop, {0, -390}, {420, 420}});
+    SceneObject* diagram = ui.box("Diagram", page, {kTop, {0, -360}, {420, 420}});
     ui.image("Ring", diagram, {kCentre, {}, {300, 300}}, "Ring225");
     ui.image("Point", diagram, {kCentre, {0, 60}, {80, 80}}, "GreenPoint");
     ui.image("Gem", diagram, {kCentre, {-70, -30}, {70, 70}}, "Diamond");
     ui.image("Ball", diagram, {kCentre, {40, -100}, {44, 44}}, "Ball");
     ui.image("Launcher", diagram, {kCentre, {90, -190}, {100, 100}}, "Launcher");
-    ui.image("Tap", diagram, {kCentre, {-170, -170}, {120, 120}}, "TutorialTapRing");
-    ui.image("Finger", diagram, {kCentre, {-150, -225}, {90, 105}}, "TutorialPointer");
+    ui.image("Tap", diagram, {kCentre, {-170, -160}, {120, 120}}, "TutorialTapRing");
+    ui.image("Finger", diagram, {kCentre, {-150, -215}, {90, 105}}, "TutorialPointer");
     const char* lines[] = {"howToPlay.tap", "howToPlay.bounce", "howToPlay.goal"};
     for (int i = 0; i < 3; ++i)
         ui.words("Line" + std::to_string(i), page,
-                 {kTop, {0, -680.0f - 130.0f * i}, {kTextWidth + 60.0f, 120}}, lines[i],
+                 {kTop, {0, -705.0f - 130.0f * i}, {kTextWidth + 60.0f, 120}}, lines[i],
                  {theme::kSmall * 1.15f, theme::kText, false});
     pageMarks(ui, page, 0, "howToPlay.next");
     return page;

@@ -18,6 +18,7 @@
 #include "platform/ui/GridLayout.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/ScrollView.hpp"
+#include "platform/ui/Text.hpp"
 #include "scenes/menu/MenuParts.hpp"
 #include "scenes/ui/Dialog.hpp"
 #include "scenes/ui/Theme.hpp"
@@ -28,7 +29,7 @@ using namespace ui;
 
 namespace {
 
-constexpr Vec2 kLanguageButton{380, 130};
+constexpr Vec2 kLanguageButton{400, 130};
 constexpr Vec2 kFlag{150, 112};
 
 // The six buttons, two to a row from `top` down.
@@ -36,10 +37,12 @@ std::vector<Ref<SceneObject>> languageButtons(UiBuilder& ui, SceneObject* card, 
                                               MainMenuManager& m) {
     std::vector<Ref<SceneObject>> list;
     for (const LanguageCode& l : kLanguages) {
-        const float x = l.index % 2 == 0 ? -205.0f : 205.0f;
+        const float x = l.index % 2 == 0 ? -212.0f : 212.0f;
         const float y = top - 155.0f * static_cast<float>(l.index / 2);
         Button* b = ui.numberButton(std::string(l.button), card, {kTop, {x, y}, kLanguageButton},
                                      "ButtonGray", l.ownName, "");
+        // One size for all six names, the longest ("Bahasa Indonesia") whole on one line.
+        if (Text* caption = b->object().child(0)->get<Text>()) caption->fontSize = 44.0f;
         b->onClick.push_back([menu = Ref<MainMenuManager>(&m), name = std::string(l.button)] {
             if (MainMenuManager* mm = menu.get()) mm->ClickToSelectLanguage(name);
         });
@@ -103,7 +106,8 @@ void countryPanel(UiBuilder& ui, SceneObject& canvas, MainMenuManager& m) {
 void startupChooser(UiBuilder& ui, SceneObject& canvas, MainMenuManager& m) {
     SceneObject* p = screen(ui, canvas, "ChooseStartupLanguage", true);
     m.chooseStartupLanguage = p;
-    SceneObject* card = dialogCard(ui, p, "Card", {0, 60}, {900, 1120});
+    // High enough to cover the logo behind the dimming: its tip showed like a tab of the card.
+    SceneObject* card = dialogCard(ui, p, "Card", {0, 100}, {900, 1120});
     dialogHeader(ui, card, "startLanguage.title", 700.0f);
     ui.image("Globe", card, {kTop, {0, -240}, {150, 150}}, "IconLanguage");
     ui.words("Hint", card, {kTop, {0, -370}, {760, 64}}, "startLanguage.hint",

@@ -50,8 +50,10 @@ void buildLeaderboardPanel(UiBuilder& ui, SceneObject& canvas, MainMenuManager& 
     dialogHeader(ui, card, "leaderboard.title", 680.0f);
 
     const TextStyle head{theme::kSmall, theme::kTextSecondary, true, HorizontalAlign::Left};
-    ui.words("RankCaption", card, {kTop, {-370, -175}, {160, 50}}, "leaderboard.rank", head);
-    ui.words("PlayerCaption", card, {kTop, {-30, -175}, {440, 50}}, "leaderboard.player", head);
+    // Over the columns of a row (fillRow): the rank badge, the name, the score.
+    ui.words("RankCaption", card, {kTop, {-368, -175}, {140, 50}}, "leaderboard.rank",
+             {theme::kSmall, theme::kTextSecondary, true});
+    ui.words("PlayerCaption", card, {kTop, {-5, -175}, {440, 50}}, "leaderboard.player", head);
     ui.words("ScoreCaption", card, {kTop, {320, -175}, {200, 50}}, "leaderboard.score",
              {theme::kSmall, theme::kTextSecondary, true, HorizontalAlign::Right});
 

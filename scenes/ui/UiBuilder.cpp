@@ -95,13 +95,16 @@ Button* UiBuilder::button(std::string name, SceneObject* parent, At at, std::str
 Text* UiBuilder::caption(Button& b, At at, std::string_view icon) {
     b.object().get<Image>()->preserveAspect = false;  // wide buttons stretch by their borders
     const float h = at.size.y;
-    // The caption sits a little above the middle: the button's lip takes the bottom.
-    float left = 0.0f;
+    // The words keep clear of the rounded ends and of the icon: a caption that ran into
+    // them would read as cut off. It sits a little above the middle: the lip takes the bottom.
+    const float end = h * 0.28f;
+    float left = end;
     if (!icon.empty()) {
         image("Icon", &b.object(), {kLeft, {h * 0.55f, h * 0.04f}, {h * 0.62f, h * 0.62f}}, icon);
-        left = h * 0.45f;
+        left = h * 0.92f;
     }
-    return label("Caption", &b.object(), {kCentre, {left, h * 0.04f}, {at.size.x - 2 * left - 40.0f, h * 0.62f}}, "",
+    const float width = at.size.x - left - end;
+    return label("Caption", &b.object(), {kLeft, {left + width * 0.5f, h * 0.04f}, {width, h * 0.62f}}, "",
                  {h * 0.38f, theme::kText, true});
 }
 
