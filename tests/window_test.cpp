@@ -8,7 +8,9 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <vector>
 
+#include "art/SpriteCatalog.hpp"
 #include "backends/sdl/DisplayServer.hpp"
 #include "backends/sdl/SdlWindowBackend.hpp"
 #include "platform/ui/Image.hpp"
@@ -19,20 +21,22 @@
 namespace spin::test {
 namespace {
 
-// Points SDL at the X server for the test's length.
-class OnX11 {
+// Environment variables set (or, without a value, unset) for a test's length.
+class ScopedEnv {
 public:
-    explicit OnX11(const Xvfb& x) {
-        for (auto& [name, old] : saved_) {
-            const char* v = std::getenv(name);
-            if (v) old = v;
+    using Setting = std::pair<const char*, std::optional<std::string>>;
+    explicit ScopedEnv(std::vector<Setting> settings) {
+        for (const auto& [name, value] : settings) {
+            const char* old = std::getenv(name);
+            saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+            if (value)
+                setenv(name, value->c_str(), 1);
+            else
+                unsetenv(name);
         }
-        setenv("DISPLAY", x.display().c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        unsetenv("SPIN_RENDERER");
     }
-    ~OnX11() {
-        for (auto& [name, old] : saved_) {
+    ~ScopedEnv() {
+        for (const auto& [name, old] : saved_) {
             if (old)
                 setenv(name, old->c_str(), 1);
             else
@@ -41,8 +45,15 @@ public:
     }
 
 private:
-    std::pair<const char*, std::optional<std::string>> saved_[3] = {
-        {"DISPLAY", {}}, {"SDL_VIDEODRIVER", {}}, {"SPIN_RENDERER", {}}};
+    std::vector<Setting> saved_;
+};
+
+// Points SDL at the X server for the test's length.
+class OnX11 : public ScopedEnv {
+public:
+    explicit OnX11(const Xvfb& x)
+        : ScopedEnv({{"DISPLAY", x.display()}, {"SDL_VIDEODRIVER", "x11"}, {"SPIN_RENDERER", std::nullopt}}) {
+    }
 };
 
 struct Placement {
@@ -206,6 +217,50 @@ TEST_F(DesktopWindow, ShowsItsIconOnceTheFirstFrameIsUp) {
     EXPECT_EQ(w, 64);
     EXPECT_EQ(hgt, 64);
     EXPECT_FALSE(h.logContains("no icon"));
+}
+
+// SDL's own software renderer never draws the game, even when its setting asks for it and
+// an accelerated renderer is forced: it fills a turning arc's fan as a white box for the
+// frames in which the fan's halves line up with the screen.
+TEST(WindowRenderer, ATurningArcStaysAnArcWhenSdlsSoftwareRendererIsAsked) {
+    ScopedEnv env({{"SDL_VIDEODRIVER", "offscreen"},
+                   {"SDL_RENDER_DRIVER", "software"},
+                   {"SPIN_RENDERER", "accelerated"}});
+    HarnessOptions options;
+    options.onStart = [](Runtime& rt) { art::registerSprites(rt.assets()); };
+    Harness h(std::move(options));
+    // Half a ring, as a stage's arc is drawn.
+    SceneObject* arc = h.create("Arc");
+    auto* ring = arc->add<Image>();
+    ring->sprite = h.runtime().assets().sprite("Ring375");
+    ring->fillMethod = FillMethod::Radial360;
+    ring->fillOrigin = 1;
+    ring->fillClockwise = false;
+    ring->fillAmount = 0.5f;
+    SdlWindowBackend b(540, 960, false);
+    ASSERT_TRUE(b.ok());
+    b.attach(h.engine());
+    EXPECT_EQ(b.rendererName(), "software");
+    // All the light in the frame: the same half ring gives the same at every angle.
+    auto light = [&](float degrees) {
+        arc->setLocalRotation(degrees);
+        h.frame();
+        b.present(h.engine());
+        SDL_Surface* s = SDL_GetWindowSurface(b.window());
+        double sum = 0.0;
+        for (int y = 0; s && y < s->h; ++y)
+            for (int x = 0; x < s->w; ++x) {
+                Uint8 r, g, bl;
+                SDL_GetRGB(static_cast<const Uint32*>(s->pixels)[y * (s->pitch / 4) + x], s->format, &r, &g,
+                           &bl);
+                sum += r + g + bl;
+            }
+        return sum;
+    };
+    const double upright = light(0.0f);
+    ASSERT_GT(upright, 0.0);
+    for (float degrees : {45.0f, 90.0f, 135.0f, 180.0f, 225.0f, 270.0f, 315.0f})
+        EXPECT_NEAR(light(degrees) / upright, 1.0, 0.03) << "turned " << degrees;
 }
 
 }  // namespace

@@ -64,12 +64,19 @@ SdlWindowBackend::~SdlWindowBackend() {
 
 void SdlWindowBackend::chooseRenderer() {
     const char* forced = std::getenv("SPIN_RENDERER");
-    const bool gpu = forced ? std::strcmp(forced, "software") != 0 : gpuDrawsFor(window_);
+    // SDL's own software renderer never draws the game, even when SDL_RENDER_DRIVER asks for
+    // it: it takes two triangles that line up with the screen for a rectangle, so a turning
+    // arc flashes as a white box, and it breaks large turned sprites up. Our painter is the
+    // software path.
+    const char* sdlDriver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const bool sdlSoftware = sdlDriver && SDL_strcasecmp(sdlDriver, "software") == 0;
+    const bool gpu = !sdlSoftware && (forced ? std::strcmp(forced, "software") != 0 : gpuDrawsFor(window_));
     if (gpu) {
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-        if (renderer_ && !forced && softwareGl()) {
-            // The display looked as if it had a GPU, but GL runs on the CPU: slower than our
-            // own painter. Rare (a driver missing), so this one-off cost is accepted.
+        if (renderer_ && (sdlSoftwareRenderer() || (!forced && softwareGl()))) {
+            // The display looked as if it had a GPU, but the renderer draws on the CPU (GL in
+            // software, or SDL's own): slower than our painter. Rare (a driver missing), so
+            // this one-off cost is accepted.
             SDL_DestroyRenderer(renderer_);
             renderer_ = nullptr;
         }
@@ -109,6 +116,11 @@ void SdlWindowBackend::fitToScreen() {
         SDL_SetWindowSize(window_, w, h);
     }
     SDL_SetWindowPosition(window_, usable.x + left + (roomW - w) / 2, usable.y + top + (roomH - h) / 2);
+}
+
+bool SdlWindowBackend::sdlSoftwareRenderer() const {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 bool SdlWindowBackend::softwareGl() const {

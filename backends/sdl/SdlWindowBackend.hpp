@@ -5,7 +5,7 @@
 // Drawing is chosen once, before anything is loaded: SDL's GPU renderer where GL runs on a
 // GPU, otherwise our software painter straight into the window's framebuffer (a virtual
 // display, a remote one, the offscreen driver). SPIN_RENDERER=software|accelerated overrides
-// the choice.
+// the choice; SDL's own software renderer is never used.
 //
 // The window fits the screen's usable area (the size asked for, shrunk to fit with its
 // shape kept) and opens centred on it. F11 and Alt+Enter toggle fullscreen; without a window
@@ -60,6 +60,7 @@ private:
     Vec2 toCanvas(float windowX, float windowY) const;
     void pointer(InputEvent::Kind kind, Vec2 at, std::vector<InputEvent>& out);
     bool softwareGl() const;
+    bool sdlSoftwareRenderer() const;
     void paintSoftware();
 
     Log ownLog_;
