@@ -4,13 +4,16 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Ads.hpp"
 #include "platform/Assets.hpp"
 #include "platform/Device.hpp"
 #include "platform/Log.hpp"
+#include "platform/MainThread.hpp"
 #include "platform/Math.hpp"
 #include "platform/Preferences.hpp"
 #include "platform/Random.hpp"
 #include "platform/Scenes.hpp"
+#include "platform/Social.hpp"
 #include "platform/Template.hpp"
 #include "platform/Time.hpp"
 #include "platform/Tweens.hpp"
@@ -32,6 +35,10 @@ public:
     virtual Log& log() = 0;
     virtual Random& random() = 0;
     virtual Tweens& tweens() = 0;
+    // The services beyond the engine, and the way back to the main thread from their threads.
+    virtual MainThread& mainThread() = 0;
+    virtual Ads& ads() = 0;
+    virtual Social& social() = 0;
 
     // A new empty object under `parent`, or a root of the active scene.
     virtual SceneObject* create(std::string name, SceneObject* parent = nullptr) = 0;

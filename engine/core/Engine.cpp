@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <exception>
 
+#include "engine/ads/AdLayer.hpp"
+#include "engine/ads/AdPause.hpp"
 #include "engine/assets/AssetStore.hpp"
 #include "engine/assets/BuiltinComponents.hpp"
 #include "engine/audio/AudioOut.hpp"
@@ -12,12 +14,14 @@
 #include "platform/Animator.hpp"
 #include "platform/ParticleEmitter.hpp"
 #include "engine/core/EngineAccess.hpp"
+#include "engine/core/HandOverQueue.hpp"
 #include "engine/core/SceneLoader.hpp"
 #include "engine/core/TreeWalk.hpp"
 #include "engine/core/TweenSystem.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/prefs/SqlitePreferences.hpp"
 #include "engine/prefs/StoreNotice.hpp"
+#include "engine/social/LocalEventLog.hpp"
 #include "engine/ui/UiSystem.hpp"
 
 namespace spin {
@@ -40,6 +44,12 @@ Engine::Engine(EngineConfig config, Backend* backend)
     tweens_ = std::make_unique<TweenSystem>(log_);
     loader_ = std::make_unique<SceneLoader>(*this);
     persistent_ = std::make_unique<Scene>("Kept across scenes", -1);
+    handOver_ = std::make_unique<HandOverQueue>(log_);
+    social_ = std::make_unique<LocalEventLog>(device_->dataFolder() + "/" + std::string(LocalEventLog::kFileName),
+                                              *handOver_, log_);
+    adPause_ = std::make_unique<AdPause>(time_, audio());
+    ads_ = std::make_unique<AdLayer>(*handOver_, log_, [this](bool open) { adPause_->hold(open); });
+    if (config_.adNetwork) ads_->attach(config_.adNetwork(*this, ads_->events()));
 }
 
 Engine::~Engine() {
@@ -50,6 +60,9 @@ Engine::~Engine() {
     active_.reset();
     persistent_.reset();
     shutdown();
+    // What is still waiting may hold on to things of the systems that go below.
+    ads_.reset();
+    handOver_->discard();
 }
 
 Scenes& Engine::scenes() { return *loader_; }
@@ -57,6 +70,9 @@ Preferences& Engine::prefs() { return *prefs_; }
 Assets& Engine::assets() { return *assets_; }
 Device& Engine::device() { return *device_; }
 Tweens& Engine::tweens() { return *tweens_; }
+MainThread& Engine::mainThread() { return *handOver_; }
+Ads& Engine::ads() { return *ads_; }
+Social& Engine::social() { return *social_; }
 AudioOut& Engine::audio() { return backend_ ? backend_->audio() : *ownAudio_; }
 
 void Engine::start() {
@@ -295,6 +311,8 @@ void Engine::step(const std::vector<InputEvent>& input) {
     const float realDt = time_.unscaledDeltaTime();
 
     ui_->handleInput(input);
+    handOver_->drain();
+    adPause_->keep();
 
     auto starting = std::move(pendingStart_);
     pendingStart_.clear();

@@ -3,7 +3,9 @@
 //
 // One frame (step()), in this order:
 //   1. time advances by one fixed step of 1/60 s (game time by that times the time scale)
-//   2. input is routed to buttons, tap areas and input fields
+//   2. input is routed to buttons, tap areas and input fields; then the callbacks handed over
+//      from other threads (platform/MainThread.hpp) run, in the order they were posted:
+//      advert and social events, answers of online services
 //   3. onFirstFrame for every component that became active and enabled since the last frame
 //   4. onFrame, in tree order, over a snapshot of the frame's live components
 //   5. delayed calls that are due, then routines that are due
@@ -28,8 +30,12 @@
 
 namespace spin {
 
+class AdLayer;
+class AdPause;
 class AssetStore;
 class AudioOut;
+class HandOverQueue;
+class LocalEventLog;
 class Backend;
 class DesktopDevice;
 class PhysicsWorld;
@@ -69,6 +75,9 @@ public:
     Log& log() override { return log_; }
     Random& random() override { return random_; }
     Tweens& tweens() override;
+    MainThread& mainThread() override;
+    Ads& ads() override;
+    Social& social() override;
     SceneObject* create(std::string name, SceneObject* parent = nullptr) override;
     SceneObject* instantiate(const Template& tmpl, SceneObject* parent = nullptr) override;
     SceneObject* instantiate(const Template& tmpl, SceneObject* parent, Vec2 worldPosition,
@@ -92,6 +101,8 @@ public:
     StepList<ParticleEmitter>& emitters() { return emitters_; }
     Scheduler& scheduler() { return scheduler_; }
     TweenSystem& tweenSystem() { return *tweens_; }
+    AdLayer& adLayer() { return *ads_; }
+    HandOverQueue& handOver() { return *handOver_; }
     Backend* backend() const { return backend_; }
     const std::string& textLanguage() const { return textLanguage_; }
     const EngineConfig& config() const { return config_; }
@@ -152,6 +163,11 @@ private:
     StepList<Animator> animators_;
     StepList<ParticleEmitter> emitters_;
     std::unique_ptr<SceneLoader> loader_;
+    std::unique_ptr<HandOverQueue> handOver_;
+    std::unique_ptr<LocalEventLog> social_;
+    std::unique_ptr<AdPause> adPause_;
+    // Last, so that it goes first: its network may still report from threads of its own.
+    std::unique_ptr<AdLayer> ads_;
 
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/AdNetwork.hpp"
 #include "platform/Scene.hpp"
 
 namespace spin {
@@ -24,6 +25,8 @@ struct EngineConfig {
     bool echoLog = true;      // console log to standard error
     // Called once after the engine is up, before scene 0 is built (registers sprites, ...).
     std::function<void(Runtime&)> onStart;
+    // The advert network behind Runtime::ads(); without one every advert fails to load.
+    AdNetworkFactory adNetwork;
 };
 
 }  // namespace spin
