@@ -41,6 +41,7 @@ constexpr Takes kTakes[] = {
     {"--stage", true, "a stage number from 1 to 1000000"},
     {"--mode", true, "normal or time, with --stage"},
     {"--tutorial", false, "no value, and plays stage 1 in normal mode"},
+    {"--ads", true, "normal, slow, failing or off"},
     {"--help", false, "no value"},
     {"--version", false, "no value"},
 };
@@ -198,6 +199,8 @@ Options check(CLI::App& cli, const std::string& window, const std::string& seed,
     }
     if (o.tutorial && (o.stage > 1 || !o.normalMode))
         throw UsageError{"--tutorial", "not with --stage " + std::to_string(o.stage) + (o.normalMode ? "" : " --mode time")};
+    if (cli.count("--ads") > 0 && o.ads != "normal" && o.ads != "slow" && o.ads != "failing" && o.ads != "off")
+        throw UsageError{"--ads", "got " + inQuotes(o.ads)};
     checkDataFolder(o.dataDir);
     checkAssetFolders(o.assetDirs, AssetStore::defaultFolder(argv0));
     if (cli.count("--script") > 0) o.scriptText = readScript(o.scriptFile);
@@ -229,6 +232,10 @@ std::variant<Options, int> parseOptions(int argc, char** argv, std::ostream& out
     cli.add_option("--stage", stage, "Open the play scene on stage N")->type_name("N");
     cli.add_option("--mode", mode, "With --stage: normal (moves) or time (clock)")->type_name("MODE");
     cli.add_flag("--tutorial", o.tutorial, "Open the play scene on the tutorial (stage 1)");
+    cli.add_option("--ads", o.ads,
+                   "Adverts: normal, slow (late loads), failing (every load fails) or off; default $SPINSHOT_ADS, "
+                   "else normal")
+        ->type_name("MODE");
     try {
         refuseOptionsAsValues(argc, argv);
         try {

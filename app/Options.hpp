@@ -29,6 +29,7 @@ struct Options {
     int stage = 0;  // 0: the game starts as usual
     bool normalMode = true;
     bool tutorial = false;
+    std::string ads;  // the house adverts: normal, slow, failing or off; empty: $SPINSHOT_ADS
 };
 
 // Parses and checks the command line. Returns the options, or the exit status when the run

@@ -3,6 +3,7 @@
 #include <iostream>
 #include <memory>
 
+#include "ads/house/HouseNetwork.hpp"
 #include "app/Backends.hpp"
 #include "app/Options.hpp"
 #include "backends/sdl/SdlMessageBox.hpp"
@@ -63,6 +64,12 @@ int main(int argc, char** argv) {
     config.seed = options.seed;
     config.scenes = spin::gameScenes();
     config.onStart = spin::registerGameAssets;
+    std::string adsProblem;
+    spin::HouseSettings ads = options.ads.empty() ? spin::HouseSettings::fromEnvironment(&adsProblem)
+                                                  : *spin::HouseSettings::forMode(options.ads);
+    if (!adsProblem.empty()) std::cerr << "spinshot: " << adsProblem << "\n";
+    ads.seed = options.seed;
+    config.adNetwork = spin::HouseNetwork::factory(ads);
     if (options.stage > 0 || options.tutorial) {
         // The level grid's choice, made before the play scene starts.
         config.startScene = "GamePlay";

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "tests/support/FakeAds.hpp"
+#include "tests/support/AdsHelpers.hpp"
 #include "tests/support/PlayFixture.hpp"
 
 namespace spin {
@@ -51,12 +51,10 @@ TEST(Commands, ClickSoundPlaysForTheCommandsThatClickFirst) {
 
 TEST(Commands, PauseShopAndBackShopKeepTheGameStillUntilResume) {
     PlayFixture f({{4, kStage}});
-    test::FakeAds& ads = test::FakeAds::install(f.rt());
     f.open(4);
     Controller& c = f.c();
     c.OnButtonClick("Pause");
     EXPECT_EQ(timeScale(f), 0.0f);
-    EXPECT_EQ(ads.timed, 1);
     c.OnButtonClick("Shop");
     EXPECT_TRUE(PlayFixture::shown(c.ShopPanel));
     EXPECT_FALSE(PlayFixture::shown(c.GamePlayBtns));
@@ -75,24 +73,28 @@ TEST(Commands, PauseShopAndBackShopKeepTheGameStillUntilResume) {
 
 TEST(Commands, TheShopShowsTheRewardedVideoButtonWhileOneIsAvailable) {
     PlayFixture f({{4, kStage}});
-    test::FakeAds& ads = test::FakeAds::install(f.rt());
     f.open(4);
     Controller& c = f.c();
     c.OnButtonClick("Shop");
     EXPECT_FALSE(c.rewardedVideoADBtn->object().activeSelf());
-    ads.available = true;
+    // The manager makes its video on its first frame (the next one).
+    ADManager& ads = test::placeTestAdManager(f.rt());
     // Asked once a second of real time, while the game stands still.
     f.h().run(0.5);
     EXPECT_FALSE(c.rewardedVideoADBtn->object().activeSelf());
     f.h().run(0.6);
     EXPECT_TRUE(c.rewardedVideoADBtn->object().activeSelf());
     c.OnButtonClick("BackShop");
-    ads.available = false;
+    ads.rewardedAd.reset();
     f.h().run(2.0);
-    EXPECT_TRUE(c.rewardedVideoADBtn->object().activeSelf());
+    EXPECT_TRUE(c.rewardedVideoADBtn->object().activeSelf()) << "the watcher stopped with the shop";
 
+    f.h().run(1.0);  // a video again, loaded
+    ads.RequestRewardBasedVideo();
+    f.h().run(1.0);
     c.OnButtonClick("RewardedAd");
-    EXPECT_EQ(ads.rewarded, 1);
+    f.h().frame();
+    EXPECT_NE(test::advertOnScreen(f.rt(), "RewardedVideo"), nullptr);
 }
 
 TEST(Commands, WithoutAnAdManagerTheAdvertCommandsDoNothing) {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "localisation/TextTranslator.hpp"
-#include "tests/support/FakeAds.hpp"
+#include "tests/support/AdsHelpers.hpp"
 #include "tests/support/PlayFixture.hpp"
 
 namespace spin {
@@ -225,11 +225,15 @@ TEST(Outcome, TheTutorialsLossSaysTryAgainWithoutARetryOffer) {
 TEST(Outcome, BothEndsAskForATimedAdvert) {
     for (bool win : {true, false}) {
         PlayFixture f({{7, kNine}});
-        test::FakeAds& ads = test::FakeAds::install(f.rt());
+        ADManager& ads = test::placeTestAdManager(f.rt(), 1.0f);
         f.open(7);
+        ads.CheckForTimerStarting();
+        f.h().run(1.5);  // the timer has run out and the interstitial has loaded
+        ASSERT_TRUE(ads.isTimerFinished);
         if (win) f.c().LevelCompleted();
         else f.c().LevelFailed();
-        EXPECT_EQ(ads.timed, 1);
+        EXPECT_NE(test::advertOnScreen(f.rt(), "Interstitial"), nullptr);
+        EXPECT_TRUE(ads.isTimerRunning) << "the timer counts anew";
     }
 }
 

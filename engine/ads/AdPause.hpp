@@ -3,6 +3,8 @@
 // paused when the first one opens; both come back as they were when the last one closes.
 // A scale that something under the advert set meanwhile stands: the one the advert found
 // is given back only over its own 0.
+#include <functional>
+
 #include "platform/Time.hpp"
 
 namespace spin {
@@ -11,7 +13,8 @@ class AudioOut;
 
 class AdPause {
 public:
-    AdPause(Time& time, AudioOut& audio) : time_(time), audio_(audio) {}
+    // The mixer is asked for each time: a back end may bring its own after the engine is up.
+    AdPause(Time& time, std::function<AudioOut&()> audio) : time_(time), audio_(std::move(audio)) {}
 
     void hold(bool open);
     // Each frame while held: the sound stays paused, also after the window, which resumes
@@ -21,7 +24,7 @@ public:
 
 private:
     Time& time_;
-    AudioOut& audio_;
+    std::function<AudioOut&()> audio_;
     bool holding_ = false;
     float saved_ = 1.0f;
 };

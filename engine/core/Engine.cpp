@@ -47,7 +47,7 @@ Engine::Engine(EngineConfig config, Backend* backend)
     handOver_ = std::make_unique<HandOverQueue>(log_);
     social_ = std::make_unique<LocalEventLog>(device_->dataFolder() + "/" + std::string(LocalEventLog::kFileName),
                                               *handOver_, log_);
-    adPause_ = std::make_unique<AdPause>(time_, audio());
+    adPause_ = std::make_unique<AdPause>(time_, [this]() -> AudioOut& { return audio(); });
     ads_ = std::make_unique<AdLayer>(*handOver_, log_, [this](bool open) { adPause_->hold(open); });
     if (config_.adNetwork) ads_->attach(config_.adNetwork(*this, ads_->events()));
 }

@@ -11,6 +11,7 @@
 
 #include <string_view>
 
+#include "ads/AppEventsManager.hpp"
 #include "frontend/Splash.hpp"
 #include "frontend/StartupSplash.hpp"
 #include "frontend/TextPanel.hpp"
@@ -64,6 +65,7 @@ void buildEntryScene(Scene& scene, Runtime& rt) {
     spinner(ui, canvas, "Waiting", {kCentre, {0, -200}, {220, 220}});
 
     auto* splash = canvas->add<StartupSplash>();
+    canvas->add<AppEventsManager>();
     splash->termsUrl = std::string(kTermsUrl);
     splash->privacyUrl = std::string(kPrivacyUrl);
     splash->termAndConditionPanel = termsPanel(ui, *canvas);

@@ -1,5 +1,7 @@
 #include "scenes/menu/MenuScene.hpp"
 
+#include "ads/AdScenes.hpp"
+#include "ads/BannerRoom.hpp"
 #include "frontend/MainMenuManager.hpp"
 #include "frontend/TextPanel.hpp"
 #include "platform/Runtime.hpp"
@@ -15,9 +17,11 @@ namespace spin {
 
 void buildMenuScene(Scene& scene, Runtime& rt) {
     placeSharedServices(rt);
+    placeADManager(rt);
     ui::UiBuilder ui(rt);
-    SceneObject* canvas = ui.canvas("Canvas");
-    ui.image("Background", canvas, {ui::kCentre, {}, {1080, 1920}}, "Background2")->preserveAspect = false;
+    SceneObject* backdrop = ui.canvas("Canvas");
+    ui.image("Background", backdrop, {ui::kCentre, {}, {1080, 1920}}, "Background2")->preserveAspect = false;
+    SceneObject* canvas = BannerRoom::under(*backdrop);
     auto* m = canvas->add<MainMenuManager>();
 
     // Drawn in this order: the hub, the panels it opens, the dialogs over them, then the

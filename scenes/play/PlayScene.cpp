@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "ads/AdScenes.hpp"
+#include "ads/BannerRoom.hpp"
 #include "gameplay/Controller.hpp"
 #include "gameplay/StageGeometry.hpp"
 #include "platform/Animator.hpp"
@@ -41,6 +43,7 @@ AnimState cameraShake() {
 
 void buildPlayScene(Scene& scene, Runtime& rt) {
     placeSharedServices(rt);
+    placeADManager(rt);
     ui::UiBuilder ui(rt);
 
     // Drawn first: the stage's background, its halo on the stage centre (a little taller
@@ -77,7 +80,7 @@ void buildPlayScene(Scene& scene, Runtime& rt) {
         c->Backgrounds.push_back(rt.assets().sprite("Background" + std::to_string(i)));
 
     // The interface above the world.
-    SceneObject* canvas = ui.canvas("Canvas");
+    SceneObject* canvas = BannerRoom::under(*ui.canvas("Canvas"));
     SceneObject* hud = ui.fill("Hud", canvas);
     SceneObject* buttons = ui.fill("GamePlayBtns", canvas);
     c->GamePlayBtns = buttons;

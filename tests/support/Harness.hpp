@@ -42,6 +42,7 @@ struct HarnessOptions {
     std::vector<std::string> assetOverlays;  // asset folders searched before the built one
     uint64_t seed = 1;
     std::function<void(Runtime&)> onStart;
+    AdNetworkFactory adNetwork;       // empty: no advert network
 };
 
 class Harness {
@@ -54,6 +55,7 @@ public:
         config.seed = options.seed;
         config.echoLog = getenv("SPIN_TEST_ECHO") != nullptr;
         config.onStart = std::move(options.onStart);
+        config.adNetwork = std::move(options.adNetwork);
         config.scenes = options.scenes.empty() ? SceneList{{"Test", [](Scene&, Runtime&) {}}} : std::move(options.scenes);
         engine_ = std::make_unique<Engine>(std::move(config));
         engine_->log().addListener([this](LogLevel level, std::string_view line) {

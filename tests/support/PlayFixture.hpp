@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/house/HouseNetwork.hpp"
 #include "audio/SoundManager.hpp"
 #include "audio/SoundManagerTemplate.hpp"
 #include "engine/core/EngineAccess.hpp"
@@ -127,6 +128,8 @@ public:
         HarnessOptions o;
         o.assetFolder = assets_.path();
         o.onStart = [](Runtime& rt) { registerGameAssets(rt); };
+        // The house network, for the tests that place an ad manager.
+        o.adNetwork = HouseNetwork::factory(HouseSettings{});
         o.scenes = {{"Entry",
                      [this](Scene&, Runtime& rt) {
                          SceneObject* records = rt.create("Records");

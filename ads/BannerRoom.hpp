@@ -1,0 +1,28 @@
+#pragma once
+// Keeps a scene's interface clear of the banner. Put it on a rectangle that fills the
+// scene's canvas and build the interface under that rectangle: while a banner is on screen
+// the rectangle leaves its band free, at the top or the bottom, and the interface lays
+// itself out in the rest. Backdrops belong beside it, under the canvas itself, so that they
+// still reach the edges behind the banner.
+#include "platform/Ads.hpp"
+#include "platform/Component.hpp"
+
+namespace spin {
+
+class SceneObject;
+
+class BannerRoom final : public Component {
+public:
+    // Adds a rectangle filling `canvas` that keeps clear of the banner, and returns it.
+    static SceneObject* under(SceneObject& canvas);
+
+protected:
+    void onEnable() override { apply(); }
+    void onFrame() override { apply(); }
+
+private:
+    void apply();
+    BannerBand band_{-1.0f, -1.0f};
+};
+
+}  // namespace spin

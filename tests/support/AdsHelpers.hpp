@@ -1,0 +1,22 @@
+#pragma once
+// The real ad manager on the house network, for tests of scenes that do not carry one.
+#include "ads/ADManager.hpp"
+#include "ads/house/HouseUnits.hpp"
+#include "platform/Runtime.hpp"
+#include "platform/SceneObject.hpp"
+
+namespace spin::test {
+
+// A manager on the network's test units, as a scene would place it (it keeps itself across
+// scenes when it is created). Its first frame is the next frame.
+inline ADManager& placeTestAdManager(Runtime& rt, float interstitialAfter = 40.0f) {
+    auto* ads = rt.create("ADManager")->add<ADManager>();
+    ads->TestADS = true;
+    ads->showInterstitialAfterSeconds = interstitialAfter;
+    return *ads;
+}
+
+// The house network's full-screen view on screen now ("Interstitial", "RewardedVideo"), or null.
+inline SceneObject* advertOnScreen(Runtime& rt, std::string_view view) { return rt.find(view); }
+
+}  // namespace spin::test
