@@ -18,7 +18,7 @@ SceneObject* buildBanner(Runtime& rt, SceneObject& parent, AdPosition position, 
                          const Creative& creative, std::function<void()> onOpen) {
     UiBuilder ui(rt);
     const bool top = position == AdPosition::Top;
-    SceneObject* strip = ui.box("Banner", &parent, {top ? kTop : kBottom, {0, (top ? -0.5f : 0.5f) * height},
+    SceneObject* strip = ui.box("HouseBanner", &parent, {top ? kTop : kBottom, {0, (top ? -0.5f : 0.5f) * height},
                                                      {kCanvasWidth, height}});
     Image* face = strip->add<Image>();
     face->color = theme::kInk;
@@ -38,7 +38,7 @@ SceneObject* buildBanner(Runtime& rt, SceneObject& parent, AdPosition position, 
     Button* more = ui.captionButton("More", strip, {kRight, {-140, 4}, {230, height * 0.64f}}, "ButtonGreen",
                                     "ads.more", "AdBanner");
     more->onClick.push_back(std::move(onOpen));
-    adTag(ui, strip, {kTopLeft, {30, -16}, {52, 28}});
+    adTag(ui, strip, {kTopLeft, {44, -21}, {80, 36}});
     return strip;
 }
 

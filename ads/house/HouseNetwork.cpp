@@ -225,7 +225,7 @@ void HouseNetwork::openBannerPage(AdId id) {
     if (it == entries_.end() || onScreen_ != 0) return;
     onScreen_ = id;
     layer().setAsLastSibling();
-    house::buildPoster(rt_, part("Screens"), house::creative(it->second.creative), 0.0f, [this, id] { closed(id); });
+    house::buildPoster(rt_, part("Screens"), "HouseBannerPage", house::creative(it->second.creative), 0.0f, [this, id] { closed(id); });
     events_.opening(id);
 }
 
@@ -236,7 +236,7 @@ void HouseNetwork::openFullScreen(Entry& e) {
     layer().setAsLastSibling();
     const house::Creative& c = house::creative(e.creative);
     if (e.unit.format == AdFormat::Interstitial) {
-        e.view = house::buildPoster(rt_, part("Screens"), c, settings_.closeDelaySeconds, [this, id] { closed(id); });
+        e.view = house::buildPoster(rt_, part("Screens"), "HouseInterstitial", c, settings_.closeDelaySeconds, [this, id] { closed(id); });
     } else {
         const Reward reward = e.test ? house::kTestReward : house::kReward;
         e.view = house::buildVideo(

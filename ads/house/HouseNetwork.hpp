@@ -47,6 +47,9 @@ public:
     void tick(double seconds);
 
     const HouseSettings& settings() const { return settings_; }
+    // The conditions change while it runs (a connection that comes back); loads in flight
+    // answer under the new ones.
+    void changeSettings(const HouseSettings& settings) { settings_ = settings; }
     // The layer's root, or null before the network first drew.
     SceneObject* layerRoot() const;
 

@@ -52,10 +52,10 @@ private:
 
 }  // namespace
 
-SceneObject* buildPoster(Runtime& rt, SceneObject& parent, const Creative& creative, float closeDelay,
-                         std::function<void()> onClose) {
+SceneObject* buildPoster(Runtime& rt, SceneObject& parent, std::string name, const Creative& creative,
+                         float closeDelay, std::function<void()> onClose) {
     UiBuilder ui(rt);
-    SceneObject* poster = screen(ui, parent, "Interstitial", creative);
+    SceneObject* poster = screen(ui, parent, std::move(name), creative);
     adTag(ui, poster, {kTopLeft, {80, -90}, {84, 44}});
 
     artwork(ui, poster, {kCentre, {0, 330}, {620, 620}}, creative);

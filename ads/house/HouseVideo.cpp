@@ -227,7 +227,7 @@ SceneObject* buildEndCard(UiBuilder& ui, SceneObject* video, VideoPlayer& player
 SceneObject* buildVideo(Runtime& rt, SceneObject& parent, const Creative& creative, float seconds,
                         std::function<void()> onWatched, std::function<void()> onClose) {
     UiBuilder ui(rt);
-    SceneObject* video = screen(ui, parent, "RewardedVideo", creative);
+    SceneObject* video = screen(ui, parent, "HouseRewardedVideo", creative);
     auto* player = video->add<VideoPlayer>(seconds, std::move(onWatched), std::move(onClose));
     buildStage(ui, video, *player);
 
@@ -243,11 +243,11 @@ SceneObject* buildVideo(Runtime& rt, SceneObject& parent, const Creative& creati
     player->progress = fill;
 
     adTag(ui, video, {kTopLeft, {80, -90}, {84, 44}});
-    SceneObject* pill = ui.box("Countdown", video, {kTop, {0, -100}, {460, 100}});
+    SceneObject* pill = ui.box("Countdown", video, {kTop, {0, -100}, {540, 100}});
     Image* face = pill->add<Image>();
     face->sprite = rt.assets().sprite("TextField");
     ui.image("Gem", pill, {kLeft, {58, 0}, {64, 64}}, "GemIcon");
-    ui.words("Words", pill, {kCentre, {-10, 0}, {250, 64}}, "ads.video.rewardIn",
+    ui.words("Words", pill, {kCentre, {-5, 0}, {320, 64}}, "ads.video.rewardIn",
              {theme::kSmall, theme::kTextSecondary, true, HorizontalAlign::Right});
     player->secondsLeft =
         ui.label("Seconds", pill, {kRight, {-70, 0}, {100, 70}}, "", {theme::kCaption, theme::kGold, true});

@@ -4,10 +4,13 @@
 // goes. Callbacks run from the view's buttons and clocks, on the main thread. Every view
 // follows real time: the game stands still (time scale 0) while a full-screen one is up.
 //
-// Button command names, for automation scripts: "AdBanner" (a banner: opens its page),
+// The views' roots are "HouseBanner", "HouseInterstitial", "HouseBannerPage" and
+// "HouseRewardedVideo". Button command names, for automation scripts: "AdBanner" (a banner:
+// opens its page),
 // "AdClose" (a poster's or a video's close), "AdKeepWatching" and "AdCloseVideo" (the
 // video's question before it is closed early).
 #include <functional>
+#include <string>
 
 #include "platform/Ads.hpp"
 
@@ -24,8 +27,8 @@ SceneObject* buildBanner(Runtime& runtime, SceneObject& parent, AdPosition posit
                          const Creative& creative, std::function<void()> onOpen);
 
 // An interstitial, or the page a banner opens: closable after `closeDelay` seconds.
-SceneObject* buildPoster(Runtime& runtime, SceneObject& parent, const Creative& creative, float closeDelay,
-                         std::function<void()> onClose);
+SceneObject* buildPoster(Runtime& runtime, SceneObject& parent, std::string name, const Creative& creative,
+                         float closeDelay, std::function<void()> onClose);
 
 // A rewarded video of `seconds`: onWatched when it has run to its end, onClose when the
 // player closes it (early, after saying so, or once watched).

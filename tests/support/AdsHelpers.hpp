@@ -1,5 +1,8 @@
 #pragma once
 // The real ad manager on the house network, for tests of scenes that do not carry one.
+#include <string>
+#include <string_view>
+
 #include "ads/ADManager.hpp"
 #include "ads/house/HouseUnits.hpp"
 #include "platform/Runtime.hpp"
@@ -16,7 +19,13 @@ inline ADManager& placeTestAdManager(Runtime& rt, float interstitialAfter = 40.0
     return *ads;
 }
 
-// The house network's full-screen view on screen now ("Interstitial", "RewardedVideo"), or null.
-inline SceneObject* advertOnScreen(Runtime& rt, std::string_view view) { return rt.find(view); }
+// The house network's view of that kind on screen now, or one of its parts, or null.
+inline SceneObject* advertOnScreen(Runtime& rt, std::string_view view, std::string_view part = {}) {
+    const std::string name = "House" + std::string(view);
+    SceneObject* v = rt.find(name);
+    if (!v || part.empty()) return v;
+    SceneObject* p = v->findChild(part);
+    return p && p->activeInHierarchy() ? p : nullptr;
+}
 
 }  // namespace spin::test
