@@ -20,6 +20,8 @@ namespace {
 
 using test::AdsGame;
 
+bool shown(const Ref<SceneObject>& o) { return o && o->activeInHierarchy(); }
+
 int countManagers(Runtime& rt) {
     int n = 0;
     for (Scene* s : static_cast<Engine&>(rt).loadedScenes())
@@ -199,6 +201,13 @@ TEST(AdManager, APauseShowsTheInterstitialWhenDueAndTheGameStaysPausedAfterIt) {
     g.run(1.5);
     g.click("Pause");  // due now
     ASSERT_NE(test::advertOnScreen(g.rt(), "Interstitial"), nullptr);
+    g.h().frame();
+    InputEvent escape;
+    escape.kind = InputEvent::Kind::Key;
+    escape.key = Key::Escape;
+    g.h().frame({escape});  // the pause panel's shortcut would resume the game under the advert
+    EXPECT_EQ(g.timeScale(), 0.0f);
+    EXPECT_TRUE(shown(g.play().PausePanel));
     g.run(2.0);
     EXPECT_EQ(test::advertOnScreen(g.rt(), "Interstitial", "Close"), nullptr) << "the close button comes after a delay";
     g.run(1.2);

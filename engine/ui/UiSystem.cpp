@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/ads/AdLayer.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/ui/UiLayout.hpp"
 #include "engine/ui/UiWalk.hpp"
@@ -248,6 +249,8 @@ void UiSystem::wheel(Vec2 p, float amount) {
 }
 
 void UiSystem::key(const InputEvent& e) {
+    // A full-screen advert holds the game: no shortcut may resume or shoot under it.
+    if (engine_.adLayer().fullScreenOpen()) return;
     dropHiddenFocus();  // an earlier event of this frame may have hidden it
     InputField* f = focused_.get();
     if (!f || !f->focused_) {

@@ -30,7 +30,8 @@
 // and so does the field going inactive or disabled (keeping its text, as Enter does). Keys
 // and typed text go to the focused input field; without one, the scrolling keys go to the
 // top-most scroll view shown (ScrollView.hpp), other keys (and those when no view is shown)
-// to the active scene's key handler, and typed text nowhere. A FocusLost event goes to its focus-lost handler.
+// to the active scene's key handler, and typed text nowhere; while a full-screen advert is
+// open, keys and text go nowhere at all. A FocusLost event goes to its focus-lost handler.
 //
 // Widget callbacks run inside handleInput, from frame step 2.
 #include <memory>
