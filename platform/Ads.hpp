@@ -32,7 +32,8 @@
 //                 when watched to the end), closed; or failedToShow instead of all three
 //
 // show() on an interstitial or video that has not loaded is logged and does nothing else;
-// a video also reports failedToShow.
+// a video also reports failedToShow. One that the network could not show (another advert was
+// on screen) reports failedToShow and stays loaded, to be shown later.
 #include <functional>
 #include <map>
 #include <memory>

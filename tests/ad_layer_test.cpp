@@ -192,6 +192,24 @@ TEST(AdLayer, DestroyingAnOpenAdvertGivesTheGameBack) {
     EXPECT_EQ(f.fullScreen.size(), 2u);
 }
 
+TEST(AdLayer, AnAdvertTheNetworkCouldNotShowStaysLoadedForLater) {
+    LayerFixture f;
+    auto video = listenedVideo(f);
+    video->load(AdRequest{});
+    f.frame();
+    f.net->refuses = true;
+    video->show();
+    EXPECT_FALSE(video->isLoaded()) << "on its way to the screen";
+    f.frame();
+    EXPECT_EQ(f.events.back(), "failed to show: Another advert is on screen.");
+    EXPECT_TRUE(video->isLoaded());
+    EXPECT_TRUE(f.fullScreen.empty());
+    f.net->refuses = false;
+    video->show();
+    f.frame();
+    EXPECT_EQ(f.events.back(), "closed");
+}
+
 TEST(AdLayer, WithoutANetworkEveryLoadFails) {
     Log log;
     log.setEcho(false);

@@ -53,6 +53,10 @@ TEST(DataFolder, ASecondCopyLeavesTheFirstOnesStoreAlone) {
     // Without a script a headless copy runs until it is told to stop.
     test::RunningGame first({"--headless", "--data-dir", data});
     ASSERT_TRUE(waitForLine(first, "loaded", 60)) << "the first copy did not start: " << first.errSoFar();
+    // Its start has settled once it has recorded the app's activation, a frame or two later.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!std::filesystem::exists(data + "/events.jsonl") && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     const std::set<std::string> files = filesIn(data);
 
     std::ofstream(dir.path() + "/quit.txt") << "frames 1\nquit\n";

@@ -228,8 +228,9 @@ bool advance(Unit& u, Kind kind) {
             u.state = State::Open;
             return true;
         case Kind::FailedToShow:
+            // Not shown, so not used: it may be shown later (another advert was on screen).
             if (banner || u.state == State::Open || u.state == State::Destroyed) return false;
-            if (u.state == State::Showing) u.state = State::Used;
+            if (u.state == State::Showing) u.state = State::Loaded;
             return true;
         case Kind::EarnedReward:
             if (u.unit.format != AdFormat::Rewarded || u.state != State::Open || u.rewardGiven) return false;

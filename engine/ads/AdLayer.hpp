@@ -12,7 +12,7 @@
 //   loading   failedToLoad          failed     onFailedToLoad
 //   loaded    show()                showing    the network is asked (interstitial, video)
 //   showing   opening               open       onOpening; the game is paused
-//   showing   failedToShow          used       onFailedToShow (videos)
+//   showing   failedToShow          loaded     onFailedToShow (videos); it may be shown later
 //   open      earnedReward          open       onUserEarnedReward, once
 //   open      closed                used       onClosed; the game is given back
 //   other     show()                (same)     logged; a video reports failedToShow

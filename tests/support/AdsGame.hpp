@@ -33,13 +33,16 @@ inline HouseSettings alwaysFills() {
 
 class AdsGame {
 public:
-    explicit AdsGame(HouseSettings settings = alwaysFills(), uint64_t seed = 1) {
+    // `language`: the game's code of the language to play in; empty: the default.
+    explicit AdsGame(HouseSettings settings = alwaysFills(), std::string language = {}) {
         MainMenuManager::normalModeHomePressed = false;
         MainMenuManager::timeModeHomePressed = false;
         HarnessOptions o;
         o.scenes = gameScenes();
-        o.seed = seed;
-        o.onStart = registerGameAssets;
+        o.onStart = [language](Runtime& rt) {
+            registerGameAssets(rt);
+            if (!language.empty()) rt.prefs().writeText(keys::kLanguage, language);
+        };
         o.assetOverlays = {std::string(SPIN_SOURCE_DIR) + "/tests/fixtures/play"};
         o.adNetwork = [this, settings](Runtime& rt, AdNetworkEvents& events) {
             auto n = std::make_unique<HouseNetwork>(rt, events, settings);

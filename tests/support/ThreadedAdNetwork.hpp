@@ -24,6 +24,8 @@ public:
     bool watch = true;
     // False leaves a shown advert open until the test closes it.
     bool closes = true;
+    // True refuses every show, as with another advert on screen.
+    bool refuses = false;
     Reward reward{10.0, "coins"};
 
     explicit ThreadedAdNetwork(AdNetworkEvents& events) : events_(events), worker_([this] { work(); }) {}
@@ -53,6 +55,10 @@ public:
         const bool watched = watch;
         const Reward r = reward;
         const bool closing = closes;
+        if (refuses) {
+            run([id](AdNetworkEvents& e) { e.failedToShow(id, {AdError::InvalidRequest, "Another advert is on screen."}); });
+            return;
+        }
         run([id, video, watched, r, closing](AdNetworkEvents& e) {
             e.opening(id);
             if (video && watched) e.earnedReward(id, r);
