@@ -86,7 +86,6 @@ TEST(AdManager, OneManagerLivesAcrossScenesWithItsTimerAndItsAdverts) {
     g.click("BackHome");
     g.h().frame();
     ASSERT_EQ(g.rt().scenes().activeName(), "MainMenu");
-    g.rt().time().setTimeScale(1.0f);  // as every start of the menu does
     EXPECT_EQ(ADManager::Instance(), first);
     EXPECT_EQ(countManagers(g.rt()), 1);
     g.run(20.5);  // the 40 s of game time ran on across both loads

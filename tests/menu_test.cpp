@@ -22,7 +22,7 @@
 #include "platform/ui/ScrollView.hpp"
 #include "platform/ui/StyledText.hpp"
 #include "platform/ui/Text.hpp"
-#include "support/FakeAds.hpp"
+#include "support/AdsHelpers.hpp"
 #include "support/MenuFixture.hpp"
 #include "support/UiHelpers.hpp"
 
@@ -283,7 +283,6 @@ TEST(MenuGrid, TheScrollingKeysMoveTheGrid) {
 
 TEST(MenuGrid, ALevelClickStoresTheChoiceAndStartsThePlayScene) {
     MenuFixture f(3);
-    FakeAds& ads = FakeAds::install(f.rt());
     f.prefs().writeInt(keys::kCountDownLevels, 2);
     f.prefs().writeInt(keys::kUnlockCountDownMode, 1);
     MainMenuManager& m = f.openMenu();
@@ -294,7 +293,7 @@ TEST(MenuGrid, ALevelClickStoresTheChoiceAndStartsThePlayScene) {
     EXPECT_EQ(f.clicks(), before + 1);
     EXPECT_EQ(f.prefs().readInt(keys::kCurrentLevel), 3);
     EXPECT_EQ(f.prefs().readInt(keys::kTutorial), 0);
-    EXPECT_EQ(ads.timerStarts, 1);
+    EXPECT_TRUE(ADManager::Instance()->isTimerRunning) << "the advert timer starts with the level";
     f.h().frame();
     ASSERT_EQ(f.activeScene(), "GamePlay");
     ASSERT_TRUE(Controller::instance);
@@ -388,23 +387,29 @@ TEST(MenuShop, WhatTheBalanceCannotBuyIsGreyedAndComesBackWithGems) {
 
 TEST(MenuShop, TheShopPausesTimeAndShowsTheVideoWhileThereIsOne) {
     MenuFixture f(3);
-    FakeAds& ads = FakeAds::install(f.rt());
     MainMenuManager& m = f.openMenu();
+    ADManager& ads = *ADManager::Instance();  // the menu's own, on the house network
+    ads.rewardedAd.reset();                   // as before its first video
     m.OnButtonClick("Shop");
     EXPECT_TRUE(MenuFixture::shown(m.ShopPanel));
     EXPECT_FALSE(MenuFixture::shown(m.MainPanel));
     EXPECT_EQ(f.rt().time().timeScale(), 0.0f);
     f.h().frame();
     EXPECT_FALSE(MenuFixture::shown(m.rewardedVideoADBtn));
-    ads.available = true;
+    ads.RequestRewardBasedVideo();
     f.h().run(1.1);  // real time: the shop stands at time scale 0
     EXPECT_TRUE(MenuFixture::shown(m.rewardedVideoADBtn));
-    m.OnButtonClick("RewardedAd");
-    EXPECT_EQ(ads.rewarded, 1);
+    ASSERT_TRUE(ads.rewardedAd->isLoaded());
+    ASSERT_TRUE(f.click("RewardedAd"));
+    EXPECT_NE(test::advertOnScreen(f.rt(), "RewardedVideo"), nullptr);
+    f.h().run(15.2);
+    EXPECT_EQ(f.prefs().readInt(keys::kGems), 35) << "the video's reward reaches the menu";
+    EXPECT_EQ(m.GemsText->text(), "35");
+    ASSERT_TRUE(f.click("AdClose"));
     m.OnButtonClick("BackShop");
     EXPECT_EQ(f.rt().time().timeScale(), 1.0f);
     EXPECT_TRUE(MenuFixture::shown(m.MainPanel));
-    ads.available = false;
+    ads.rewardedAd.reset();
     f.h().run(1.1);
     EXPECT_TRUE(m.rewardedVideoADBtn->activeSelf()) << "the watcher stopped with the shop";
 }

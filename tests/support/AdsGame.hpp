@@ -4,9 +4,9 @@
 // the test. Frames are run by hand; the network times everything in the engine's real time,
 // so a test waits by running frames.
 //
-//   AdsGame g;                   // loads fill at once... after the network's load time
+//   AdsGame g;                   // every load fills, after the network's load time
 //   g.toMenu();
-//   g.click("Play");             // the level grid's choice, the advert timer starts
+//   g.toLevel();                 // the level grid's choice: the advert timer starts
 #include <gtest/gtest.h>
 
 #include <string>
@@ -71,17 +71,21 @@ public:
     int gems() { return rt().prefs().readInt(keys::kGems); }
     float timeScale() { return rt().time().timeScale(); }
 
-    // Runs until the menu is up and its first frame has run. `setUp` changes the scene
-    // settings of the menu's ad manager before its first frame, as the scene's author would.
+    // Opens the menu, as the entry scene does once the terms are accepted, past the first
+    // entry's language chooser, and runs its first frame. `setUp` changes the scene settings
+    // of the menu's ad manager before that, as the scene's author would.
     void toMenu(const std::function<void(ADManager&)>& setUp = {}) {
-        for (int i = 0; i < 600 && rt().scenes().activeName() != "MainMenu"; ++i) h().frame();
+        rt().prefs().writeText(keys::kFirstTimeEnterToGameD, "No");
+        rt().scenes().load("MainMenu");
+        h().frame();  // carried out at the end of this frame
         ASSERT_EQ(rt().scenes().activeName(), "MainMenu");
         if (setUp) setUp(ads());
         h().frame();
     }
-    // From the menu, stage 1 in normal mode, as the level grid starts it.
+    // From the menu, stage 1 in normal mode, through the level grid.
     void toLevel() {
         click("Play");
+        click("Level1");
         h().frame();  // the play scene's first frame
         ASSERT_EQ(rt().scenes().activeName(), "GamePlay");
     }

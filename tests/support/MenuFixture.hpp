@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "ads/house/HouseNetwork.hpp"
 #include "engine/ui/UiSystem.hpp"
 #include "frontend/MainMenuManager.hpp"
 #include "persistence/PrefKeys.hpp"
@@ -50,6 +51,10 @@ public:
         o.assetFolder = assets_.path();
         o.scenes = gameScenes();
         o.onStart = registerGameAssets;
+        // The house network behind the menu's ad manager, every load filling.
+        HouseSettings ads;
+        ads.fillRate = 1.0f;
+        o.adNetwork = HouseNetwork::factory(ads);
         harness_ = std::make_unique<Harness>(std::move(o));
     }
 
