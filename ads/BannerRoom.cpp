@@ -17,9 +17,14 @@ void BannerRoom::apply() {
     const BannerBand band = runtime().ads().bannerBand();
     if (band == band_) return;
     band_ = band;
+    // Scaled about its middle, which moves to the middle of the free part. It grows wider by
+    // as much as the scale takes off, so that it still spans the canvas's whole width: dims
+    // and panels reach both edges, and edge-anchored controls keep to the edges.
+    const float scale = (kCanvasHeight - band.top - band.bottom) / kCanvasHeight;
+    object().setLocalScale({scale, scale});
     if (auto* rect = object().get<RectTransform>()) {
-        rect->setOffsetMin({0.0f, band.bottom});
-        rect->setOffsetMax({0.0f, -band.top});
+        rect->anchoredPosition = {0.0f, 0.5f * (band.bottom - band.top)};
+        rect->sizeDelta = {kCanvasWidth / scale - kCanvasWidth, 0.0f};
     }
 }
 

@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "ads/house/HouseUnits.hpp"
+#include "platform/ui/Button.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Text.hpp"
 #include "tests/support/AdsGame.hpp"
 #include "tests/support/AdsHelpers.hpp"
 #include "tests/support/ThreadedAdNetwork.hpp"
+#include "tests/support/UiHelpers.hpp"
 
 namespace spin {
 namespace {
@@ -357,18 +359,34 @@ TEST(AdManager, TheBannerMakesRoomAtItsEdgeAndHidingItGivesTheRoomBack) {
         SceneObject* room = g.rt().find("BannerRoom");
         ASSERT_NE(room, nullptr);
         auto* rect = room->get<RectTransform>();
-        EXPECT_EQ(rect->size().y, kCanvasHeight) << "no banner yet";
+        // The room's edges in the canvas, from its bottom and its top.
+        auto edges = [&] {
+            const Affine world = room->worldMatrix();
+            const Rect& r = rect->rect();
+            const float low = world.apply({0.0f, r.y}).y + kCanvasHeight * 0.5f;
+            const float high = kCanvasHeight * 0.5f - world.apply({0.0f, r.y + r.h}).y;
+            return std::pair{low, high};
+        };
+        EXPECT_EQ(edges(), (std::pair{0.0f, 0.0f})) << "no banner yet";
         g.run(0.6);  // loaded and shown
         ASSERT_NE(test::advertOnScreen(g.rt(), "Banner"), nullptr);
-        // The room's edges in the canvas, from its bottom and its top.
-        const float low = room->position().y + rect->rect().y + kCanvasHeight * 0.5f;
-        const float high = kCanvasHeight * 0.5f - (room->position().y + rect->rect().y + rect->rect().h);
+        const auto [low, high] = edges();
         EXPECT_NEAR(low, bottom ? HouseNetwork::kBannerHeight : 0.0f, 0.5f);
         EXPECT_NEAR(high, bottom ? 0.0f : HouseNetwork::kBannerHeight, 0.5f);
+        EXPECT_EQ(rect->size().y, kCanvasHeight) << "the interface keeps its own layout, scaled";
+        const Affine world = room->worldMatrix();
+        EXPECT_NEAR(world.apply({rect->rect().x, 0.0f}).x, -0.5f * kCanvasWidth, 0.5f) << "edge to edge";
+        // A press where a button is drawn still reaches it: the pause button, wherever it went.
+        SceneObject* pause = &g.play().PauseButton->object();
+        const Vec2 at = pause->worldMatrix().apply({0.0f, 0.0f});
+        g.h().frame({test::down(at)});
+        g.h().frame({test::up(at)});
+        EXPECT_TRUE(g.play().isGamePaused);
         g.ads().HideBanner();
         g.h().frame();
         g.h().frame();
-        EXPECT_EQ(rect->size().y, kCanvasHeight);
+        EXPECT_NEAR(edges().first, 0.0f, 0.5f);
+        EXPECT_NEAR(edges().second, 0.0f, 0.5f);
     }
 }
 

@@ -145,7 +145,8 @@ screenshot $dir/loading.png
 quit
 SCRIPT
   } > "$script"
-  "$game" --headless --data-dir "$data/save" "${assets[@]}" --script "$script" > "$data/log.txt" 2>&1 || {
+  # Without adverts: the panels as laid out with no banner, where the presses above land.
+  "$game" --headless --ads off --data-dir "$data/save" "${assets[@]}" --script "$script" > "$data/log.txt" 2>&1 || {
     echo "gallery: the run for \"$code\" failed:" >&2
     tail -5 "$data/log.txt" >&2
     exit 1
