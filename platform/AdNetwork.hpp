@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/Ads.hpp"
 
@@ -32,6 +33,16 @@ class Runtime;
 using AdId = uint64_t;
 
 enum class AdFormat { Banner, Interstitial, Rewarded };
+
+// "banner", "interstitial", "rewarded video", for log lines and messages.
+constexpr std::string_view nameOf(AdFormat f) {
+    switch (f) {
+        case AdFormat::Banner: return "banner";
+        case AdFormat::Interstitial: return "interstitial";
+        case AdFormat::Rewarded: return "rewarded video";
+    }
+    return "advert";
+}
 
 struct AdUnit {
     AdId id = 0;

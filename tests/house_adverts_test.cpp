@@ -101,20 +101,12 @@ TEST(HouseAdverts, ABannerMovesOnToTheNextAdvertNowAndThen) {
     EXPECT_FALSE(line().empty());
 }
 
-std::set<std::string> englishTexts() {
-    std::ifstream in(std::string(SPIN_SOURCE_DIR) + "/assets/Languages/en.txt", std::ios::binary);
-    std::set<std::string> out;
-    for (auto& [k, v] : parseLanguageTable(std::string(std::istreambuf_iterator<char>(in), {})).entries)
-        out.insert(v);
-    return out;
-}
-
 class HouseAdvertWords : public ::testing::TestWithParam<LanguageCode> {};
 
 // Each advert of the network in each of its views, the video's question and end card too.
 TEST_P(HouseAdvertWords, FitInEveryLanguage) {
     const LanguageCode& language = GetParam();
-    const std::set<std::string> english = englishTexts();
+    const std::set<std::string> english = test::englishTexts();
     AdsGame g(test::alwaysFills(), std::string(language.code));
     g.toMenu();
     auto check = [&](const char* what) {

@@ -23,14 +23,6 @@
 namespace spin::test {
 namespace {
 
-std::set<std::string> englishTexts() {
-    std::ifstream in(std::string(SPIN_SOURCE_DIR) + "/assets/Languages/en.txt", std::ios::binary);
-    std::set<std::string> out;
-    for (auto& [k, v] : parseLanguageTable(std::string(std::istreambuf_iterator<char>(in), {})).entries)
-        out.insert(v);
-    return out;
-}
-
 // A state of the game whose labels are checked: how to get there from a fresh start.
 struct GameState {
     const char* name;

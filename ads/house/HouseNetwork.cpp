@@ -47,15 +47,6 @@ std::optional<UnitInfo> unitInfo(std::string_view unitId) {
     return std::nullopt;
 }
 
-const char* formatWord(AdFormat f) {
-    switch (f) {
-        case AdFormat::Banner: return "banner";
-        case AdFormat::Interstitial: return "interstitial";
-        case AdFormat::Rewarded: return "rewarded video";
-    }
-    return "advert";
-}
-
 }  // namespace
 
 HouseNetwork::HouseNetwork(Runtime& runtime, AdNetworkEvents& events, HouseSettings settings)
@@ -90,7 +81,7 @@ void HouseNetwork::load(const AdUnit& unit) {
     const auto info = unitInfo(unit.unitId);
     if (!info || info->format != unit.format) {
         e.state = Entry::State::Failed;
-        events_.failedToLoad(unit.id, {AdError::InvalidRequest, "No " + std::string(formatWord(unit.format)) +
+        events_.failedToLoad(unit.id, {AdError::InvalidRequest, "No " + std::string(nameOf(unit.format)) +
                                                                    " unit \"" + unit.unitId + "\"."});
         return;
     }

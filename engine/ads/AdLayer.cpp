@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -20,15 +21,6 @@ struct Report {
     AdError error;
     Reward reward;
 };
-
-const char* formatName(AdFormat f) {
-    switch (f) {
-        case AdFormat::Banner: return "banner";
-        case AdFormat::Interstitial: return "interstitial";
-        case AdFormat::Rewarded: return "rewarded video";
-    }
-    return "advert";
-}
 
 const char* kindName(Kind k) {
     switch (k) {
@@ -112,7 +104,7 @@ protected:
         auto core = core_.lock();
         if (!core) return;
         if (state != State::New) {
-            core->log.warn(std::string(formatName(unit.format)) + " \"" + unit.unitId +
+            core->log.warn(std::string(nameOf(unit.format)) + " \"" + unit.unitId +
                            "\" was asked to load again; an advert loads once");
             return;
         }
@@ -130,7 +122,7 @@ protected:
         auto core = core_.lock();
         if (!core || state == State::Destroyed) return;
         if (state != State::Loaded || !core->network) {
-            core->log.info(std::string(formatName(unit.format)) + " \"" + unit.unitId +
+            core->log.info(std::string(nameOf(unit.format)) + " \"" + unit.unitId +
                            "\" has not loaded; show ignored");
             if (unit.format == AdFormat::Rewarded)
                 AdLayer::Core::post(core_, core->mainThread, unit.id,
@@ -153,64 +145,45 @@ private:
     std::weak_ptr<AdLayer::Core> core_;
 };
 
-class LayerBanner final : public BannerView, public Unit {
+// One kind of advert: the platform's class with the layer's state. Each raises the events
+// its kind has.
+template <class Kind_>
+class LayerAdvert : public Kind_, public Unit {
 public:
     using Unit::Unit;
     const std::string& unitId() const override { return unit.unitId; }
     void load(const AdRequest&) override { startLoad(); }
     void destroy() override { takeDown(); }
+    void raise(const Report& r) override {
+        switch (r.kind) {
+            case Kind::Loaded: this->onLoaded.raise(*this); break;
+            case Kind::FailedToLoad: this->onFailedToLoad.raise(*this, r.error); break;
+            case Kind::Opening: this->onOpening.raise(*this); break;
+            case Kind::Closed: this->onClosed.raise(*this); break;
+            case Kind::FailedToShow:
+                if constexpr (std::is_same_v<Kind_, RewardedAd>) this->onFailedToShow.raise(*this, r.error);
+                break;
+            case Kind::EarnedReward:
+                if constexpr (std::is_same_v<Kind_, RewardedAd>) this->onUserEarnedReward.raise(*this, r.reward);
+                break;
+        }
+    }
+};
+
+class LayerBanner final : public LayerAdvert<BannerView> {
+public:
+    using LayerAdvert::LayerAdvert;
     void show() override { showBanner(true); }
     void hide() override { showBanner(false); }
-    void raise(const Report& r) override {
-        switch (r.kind) {
-            case Kind::Loaded: onLoaded.raise(*this); break;
-            case Kind::FailedToLoad: onFailedToLoad.raise(*this, r.error); break;
-            case Kind::Opening: onOpening.raise(*this); break;
-            case Kind::Closed: onClosed.raise(*this); break;
-            case Kind::FailedToShow:
-            case Kind::EarnedReward: break;
-        }
-    }
 };
 
-class LayerInterstitial final : public InterstitialAd, public Unit {
+// Interstitials and videos.
+template <class Kind_>
+class LayerFullScreen final : public LayerAdvert<Kind_> {
 public:
-    using Unit::Unit;
-    const std::string& unitId() const override { return unit.unitId; }
-    void load(const AdRequest&) override { startLoad(); }
-    void destroy() override { takeDown(); }
-    bool isLoaded() const override { return state == State::Loaded; }
-    void show() override { showFullScreen(); }
-    void raise(const Report& r) override {
-        switch (r.kind) {
-            case Kind::Loaded: onLoaded.raise(*this); break;
-            case Kind::FailedToLoad: onFailedToLoad.raise(*this, r.error); break;
-            case Kind::Opening: onOpening.raise(*this); break;
-            case Kind::Closed: onClosed.raise(*this); break;
-            case Kind::FailedToShow:
-            case Kind::EarnedReward: break;
-        }
-    }
-};
-
-class LayerRewarded final : public RewardedAd, public Unit {
-public:
-    using Unit::Unit;
-    const std::string& unitId() const override { return unit.unitId; }
-    void load(const AdRequest&) override { startLoad(); }
-    void destroy() override { takeDown(); }
-    bool isLoaded() const override { return state == State::Loaded; }
-    void show() override { showFullScreen(); }
-    void raise(const Report& r) override {
-        switch (r.kind) {
-            case Kind::Loaded: onLoaded.raise(*this); break;
-            case Kind::FailedToLoad: onFailedToLoad.raise(*this, r.error); break;
-            case Kind::Opening: onOpening.raise(*this); break;
-            case Kind::FailedToShow: onFailedToShow.raise(*this, r.error); break;
-            case Kind::EarnedReward: onUserEarnedReward.raise(*this, r.reward); break;
-            case Kind::Closed: onClosed.raise(*this); break;
-        }
-    }
+    using LayerAdvert<Kind_>::LayerAdvert;
+    bool isLoaded() const override { return this->state == State::Loaded; }
+    void show() override { this->showFullScreen(); }
 };
 
 // Whether a report fits the advert's state, and the state it leads to.
@@ -254,7 +227,7 @@ void AdLayer::Core::deliver(AdId id, const Report& report) {
     if (!hold) return;
     Unit& u = *it->second.unit;
     if (!advance(u, report.kind)) {
-        log.warn(std::string("advert layer: ") + formatName(u.unit.format) + " \"" + u.unit.unitId + "\" reported " +
+        log.warn("advert layer: " + std::string(nameOf(u.unit.format)) + " \"" + u.unit.unitId + "\" reported " +
                  kindName(report.kind) + " out of turn; ignored");
         return;
     }
@@ -370,11 +343,11 @@ std::shared_ptr<BannerView> AdLayer::createBanner(std::string unitId, AdSize, Ad
 }
 
 std::shared_ptr<InterstitialAd> AdLayer::createInterstitial(std::string unitId) {
-    return make<LayerInterstitial, InterstitialAd>(core_, AdFormat::Interstitial, std::move(unitId));
+    return make<LayerFullScreen<InterstitialAd>, InterstitialAd>(core_, AdFormat::Interstitial, std::move(unitId));
 }
 
 std::shared_ptr<RewardedAd> AdLayer::createRewarded(std::string unitId) {
-    return make<LayerRewarded, RewardedAd>(core_, AdFormat::Rewarded, std::move(unitId));
+    return make<LayerFullScreen<RewardedAd>, RewardedAd>(core_, AdFormat::Rewarded, std::move(unitId));
 }
 
 BannerBand AdLayer::bannerBand() const { return core_->network ? core_->network->bannerBand() : BannerBand{}; }

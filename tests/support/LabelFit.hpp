@@ -7,6 +7,8 @@
 // Hidden subtrees are laid out as showing them would. Texts are what the label will show: a translated
 // label's key looked up in the loaded table (so hidden panels are checked in the current language too), else
 // the label's own text.
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -17,6 +19,7 @@
 #include "engine/ui/TextLayout.hpp"
 #include "engine/ui/UiLayout.hpp"
 #include "localisation/GameMultiLang.hpp"
+#include "localisation/LanguageTable.hpp"
 #include "localisation/TextTranslator.hpp"
 #include "platform/Scene.hpp"
 #include "platform/SceneObject.hpp"
@@ -26,6 +29,15 @@
 #include "platform/ui/Text.hpp"
 
 namespace spin::test {
+
+// The English table's texts: a label showing one of them in another language was left behind.
+inline std::set<std::string> englishTexts() {
+    std::ifstream in(std::string(SPIN_SOURCE_DIR) + "/assets/Languages/en.txt", std::ios::binary);
+    std::set<std::string> out;
+    for (auto& [k, v] : parseLanguageTable(std::string(std::istreambuf_iterator<char>(in), {})).entries)
+        out.insert(v);
+    return out;
+}
 
 struct LabelProblem {
     std::string where;  // the label's object path
