@@ -182,5 +182,29 @@ TEST(TextFaces, ScriptsPickTheirFaces) {
     EXPECT_EQ(scriptFace(U'！'), TextFace::Cjk);
 }
 
+
+// Real faces measure a line as a whole: each measure rounds down, so a line is wider than
+// the sum of its words measured one by one. Wrapping must go by the line as drawn.
+class RoundingMetrics final : public TextMetrics {
+public:
+    bool provides(TextFace, bool, int, char32_t) override { return true; }
+    int width(TextFace, bool, int px, std::string_view text) override {
+        return static_cast<int>(static_cast<float>(text.size()) * static_cast<float>(px) * 0.55f);
+    }
+    FontMeasures measures(TextFace, bool, int px) override { return {px, px / 4, px * 5 / 4}; }
+};
+
+TEST(TextWrap, GoesByTheWholeLineNotTheSumOfItsWords) {
+    TextBlock block;
+    block.runs = {{"aa bb cc dd ee ff gg hh ii jj", Color{}, 41.0f, false}};
+    RoundingMetrics m;
+    for (float w = 120.0f; w <= 500.0f; w += 1.0f) {
+        const TextLayout l = layoutText(block, w, 2000.0f, 1.0f, m);
+        EXPECT_TRUE(l.fits) << "box " << w;
+        EXPECT_FLOAT_EQ(l.scale, 1.0f) << "box " << w << ": wrapping alone fits it";
+        EXPECT_LE(static_cast<float>(l.width), w) << "box " << w;
+    }
+}
+
 }  // namespace
 }  // namespace spin

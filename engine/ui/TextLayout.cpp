@@ -300,8 +300,11 @@ private:
             }
             const int w = measure(from, to, scale);
             const int visible = clusters_[to - 1].space ? measure(from, to - 1, scale) : w;
+            // The line as a whole, as it will be drawn: shaping and kerning across the
+            // words make it wider than the sum of its words.
+            const size_t lineEnd = clusters_[to - 1].space ? to - 1 : to;
             if (wrap && spans.back().first != spans.back().second &&
-                static_cast<float>(lineW + visible) > boxW) {
+                static_cast<float>(measure(spans.back().first, lineEnd, scale)) > boxW) {
                 spans.emplace_back(from, from);
                 lineW = 0;
                 if (clusters_[from].space && to - from == 1) continue;  // no space at a line's start
