@@ -32,10 +32,16 @@ void forEachLine(std::string_view text, Fn fn) {
 
 bool isHeading(std::string_view line) { return line.starts_with("# "); }
 
-// A rough advance of a line in font sizes: wide (Han, kana, Hangul, full-width) characters
-// take a whole size, combining marks nothing, the rest a little over half.
-float advance(std::string_view line) {
-    float total = 0.0f;
+// A rough reckoning of a line in font sizes: wide (Han, kana, Hangul, full-width) characters
+// take a whole size, combining marks nothing, the rest a little over half. Thai is set a tenth
+// larger, and its lines stand taller, to make room for the marks stacked above and below.
+struct Reckoning {
+    float advance = 0.0f;
+    bool thai = false;
+};
+
+Reckoning reckon(std::string_view line) {
+    Reckoning r;
     for (size_t i = 0; i < line.size();) {
         const auto c = static_cast<unsigned char>(line[i]);
         const int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
@@ -48,13 +54,17 @@ float advance(std::string_view line) {
         const bool mark = (cp >= 0x0300 && cp <= 0x036F) ||
                           (cp >= 0x0E31 && cp <= 0x0E3A && cp != 0x0E32 && cp != 0x0E33) ||
                           (cp >= 0x0E47 && cp <= 0x0E4E);
-        total += wide ? 1.0f : mark ? 0.0f : 0.56f;
+        const bool thai = cp >= 0x0E00 && cp <= 0x0E7F;
+        r.thai = r.thai || thai;
+        r.advance += wide ? 1.0f : mark ? 0.0f : thai ? 0.62f : 0.56f;
     }
-    return total;
+    return r;
 }
 
-// Line to line, in font sizes, with some room to spare.
-constexpr float kLineSpacing = 1.12f;
+// Line to line, in font sizes (the Han and kana face's lines are the tallest but Thai's).
+// Too much leaves room at the end; too little cuts the text off.
+constexpr float kLineSpacing = 1.6f;
+constexpr float kThaiLineSpacing = 1.85f;
 constexpr float kGapLines = 0.6f;
 
 }  // namespace
@@ -82,10 +92,10 @@ float TextPanel::reckonHeight(std::string_view text, float width, float fontSize
         }
         const bool heading = isHeading(line);
         const float size = heading ? fontSize * headingScale : fontSize;
+        const Reckoning r = reckon(heading ? line.substr(2) : line);
         // Words do not fill a line to its end: count on a tenth of it going spare.
-        const float lines =
-            std::max(1.0f, std::ceil(advance(heading ? line.substr(2) : line) * size / (width * 0.9f)));
-        height += lines * size * kLineSpacing;
+        const float lines = std::max(1.0f, std::ceil(r.advance * size / (width * 0.9f)));
+        height += lines * size * (r.thai ? kThaiLineSpacing : kLineSpacing);
     });
     return height + fontSize;
 }

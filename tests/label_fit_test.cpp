@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/StartupSplash.hpp"
 #include "gameplay/Controller.hpp"
 #include "localisation/LanguageCodes.hpp"
 #include "localisation/LanguageTable.hpp"
@@ -42,9 +43,21 @@ void playScene(Harness& h, bool normalMode, bool tutorial) {
     loadScene(h, "GamePlay");
 }
 
+void openReader(Harness& h, void (StartupSplash::*open)()) {
+    h.frames(3);
+    SceneObject* canvas = h.runtime().find("Canvas");
+    StartupSplash* entry = canvas ? canvas->get<StartupSplash>() : nullptr;
+    ASSERT_NE(entry, nullptr);
+    (entry->*open)();
+    h.frames(2);
+}
+
 const std::vector<GameState>& gameStates() {
     static const std::vector<GameState> states{
         {"Entry", [](Harness& h) { h.frames(3); }},
+        // The reader's body is as tall as the shipped text needs in that language.
+        {"EntryTerms", [](Harness& h) { openReader(h, &StartupSplash::OnClickTermsOfService); }},
+        {"EntryPrivacy", [](Harness& h) { openReader(h, &StartupSplash::OnClickPrivacyPolicy); }},
         {"MainMenu", [](Harness& h) { loadScene(h, "MainMenu"); }},
         {"GamePlayNormal", [](Harness& h) { playScene(h, true, false); }},
         {"GamePlayTime", [](Harness& h) { playScene(h, false, false); }},

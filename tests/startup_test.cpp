@@ -4,12 +4,16 @@
 
 #include <cmath>
 #include <limits>
+#include <sstream>
+#include <string>
 
 #include "frontend/LoadProgress.hpp"
 #include "frontend/MainMenuManager.hpp"
 #include "frontend/Splash.hpp"
 #include "frontend/StartupSplash.hpp"
 #include "frontend/TextPanel.hpp"
+#include "localisation/GameMultiLang.hpp"
+#include "localisation/LanguageCodes.hpp"
 #include "persistence/PrefKeys.hpp"
 #include "platform/ui/Group.hpp"
 #include "platform/ui/Image.hpp"
@@ -133,6 +137,46 @@ TEST(Startup, TheShippedTextsTellWhatLeavesTheDevice) {
     // The reader gives a long text room to its end at the width it shows it.
     const float lines = TextPanel::reckonHeight(*privacy, 860.0f, 38.0f, 1.25f) / 38.0f;
     EXPECT_GT(lines, 20.0f);
+}
+
+TEST(Startup, TheShippedTextsComeInEveryLanguageInStepWithTheEnglish) {
+    MenuFixture f(3);
+    // Headings and paragraphs, in order: a translation left behind by a change of the
+    // English has a different shape.
+    auto shape = [](const std::string& text) {
+        std::string out;
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);)
+            if (!line.empty()) out += line.starts_with("# ") ? 'H' : 'P';
+        return out;
+    };
+    for (const std::string asset : {"Texts/Terms", "Texts/Privacy"}) {
+        const auto english = f.rt().assets().readText(asset);
+        ASSERT_TRUE(english);
+        for (const LanguageCode& l : kLanguages) {
+            if (l.code == "en") continue;
+            const std::string path = asset + "_" + std::string(l.code);
+            const auto text = f.rt().assets().readText(path);
+            ASSERT_TRUE(text) << path;
+            EXPECT_EQ(shape(*text), shape(*english)) << path;
+        }
+    }
+}
+
+TEST(Startup, TheReaderShowsTheTextsInThePlayersLanguage) {
+    MenuFixture f(3);
+    f.h().frame();
+    StartupSplash& s = entry(f);
+    f.prefs().writeText(keys::kLanguage, "jp");
+    ASSERT_TRUE(GameMultiLang::Instance);
+    GameMultiLang::Instance->LoadLanguage();
+    ASSERT_TRUE(f.click("TermsOfService"));
+    EXPECT_EQ(s.textPanel->shownAsset(), "Texts/Terms_jp");
+    f.h().frame({key(Key::Escape)});
+    f.prefs().writeText(keys::kLanguage, "en");
+    GameMultiLang::Instance->LoadLanguage();
+    ASSERT_TRUE(f.click("PrivacyPolicy"));
+    EXPECT_EQ(s.textPanel->shownAsset(), "Texts/Privacy");
 }
 
 // A scene with nothing but a loading screen carrying Splash, and its bar.
