@@ -16,6 +16,7 @@
 #include "persistence/DataPersistance.hpp"
 #include "persistence/DataPersistanceCountDown.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/Group.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/InputField.hpp"
 #include "platform/ui/RectTransform.hpp"
@@ -493,6 +494,52 @@ TEST(MenuButtons, TheTutorialButtonsStartStageOneInNormalMode) {
     f.h().frame();
     ASSERT_TRUE(Controller::instance);
     EXPECT_TRUE(Controller::instance->isInTutorial);
+}
+
+// The look: pressed buttons, panels coming in, the how-to-play pages ---------------------
+
+TEST(MenuLook, AHeldButtonSinksAndSpringsBackAlsoInThePausedShop) {
+    MenuFixture f(3);
+    f.openMenu();
+    ASSERT_TRUE(f.click("Shop"));
+    f.h().run(0.5);
+    SceneObject* buy = f.rt().find("BuyInvincibilityWithGems");
+    ASSERT_NE(buy, nullptr);
+    const Vec2 at = buy->position();
+    f.h().frame({down(at)});
+    f.h().frames(10);
+    EXPECT_LT(buy->localScale().x, 0.95f) << "a held button sinks while time stands still";
+    f.h().frame({up(at)});
+    f.h().frames(30);
+    EXPECT_FLOAT_EQ(buy->localScale().x, 1.0f);
+    EXPECT_FLOAT_EQ(buy->localScale().y, 1.0f);
+}
+
+TEST(MenuLook, APanelComesInWithAShortFade) {
+    MenuFixture f(3);
+    MainMenuManager& m = f.openMenu();
+    ASSERT_TRUE(f.click("SettingBtn"));
+    const Group* group = m.settingPanel->get<Group>();
+    ASSERT_NE(group, nullptr);
+    EXPECT_LT(group->alpha, 1.0f) << "it is coming in";
+    f.h().run(0.4);
+    EXPECT_FLOAT_EQ(group->alpha, 1.0f) << "and has come in";
+}
+
+TEST(MenuLook, TheHowToPlaySwitchTurnsItsPagesBackAndForth) {
+    MenuFixture f(3);
+    MainMenuManager& m = f.openMenu();
+    m.showHowToPlay();
+    f.h().frame();
+    SceneObject* basics = f.rt().find("Basics");
+    ASSERT_NE(basics, nullptr);
+    ASSERT_EQ(f.rt().find("Targets"), nullptr) << "the second page waits";
+    ASSERT_TRUE(f.click("PageSwitch"));
+    EXPECT_FALSE(basics->activeSelf());
+    ASSERT_NE(f.rt().find("Targets"), nullptr);
+    ASSERT_TRUE(f.click("PageSwitch"));
+    EXPECT_TRUE(basics->activeSelf());
+    EXPECT_EQ(f.rt().find("Targets"), nullptr);
 }
 
 // The player's name ----------------------------------------------------------------------
