@@ -81,7 +81,8 @@ StyledText* UiBuilder::styledLabel(std::string name, SceneObject* parent, At at,
     return styleLabel(box(std::move(name), parent, at)->add<StyledText>(), text, style);
 }
 
-Button* UiBuilder::button(std::string name, SceneObject* parent, At at, std::string_view sprite, std::string command) {
+Button* UiBuilder::button(std::string name, SceneObject* parent, At at, std::string_view sprite,
+                          std::string command) {
     SceneObject* o = box(std::move(name), parent, at);
     Image* img = o->add<Image>();
     img->sprite = rt_.assets().sprite(sprite);
@@ -103,8 +104,10 @@ Text* UiBuilder::caption(Button& b, At at, std::string_view icon) {
         image("Icon", &b.object(), {kLeft, {h * 0.55f, h * 0.04f}, {h * 0.62f, h * 0.62f}}, icon);
         left = h * 0.92f;
     }
-    const float width = at.size.x - left - end;
-    return label("Caption", &b.object(), {kLeft, {left + width * 0.5f, h * 0.04f}, {width, h * 0.62f}}, "",
+    // Centred in what is left of the button, so that a builder may still move it from the
+    // middle.
+    return label("Caption", &b.object(),
+                 {kCentre, {(left - end) * 0.5f, h * 0.04f}, {at.size.x - left - end, h * 0.62f}}, "",
                  {h * 0.38f, theme::kText, true});
 }
 
