@@ -62,7 +62,7 @@ void buildShopPanel(UiBuilder& ui, SceneObject& canvas, MainMenuManager& m) {
                                      "ButtonRewardedVideo", "+35", "RewardedAd");
     watch->object().get<Image>()->preserveAspect = false;
     // The picture carries the video glyph at its left: keep the words clear of it.
-    watch->object().findChild("Caption")->get<RectTransform>()->anchoredPosition.x = 30;
+    watch->object().findChild("Caption")->get<RectTransform>()->anchoredPosition.x += 30;
     watch->object().setActive(false);
     m.rewardedVideoADBtn = &watch->object();
 

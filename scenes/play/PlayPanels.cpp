@@ -261,7 +261,7 @@ void shopPanel(UiBuilder& ui, SceneObject& canvas, Controller& c) {
     Button* video = ui.numberButton("RewardedVideo", box, {kTop, {270, -175}, {250, 90}}, "ButtonRewardedVideo",
                                     "+35", "RewardedAd");
     // The button's picture carries the video glyph at its left: keep the caption clear of it.
-    video->object().findChild("Caption")->get<RectTransform>()->anchoredPosition.x = 40;
+    video->object().findChild("Caption")->get<RectTransform>()->anchoredPosition.x += 40;
     video->object().setActive(false);
     c.rewardedVideoADBtn = video;
 
