@@ -67,7 +67,7 @@ void buildLevelPanel(UiBuilder& ui, SceneObject& canvas, MainMenuManager& m) {
     SceneObject* time = header(ui, p, "TimeModeHeader", "IconTimeMode", "levels.timeTitle", "levels.timeHint",
                                Color::hex(0xdcc6ffff));
     // Time mode's rules again, for a player who closed the explanation too soon.
-    Button* help = ui.captionButton("TimeModeHelp", time, {kTopRight, {-130, -50}, {220, 90}}, "ButtonBlue",
+    Button* help = ui.captionButton("TimeModeHelp", time, {kTopRight, {-140, -58}, {240, 112}}, "ButtonBlue",
                                     "levels.timeRules", "");
     help->onClick.push_back([menu = Ref<MainMenuManager>(&m)] {
         if (MainMenuManager* mm = menu.get())
