@@ -1,5 +1,7 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -305,6 +307,60 @@ TEST(PhoneText, OnePixelStrokesAreKept) {
         lost += dark < 12;
     }
     EXPECT_EQ(lost, 0) << "placements that lost the strokes";
+}
+
+// A large picture that one upright object alone shows, scaled, is drawn for the size it is
+// shown at and copied: every pixel is the picture's own, not a resampled one. Fine rings
+// tell the two apart. Shown twice, the same sprite keeps to the canvas scale.
+TEST(ShownSize, ALargeSpriteShownScaledIsDrawnForItsSize) {
+    Harness h;
+    const std::string file = h.dataFolder() + "/rings.svg";
+    {
+        std::ofstream svg(file);
+        svg << "<svg xmlns='http://www.w3.org/2000/svg' width='400' height='400'>";
+        for (int r = 20; r < 200; r += 6)
+            svg << "<circle cx='200' cy='200' r='" << r
+                << "' fill='none' stroke='#ffcc40' stroke-width='1.5'/>";
+        svg << "</svg>";
+    }
+    h.runtime().assets().registerSprite(
+        {"Rings", std::filesystem::relative(file, SPIN_TEST_ASSET_DIR).string(), 400, 400});
+    SceneObject* guide = h.create("Guide");
+    guide->add<Image>()->sprite = h.runtime().assets().sprite("Rings");
+    guide->setLocalScale({1.3f, 1.3f});
+    h.frame();
+
+    SoftwareCanvas canvas{h.engine().assetStore(), h.engine().log()};
+    std::string why;
+    const auto want = rasterizeSvgArgb(file, 520, 520, &why);
+    ASSERT_TRUE(want) << why;
+    // Over black the painted colour is the premultiplied one.
+    auto differing = [&] {
+        const SDL_Surface* s = canvas.surface();
+        int n = 0;
+        for (int y = 0; y < 520; ++y)
+            for (int x = 0; x < 520; ++x) {
+                const uint32_t got =
+                    static_cast<const uint32_t*>(s->pixels)[(700 + y) * (s->pitch / 4) + 280 + x];
+                const uint32_t exp = want->pixels[static_cast<size_t>(y) * 520 + static_cast<size_t>(x)];
+                for (int k = 0; k < 3; ++k)
+                    if (std::abs(int(got >> (8 * k) & 0xff) - int(exp >> (8 * k) & 0xff)) > 1) {
+                        ++n;
+                        break;
+                    }
+            }
+        return n;
+    };
+    canvas.draw(h.engine());
+    EXPECT_EQ(differing(), 0) << "resampled, not drawn for its size";
+
+    SceneObject* twin = h.create("Twin");
+    twin->add<Image>()->sprite = h.runtime().assets().sprite("Rings");
+    twin->setPosition({0, 700});
+    h.frame();
+    canvas.draw(h.engine());
+    EXPECT_GT(differing(), 1000) << "a sprite shown twice is drawn at the canvas scale";
+    EXPECT_FALSE(h.logContains("error"));
 }
 
 }  // namespace

@@ -98,10 +98,14 @@ struct Placement {
     int srcY(int destY) const { return copy ? destY + dy : destY; }
 };
 
-Placement place(Affine f, int sw, int sh, const Box& bounds) {
+// `snap`: a picture shown within half a pixel of its own size across its whole width and
+// height is copied too (a whole sprite drawn for the size it is shown at); the parts of a
+// nine-slice must keep to their exact edges instead.
+Placement place(Affine f, int sw, int sh, const Box& bounds, bool snap = false) {
     Placement p;
     const bool aligned = straight(f);
-    if (aligned && std::abs(f.a - 1.0f) < 1e-4f && std::abs(f.d - 1.0f) < 1e-4f) {
+    const float tolerance = snap ? 0.5f / static_cast<float>(std::max({sw, sh, 1})) : 1e-4f;
+    if (aligned && std::abs(f.a - 1.0f) < tolerance && std::abs(f.d - 1.0f) < tolerance) {
         // Shown at its own size: a copy, on whole pixels.
         f.a = f.d = 1.0f;
         f.b = f.c = 0.0f;
@@ -177,10 +181,8 @@ struct SoftwarePainter::Frame {
     Affine toPixels;  // canvas units to output pixels
     float spriteScale = 1.0f;
     int* composites = nullptr;
-    // The scene's background, drawn at the size it is shown at when nothing else shows its
-    // sprite (0 x 0: at the sprite scale, like the rest).
+    // The scene's background, which the letterbox bars extend.
     const DrawCommand* backdrop = nullptr;
-    int backdropW = 0, backdropH = 0;
 
     // Lays `src` down through `f` (its pixels to output pixels), tinted.
     // `whole`: the bitmap `src` shows all of; it may let an upright opaque placement be a
@@ -190,7 +192,7 @@ struct SoftwarePainter::Frame {
                  const TurnedWedge* wedge = nullptr) {
         const int sw = src.w, sh = src.h;
         const bool opaque = whole && whole->opaque;
-        const Placement p = place(f, sw, sh, bounds);
+        const Placement p = place(f, sw, sh, bounds, whole != nullptr);
         if (p.region.empty()) return;
         const Box& r = p.region;
         const bool turned = !straight(f);
@@ -301,8 +303,9 @@ SoftwarePainter::~SoftwarePainter() {
 }
 
 const SpriteBitmap* SoftwarePainter::bitmapFor(const DrawCommand& c, const Frame& f) {
-    const SpriteBitmap* b = &c == f.backdrop && f.backdropW > 0 && f.backdropH > 0
-                                ? assets_.spriteBitmapSized(c.sprite, f.backdropW, f.backdropH)
+    const auto shown = shown_.find(c.sprite.id);
+    const SpriteBitmap* b = shown != shown_.end() && !shown->second.shared && shown->second.w > 0
+                                ? assets_.spriteBitmapSized(c.sprite, shown->second.w, shown->second.h)
                                 : assets_.spriteBitmap(c.sprite, f.spriteScale);
     if (!b || b->image.width <= 0 || b->image.height <= 0) return nullptr;  // the store has logged why
     return b;
@@ -330,17 +333,7 @@ void SoftwarePainter::paint(const DrawList& list, const PixelTarget& target, con
         intersect({roundPx(cp.x), roundPx(cp.y), roundPx(cp.x + cp.w), roundPx(cp.y + cp.h)}, f.target);
 
     f.backdrop = sceneBackdrop(list);
-    if (const DrawCommand* b = f.backdrop; b && b->sprite) {
-        const bool alone =
-            std::none_of(list.commands.begin(), list.commands.end(),
-                         [b](const DrawCommand& c) { return &c != b && c.sprite == b->sprite; });
-        if (alone) {
-            // Sized for the settled scale, like every sprite, so a window being resized
-            // stretches the old one for a moment rather than drawing it anew each frame.
-            f.backdropW = roundPx(b->rect.w * std::abs(b->transform.a) * f.spriteScale);
-            f.backdropH = roundPx(b->rect.h * std::abs(b->transform.d) * f.spriteScale);
-        }
-    }
+    followShownSizes(list, f.spriteScale);
     bars(list, f);
     // Everything else stays inside the canvas. An opaque background picture covers it all,
     // so the colour under it would never show.
@@ -372,6 +365,45 @@ void SoftwarePainter::paint(const DrawList& list, const PixelTarget& target, con
                 ++it;
             }
         }
+}
+
+void SoftwarePainter::followShownSizes(const DrawList& list, float spriteScale) {
+    uses_.clear();
+    for (const DrawCommand& c : list.commands)
+        if (c.kind == DrawCommand::Kind::Image && c.sprite) ++uses_[c.sprite.id];
+    for (const DrawCommand& c : list.commands) {
+        if (c.kind != DrawCommand::Kind::Image || !c.sprite) continue;
+        const Affine& m = c.transform;
+        // Sized for the settled scale, like every sprite, so a window being resized
+        // stretches the old one for a moment rather than drawing it anew each frame.
+        const int w = roundPx(c.rect.w * std::abs(m.a) * spriteScale),
+                  h = roundPx(c.rect.h * std::abs(m.d) * spriteScale);
+        auto it = shown_.find(c.sprite.id);
+        if (it == shown_.end()) {
+            if (w * h < kShownAtSizeArea) continue;
+            it = shown_.emplace(c.sprite.id, ShownSize{}).first;
+        }
+        ShownSize& s = it->second;
+        if (s.shared) continue;
+        if (uses_[c.sprite.id] > 1 || c.nineSlice || !straight(m) || m.a <= 0.0f || m.d <= 0.0f) {
+            // Shown twice, sliced, turned or mirrored: at the sprite scale from now on.
+            s.shared = true;
+            continue;
+        }
+        if (s.w == 0 || (w == s.w && h == s.h)) {
+            s.w = s.pendingW = w;
+            s.h = s.pendingH = h;
+            s.frames = 0;
+        } else if (w != s.pendingW || h != s.pendingH) {
+            // A size that changes from frame to frame (an animation) is not drawn at each step.
+            s.pendingW = w;
+            s.pendingH = h;
+            s.frames = 0;
+        } else if (++s.frames >= kShownSettleFrames) {
+            s.w = w;
+            s.h = h;
+        }
+    }
 }
 
 void SoftwarePainter::bars(const DrawList& list, Frame& f) {

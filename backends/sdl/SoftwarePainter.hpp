@@ -68,6 +68,8 @@ private:
     const SpriteBitmap* bitmapFor(const DrawCommand& c, const Frame& f);
     union pixman_image* layFlat(const DrawCommand& c, const SpriteBitmap& b, int w, int h);
 
+    void followShownSizes(const DrawList& list, float spriteScale);
+
     AssetStore& assets_;
     Log& log_;
     std::unique_ptr<SdlText> text_;
@@ -78,6 +80,19 @@ private:
         uint64_t used = 0;
     };
     std::unordered_map<uint64_t, Upright> uprights_;
+    // Large sprites that one upright command alone shows are drawn at the size they are
+    // shown at (the background, a scaled guide ring), so that they are copied rather than
+    // resampled. A new size is followed once it has held for a moment, as the output's scale
+    // is; a sprite once shown twice, sliced or turned keeps to the sprite scale.
+    struct ShownSize {
+        int w = 0, h = 0;
+        int pendingW = 0, pendingH = 0, frames = 0;
+        bool shared = false;
+    };
+    static constexpr int kShownAtSizeArea = 256 * 256;
+    static constexpr int kShownSettleFrames = 12;
+    std::unordered_map<int, ShownSize> shown_;
+    std::unordered_map<int, int> uses_;  // this frame's commands by sprite
     uint64_t frame_ = 0;
     SettledScale spriteScale_;
     int composites_ = 0;

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace spin {
 
@@ -50,6 +55,258 @@ void within(double u0, double du, double limit, double& lo, double& hi) {
     hi = std::min(hi, q);
 }
 
+// Narrows [lo, hi) to the x where f0 + df * x > -0.5: the side of a wedge's edge that a pixel
+// centre at x can show anything on.
+void beyond(double f0, double df, double& lo, double& hi) {
+    if (df == 0.0) {
+        if (f0 <= -0.5) hi = lo;
+        return;
+    }
+    const double x = (-0.5 - f0) / df;
+    if (df > 0.0)
+        lo = std::max(lo, x);
+    else
+        hi = std::min(hi, x);
+}
+
+// A source pixel laid over `d`: tinted, then cut by the wedge coverage `inside` (signed
+// distance to its nearer edge, in pixels; only when Cut).
+template <bool Tinted, bool Cut>
+[[gnu::always_inline]] inline void put(uint32_t& d, uint32_t s, const TurnedTint& tint, float inside) {
+    if constexpr (Tinted) s = tinted(s, tint);
+    if constexpr (Cut) {
+        if (inside < 0.5f) s = scale(s, static_cast<uint32_t>((inside + 0.5f) * 256.0f));
+    }
+    const uint32_t sa = s >> 24;
+    if (sa == 255)
+        d = s;
+    else if (s != 0)
+        d = s + times255(d, 255 - sa);
+}
+
+// The bilinear sample of a 2 x 2 block of texels (`top`: the upper two, left one in the low
+// half; `bottom` likewise) at fractions fx, fy in 256ths, tinted, cut to `keep` 256ths (a
+// wedge's edge) and laid over `d`.
+template <bool Tinted, bool Cut>
+[[gnu::always_inline]] inline void putSample(uint32_t& d, uint64_t top, uint64_t bottom, uint32_t fx,
+                                             uint32_t fy, const TurnedTint& tint, float inside) {
+#if defined(__SSE2__)
+    // Four channels of 16 bits a texel, two texels a register: every product stays under
+    // 2^16 (255 x 256).
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i t = _mm_unpacklo_epi8(_mm_cvtsi64_si128(static_cast<long long>(top)), zero);
+    const __m128i b = _mm_unpacklo_epi8(_mm_cvtsi64_si128(static_cast<long long>(bottom)), zero);
+    const __m128i column =
+        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(t, _mm_set1_epi16(static_cast<short>(256 - fy))),
+                                     _mm_mullo_epi16(b, _mm_set1_epi16(static_cast<short>(fy)))),
+                       8);
+    const short gx = static_cast<short>(256 - fx), hx = static_cast<short>(fx);
+    const __m128i across = _mm_mullo_epi16(column, _mm_set_epi16(hx, hx, hx, hx, gx, gx, gx, gx));
+    __m128i s = _mm_srli_epi16(_mm_add_epi16(across, _mm_srli_si128(across, 8)), 8);
+    if constexpr (Tinted) {
+        const __m128i k = _mm_set_epi16(0, 0, 0, 0, static_cast<short>(tint.a), static_cast<short>(tint.r),
+                                        static_cast<short>(tint.g), static_cast<short>(tint.b));
+        s = _mm_srli_epi16(_mm_mullo_epi16(s, k), 8);
+    }
+    if constexpr (Cut) {
+        if (inside < 0.5f)
+            s = _mm_srli_epi16(
+                _mm_mullo_epi16(s, _mm_set1_epi16(static_cast<short>((inside + 0.5f) * 256.0f))), 8);
+    }
+    const uint32_t packed = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(s, zero)));
+    const uint32_t sa = packed >> 24;
+    if (sa == 255) {
+        d = packed;
+    } else if (packed != 0) {
+        // d * (255 - sa) / 255, rounded, plus the sample.
+        __m128i under = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(d)), zero);
+        under = _mm_add_epi16(_mm_mullo_epi16(under, _mm_set1_epi16(static_cast<short>(255 - sa))),
+                              _mm_set1_epi16(128));
+        under = _mm_srli_epi16(_mm_add_epi16(under, _mm_srli_epi16(under, 8)), 8);
+        d = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_add_epi16(s, under), zero)));
+    }
+#else
+    const auto t00 = static_cast<uint32_t>(top), t10 = static_cast<uint32_t>(top >> 32);
+    const auto t01 = static_cast<uint32_t>(bottom), t11 = static_cast<uint32_t>(bottom >> 32);
+    put<Tinted, Cut>(d, lerp(lerp(t00, t10, fx), lerp(t01, t11, fx), fy), tint, inside);
+#endif
+}
+
+#if defined(__SSE2__)
+// Four source pixels `s`, tinted by `k` (two pixels' worth of channel factors in 256ths),
+// laid over the four at `d`.
+template <bool Tinted>
+[[gnu::always_inline]] inline void putFour(uint32_t* d, __m128i s, __m128i k) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i lo = _mm_unpacklo_epi8(s, zero), hi = _mm_unpackhi_epi8(s, zero);
+    if constexpr (Tinted) {
+        lo = _mm_srli_epi16(_mm_mullo_epi16(lo, k), 8);
+        hi = _mm_srli_epi16(_mm_mullo_epi16(hi, k), 8);
+    }
+    // 255 less each pixel's alpha, in all four of its lanes.
+    const __m128i full = _mm_set1_epi16(255), half = _mm_set1_epi16(128);
+    const __m128i restLo = _mm_sub_epi16(full, _mm_shufflehi_epi16(_mm_shufflelo_epi16(lo, 0xff), 0xff));
+    const __m128i restHi = _mm_sub_epi16(full, _mm_shufflehi_epi16(_mm_shufflelo_epi16(hi, 0xff), 0xff));
+    const __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+    __m128i uLo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(under, zero), restLo), half);
+    __m128i uHi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(under, zero), restHi), half);
+    uLo = _mm_srli_epi16(_mm_add_epi16(uLo, _mm_srli_epi16(uLo, 8)), 8);
+    uHi = _mm_srli_epi16(_mm_add_epi16(uHi, _mm_srli_epi16(uHi, 8)), 8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                     _mm_packus_epi16(_mm_add_epi16(lo, uLo), _mm_add_epi16(hi, uHi)));
+}
+#endif
+
+template <bool Tinted, bool Cut>
+void drawRows(const TurnedSource& src, const Affine& m, uint32_t* dst, int dstStride, int x0, int y0, int x1,
+              int y1, const TurnedTint& tint, const TurnedWedge& wedge) {
+    const int w = src.width, h = src.height;
+    const size_t stride = static_cast<size_t>(src.stride);
+    const bool clamp = src.clampEdges;
+    auto texel = [&](int x, int y) -> uint32_t {
+        if (static_cast<unsigned>(x) >= static_cast<unsigned>(w) ||
+            static_cast<unsigned>(y) >= static_cast<unsigned>(h)) {
+            if (!clamp) return 0u;
+            x = std::clamp(x, 0, w - 1);
+            y = std::clamp(y, 0, h - 1);
+        }
+        return src.pixels[static_cast<size_t>(y) * stride + static_cast<size_t>(x)];
+    };
+    auto cellClear = [&](int tx, int ty) {
+        if (!src.clearAround || tx < 0 || ty < 0) return false;
+        const int cx = tx >> kTurnedCellShift, cy = ty >> kTurnedCellShift;
+        return cx < src.cellsW && cy < src.cellsH &&
+               src.clearAround[static_cast<size_t>(cy) * static_cast<size_t>(src.cellsW) +
+                               static_cast<size_t>(cx)];
+    };
+    constexpr double kOne = 65536.0;
+    const int32_t du = static_cast<int32_t>(std::lround(m.a * kOne)),
+                  dv = static_cast<int32_t>(std::lround(m.b * kOne));
+    // In a clear cell every point less than a cell away reads nothing: that many pixels
+    // along the row can be passed at once.
+    const double reach = std::max(std::abs(m.a), std::abs(m.b));
+    const int jump = src.clearAround && reach > 0.0 ? static_cast<int>((kTurnedCell - 1) / reach) : 0;
+    // The wedge's two edge distances along a row: a = a0 + da * x, b = b0 + db * x.
+    const double da = Cut ? -wedge.turn * wedge.from.y : 0.0, db = Cut ? wedge.turn * wedge.to.y : 0.0;
+    for (int y = y0; y < y1; ++y) {
+        const double cy = y + 0.5;
+        // Source position of the row's pixel x = 0 centre is (u0 + a/2, v0 + b/2).
+        const double u0 = m.c * cy + m.tx, v0 = m.d * cy + m.ty;
+        double lo = x0, hi = x1;
+        if (!clamp) {
+            within(u0, m.a, w, lo, hi);
+            within(v0, m.b, h, lo, hi);
+        }
+        double a0 = 0.0, b0 = 0.0;
+        if constexpr (Cut) {
+            const double dy = cy - wedge.centre.y, dx = 0.5 - wedge.centre.x;
+            a0 = wedge.turn * (wedge.from.x * dy - wedge.from.y * dx);
+            b0 = wedge.turn * (dx * wedge.to.y - dy * wedge.to.x);
+            // Under a half turn a pixel must lie inside both edges; a wider wedge is the
+            // union of the two sides, tested pixel by pixel.
+            if (!wedge.wide) {
+                beyond(a0, da, lo, hi);
+                beyond(b0, db, lo, hi);
+            }
+        }
+        const int from = std::max(x0, static_cast<int>(std::ceil(lo))),
+                  to = std::min(x1, static_cast<int>(std::floor(hi)) + 1);
+        if (from >= to) continue;
+        // Sample positions less half a texel, in 16.16: texel corners are whole numbers.
+        int32_t u = static_cast<int32_t>(std::lround((u0 + m.a * (from + 0.5) - 0.5) * kOne));
+        int32_t v = static_cast<int32_t>(std::lround((v0 + m.b * (from + 0.5) - 0.5) * kOne));
+        uint32_t* out = dst + static_cast<size_t>(y) * static_cast<size_t>(dstStride);
+        // How much of pixel x the wedge shows, as a distance to its nearer edge; below -0.5
+        // nothing.
+        auto inside = [&](int x) -> float {
+            if constexpr (Cut) {
+                const float a = static_cast<float>(a0 + da * x), b = static_cast<float>(b0 + db * x);
+                return wedge.wide ? std::max(a, b) : std::min(a, b);
+            } else {
+                return 1.0f;
+            }
+        };
+        if (du == 65536 && dv == 0 && (u & 0xffff) == 0 && (v & 0xffff) == 0) {
+            // On whole texels at its own size: a copy, one texel a pixel, a clear cell
+            // passed at once.
+            const int ty = v >> 16;
+            int tx = u >> 16;
+            for (int x = from; x < to;) {
+                int end = std::min(to, x + (kTurnedCell - (tx & (kTurnedCell - 1))));
+                if (cellClear(tx, ty)) {
+                    tx += end - x;
+                    x = end;
+                    continue;
+                }
+                // The run of cells with ink from here.
+                while (end < to && !cellClear(tx + (end - x), ty)) end = std::min(to, end + kTurnedCell);
+                const bool whole =
+                    static_cast<unsigned>(ty) < static_cast<unsigned>(h) && tx >= 0 && tx + (end - x) <= w;
+                const uint32_t* row = whole ? src.pixels + static_cast<size_t>(ty) * stride : nullptr;
+#if defined(__SSE2__)
+                if (row) {
+                    const __m128i k = _mm_set_epi16(static_cast<short>(tint.a), static_cast<short>(tint.r),
+                                                    static_cast<short>(tint.g), static_cast<short>(tint.b),
+                                                    static_cast<short>(tint.a), static_cast<short>(tint.r),
+                                                    static_cast<short>(tint.g), static_cast<short>(tint.b));
+                    for (; x + 4 <= end; x += 4, tx += 4) {
+                        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + tx));
+                        if (_mm_movemask_epi8(_mm_cmpeq_epi32(four, _mm_setzero_si128())) == 0xffff) continue;
+                        if constexpr (Cut) {
+                            // Near the wedge's edges, pixel by pixel.
+                            if (std::min({inside(x), inside(x + 1), inside(x + 2), inside(x + 3)}) < 0.5f) {
+                                for (int i = 0; i < 4; ++i) {
+                                    const float in = inside(x + i);
+                                    if (row[tx + i] != 0 && in > -0.5f)
+                                        put<Tinted, Cut>(out[x + i], row[tx + i], tint, in);
+                                }
+                                continue;
+                            }
+                        }
+                        putFour<Tinted>(out + x, four, k);
+                    }
+                }
+#endif
+                for (; x < end; ++x, ++tx) {
+                    const uint32_t t = row ? row[tx] : texel(tx, ty);
+                    if (t == 0) continue;
+                    const float in = inside(x);
+                    if (Cut && in <= -0.5f) continue;
+                    put<Tinted, Cut>(out[x], t, tint, in);
+                }
+            }
+            continue;
+        }
+        for (int x = from; x < to; ++x, u += du, v += dv) {
+            const float in = inside(x);
+            if (Cut && in <= -0.5f) continue;
+            const int tx = u >> 16, ty = v >> 16;
+            if (jump > 1 && cellClear(tx, ty)) {
+                const int n = std::min(jump, to - x) - 1;
+                x += n;
+                u += du * n;
+                v += dv * n;
+                continue;
+            }
+            // The 2 x 2 texels, each pair as one word, left texel low.
+            uint64_t top, bottom;
+            if (static_cast<unsigned>(tx) < static_cast<unsigned>(w - 1) &&
+                static_cast<unsigned>(ty) < static_cast<unsigned>(h - 1)) {
+                const uint32_t* p = src.pixels + static_cast<size_t>(ty) * stride + static_cast<size_t>(tx);
+                std::memcpy(&top, p, sizeof top);
+                std::memcpy(&bottom, p + stride, sizeof bottom);
+            } else {
+                top = texel(tx, ty) | static_cast<uint64_t>(texel(tx + 1, ty)) << 32;
+                bottom = texel(tx, ty + 1) | static_cast<uint64_t>(texel(tx + 1, ty + 1)) << 32;
+            }
+            if ((top | bottom) == 0) continue;
+            const uint32_t fx = (static_cast<uint32_t>(u) >> 8) & 0xffu,
+                           fy = (static_cast<uint32_t>(v) >> 8) & 0xffu;
+            putSample<Tinted, Cut>(out[x], top, bottom, fx, fy, tint, in);
+        }
+    }
+}
+
 }  // namespace
 
 TurnedTint TurnedTint::of(Color c) {
@@ -62,100 +319,16 @@ TurnedTint TurnedTint::of(Color c) {
 
 void drawTurned(const TurnedSource& src, const Affine& m, uint32_t* dst, int dstStride, int x0, int y0,
                 int x1, int y1, TurnedTint tint, const TurnedWedge& wedge) {
-    const int w = src.width, h = src.height;
-    if (w <= 0 || h <= 0 || tint.a == 0) return;
-    const bool clamp = src.clampEdges;
-    auto texel = [&](int x, int y) -> uint32_t {
-        if (static_cast<unsigned>(x) >= static_cast<unsigned>(w) ||
-            static_cast<unsigned>(y) >= static_cast<unsigned>(h)) {
-            if (!clamp) return 0u;
-            x = std::clamp(x, 0, w - 1);
-            y = std::clamp(y, 0, h - 1);
-        }
-        return src.pixels[static_cast<size_t>(y) * static_cast<size_t>(src.stride) + static_cast<size_t>(x)];
-    };
-    const bool plain = tint.none();
-    constexpr double kOne = 65536.0;
-    const int32_t du = static_cast<int32_t>(std::lround(m.a * kOne)),
-                  dv = static_cast<int32_t>(std::lround(m.b * kOne));
-    // In a clear cell every point less than a cell away reads nothing: that many pixels
-    // along the row can be passed at once.
-    const double reach = std::max(std::abs(m.a), std::abs(m.b));
-    const int jump = src.clearAround && reach > 0.0 ? static_cast<int>((kTurnedCell - 1) / reach) : 0;
-    for (int y = y0; y < y1; ++y) {
-        const double cy = y + 0.5;
-        // Source position of the row's pixel x = 0 centre is (u0 + a/2, v0 + b/2).
-        const double u0 = m.c * cy + m.tx, v0 = m.d * cy + m.ty;
-        double lo = x0, hi = x1;
-        if (!clamp) {
-            within(u0, m.a, w, lo, hi);
-            within(v0, m.b, h, lo, hi);
-        }
-        const int from = std::max(x0, static_cast<int>(std::ceil(lo))),
-                  to = std::min(x1, static_cast<int>(std::floor(hi)) + 1);
-        if (from >= to) continue;
-        // Sample positions less half a texel, in 16.16: texel corners are whole numbers.
-        int32_t u = static_cast<int32_t>(std::lround((u0 + m.a * (from + 0.5) - 0.5) * kOne));
-        int32_t v = static_cast<int32_t>(std::lround((v0 + m.b * (from + 0.5) - 0.5) * kOne));
-        uint32_t* out = dst + static_cast<size_t>(y) * static_cast<size_t>(dstStride);
-        // Tinted, cut to the wedge and laid over the pixel.
-        auto put = [&](int x, uint32_t s) {
-            if (!plain) s = tinted(s, tint);
-            if (wedge.on) {
-                // Signed distances to the two edges, inside positive; half a pixel of blend.
-                const float dx = static_cast<float>(x) + 0.5f - wedge.centre.x;
-                const float dy = static_cast<float>(y) + 0.5f - wedge.centre.y;
-                const float a = wedge.turn * (wedge.from.x * dy - wedge.from.y * dx);
-                const float b = wedge.turn * (dx * wedge.to.y - dy * wedge.to.x);
-                const float inside = wedge.wide ? std::max(a, b) : std::min(a, b);
-                if (inside <= -0.5f) return;
-                if (inside < 0.5f) s = scale(s, static_cast<uint32_t>((inside + 0.5f) * 256.0f));
-            }
-            const uint32_t sa = s >> 24;
-            if (sa == 255)
-                out[x] = s;
-            else if (s != 0)
-                out[x] = s + times255(out[x], 255 - sa);
-        };
-        // In a clear cell: how many pixels to pass, or 0.
-        auto clearRun = [&](int x, int tx, int ty) {
-            if (jump <= 1 || tx < 0 || ty < 0) return 0;
-            const int cx = tx >> kTurnedCellShift, cy = ty >> kTurnedCellShift;
-            if (cx >= src.cellsW || cy >= src.cellsH ||
-                !src.clearAround[static_cast<size_t>(cy) * static_cast<size_t>(src.cellsW) +
-                                 static_cast<size_t>(cx)])
-                return 0;
-            return std::min(jump, to - x) - 1;
-        };
-        if (du == 65536 && dv == 0 && (u & 0xffff) == 0 && (v & 0xffff) == 0) {
-            // On whole texels at its own size: a copy, one texel a pixel.
-            const int ty = v >> 16;
-            for (int x = from, tx = u >> 16; x < to; ++x, ++tx) {
-                if (const int n = clearRun(x, tx, ty)) {
-                    x += n;
-                    tx += n;
-                    continue;
-                }
-                if (const uint32_t t = texel(tx, ty)) put(x, t);
-            }
-            continue;
-        }
-        for (int x = from; x < to; ++x, u += du, v += dv) {
-            const int tx = u >> 16, ty = v >> 16;
-            if (const int n = clearRun(x, tx, ty)) {
-                x += n;
-                u += du * n;
-                v += dv * n;
-                continue;
-            }
-            const uint32_t t00 = texel(tx, ty), t10 = texel(tx + 1, ty), t01 = texel(tx, ty + 1),
-                           t11 = texel(tx + 1, ty + 1);
-            if ((t00 | t10 | t01 | t11) == 0) continue;
-            const uint32_t fx = (static_cast<uint32_t>(u) >> 8) & 0xffu,
-                           fy = (static_cast<uint32_t>(v) >> 8) & 0xffu;
-            put(x, lerp(lerp(t00, t10, fx), lerp(t01, t11, fx), fy));
-        }
-    }
+    if (src.width <= 0 || src.height <= 0 || tint.a == 0) return;
+    const bool tinted = !tint.none();
+    if (tinted && wedge.on)
+        drawRows<true, true>(src, m, dst, dstStride, x0, y0, x1, y1, tint, wedge);
+    else if (tinted)
+        drawRows<true, false>(src, m, dst, dstStride, x0, y0, x1, y1, tint, wedge);
+    else if (wedge.on)
+        drawRows<false, true>(src, m, dst, dstStride, x0, y0, x1, y1, tint, wedge);
+    else
+        drawRows<false, false>(src, m, dst, dstStride, x0, y0, x1, y1, tint, wedge);
 }
 
 }  // namespace spin
