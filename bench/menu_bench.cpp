@@ -32,6 +32,7 @@
 #include "gameplay/Controller.hpp"
 #include "persistence/PrefKeys.hpp"
 #include "platform/SceneObject.hpp"
+#include "platform/ui/ScrollView.hpp"
 #include "scenes/SceneList.hpp"
 
 namespace spin {
@@ -261,15 +262,23 @@ void BM_MenuFrameLevelGridScrolling(benchmark::State& state) {
     engine->step();
     MainMenuManager::instance->OnButtonClick("Play");
     SoftwareCanvas canvas(engine->assetStore(), engine->log(), kWidth, kHeight);
-    // The wheel scrolls the grid down for a second and back up, over and over.
-    auto wheel = [](int frame) {
+    // The wheel scrolls the grid down for a second and back up, over and over, so that every
+    // frame moves it; the range it covers is reported, so that a grid that stood still cannot
+    // pass for a fast one.
+    ScrollView& view = *MainMenuManager::instance->levelScroll;
+    float lowest = 1.0f, highest = 0.0f;
+    auto wheel = [&](int frame) {
+        lowest = std::min(lowest, view.verticalNormalizedPosition());
+        highest = std::max(highest, view.verticalNormalizedPosition());
         InputEvent e;
         e.kind = InputEvent::Kind::Wheel;
         e.position = {0, 0};
-        e.wheel = (frame / 60) % 2 == 0 ? 80.0f : -80.0f;
+        e.wheel = (frame / 60) % 2 == 0 ? 40.0f : -40.0f;  // a second never reaches an end
         return std::vector<InputEvent>{e};
     };
     frameTimes(*engine, canvas, 240, wheel);  // warm: every label drawn once
+    lowest = 1.0f;
+    highest = 0.0f;
     auto empty = makeEngine(emptyScenes());
     empty->start();
     SoftwareCanvas emptyCanvas(empty->assetStore(), empty->log(), kWidth, kHeight);
@@ -300,6 +309,7 @@ void BM_MenuFrameLevelGridScrolling(benchmark::State& state) {
         state.counters["ratio_p99_sdl"] = percentile(ours, 0.99) * 1e3 / sdl99;
     }
     state.counters["text_rasterised"] = static_cast<double>(rasterised);
+    state.counters["grid_travel"] = highest - lowest;
 }
 BENCHMARK(BM_MenuFrameLevelGridScrolling)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -282,6 +282,35 @@ TEST(MenuGrid, TheScrollingKeysMoveTheGrid) {
     EXPECT_FLOAT_EQ(view.verticalNormalizedPosition(), 1.0f);
 }
 
+TEST(MenuGrid, TheWheelAndADragScrollTheGridAndADragStartsNoLevel) {
+    MenuFixture f(30);
+    f.prefs().writeText(keys::kFirstTimeEnterToGameD, "No");  // no chooser over the grid
+    f.prefs().writeInt(keys::kLevels, 29);                     // every level open
+    MainMenuManager& m = f.openMenu();
+    m.OnButtonClick("Play");
+    f.h().run(0.5);
+    ScrollView& view = *m.levelScroll;
+    ASSERT_FLOAT_EQ(view.verticalNormalizedPosition(), 1.0f);
+    InputEvent wheel;
+    wheel.kind = InputEvent::Kind::Wheel;
+    wheel.position = view.object().position();
+    wheel.wheel = 200.0f;
+    f.h().frame({wheel});
+    const float afterWheel = view.verticalNormalizedPosition();
+    EXPECT_LT(afterWheel, 1.0f) << "the wheel scrolls down the grid";
+
+    // A drag that starts on a level moves the grid on and starts nothing.
+    const Vec2 from = levelButton(m, 10)->object().position();
+    ASSERT_EQ(f.h().engine().ui().hitTest(from), &levelButton(m, 10)->object());
+    f.h().frame({down(from)});
+    for (int i = 1; i <= 5; ++i) f.h().frame({moveTo(from + Vec2{0, 50.0f * i})});
+    f.h().frame({up(from + Vec2{0, 250})});
+    f.h().frames(30);
+    EXPECT_LT(view.verticalNormalizedPosition(), afterWheel - 0.1f);
+    EXPECT_EQ(f.activeScene(), "MainMenu");
+    EXPECT_FALSE(f.prefs().exists(keys::kCurrentLevel));
+}
+
 TEST(MenuGrid, ALevelClickStoresTheChoiceAndStartsThePlayScene) {
     MenuFixture f(3);
     f.prefs().writeInt(keys::kCountDownLevels, 2);
