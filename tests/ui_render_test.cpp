@@ -7,6 +7,8 @@
 
 #include "backends/headless/HeadlessBackend.hpp"
 #include "backends/sdl/SoftwareCanvas.hpp"
+#include "engine/assets/AssetStore.hpp"
+#include "engine/assets/SpriteBitmap.hpp"
 #include "engine/assets/SvgRaster.hpp"
 #include "engine/render/DrawList.hpp"
 #include "platform/ui/Button.hpp"
@@ -309,57 +311,66 @@ TEST(PhoneText, OnePixelStrokesAreKept) {
     EXPECT_EQ(lost, 0) << "placements that lost the strokes";
 }
 
-// A large picture that one upright object alone shows, scaled, is drawn for the size it is
-// shown at and copied: every pixel is the picture's own, not a resampled one. Fine rings
-// tell the two apart. Shown twice, the same sprite keeps to the canvas scale.
-TEST(ShownSize, ALargeSpriteShownScaledIsDrawnForItsSize) {
+// A large, mostly clear picture that one upright object alone shows, scaled, is drawn for
+// the size it is shown at once that size has held for a moment, and copied: every pixel is
+// the picture's own, not a resampled one (fine rings tell the two apart). A size that keeps
+// changing is not drawn anew at each step; shown twice, the sprite keeps to the canvas scale.
+TEST(ShownSize, ALargeSparseSpriteShownScaledIsDrawnForItsSize) {
     Harness h;
-    const std::string file = h.dataFolder() + "/rings.svg";
+    const std::string file = h.dataFolder() + "/band.svg";
     {
         std::ofstream svg(file);
         svg << "<svg xmlns='http://www.w3.org/2000/svg' width='400' height='400'>";
-        for (int r = 20; r < 200; r += 6)
+        for (int r = 170; r < 196; r += 5)
             svg << "<circle cx='200' cy='200' r='" << r
                 << "' fill='none' stroke='#ffcc40' stroke-width='1.5'/>";
         svg << "</svg>";
     }
-    h.runtime().assets().registerSprite(
-        {"Rings", std::filesystem::relative(file, SPIN_TEST_ASSET_DIR).string(), 400, 400});
+    AssetStore& store = h.engine().assetStore();
+    store.registerSprite({"Band", std::filesystem::relative(file, SPIN_TEST_ASSET_DIR).string(), 400, 400});
+    const Sprite band = store.sprite("Band");
     SceneObject* guide = h.create("Guide");
-    guide->add<Image>()->sprite = h.runtime().assets().sprite("Rings");
-    guide->setLocalScale({1.3f, 1.3f});
-    h.frame();
+    guide->add<Image>()->sprite = band;
+    SoftwareCanvas canvas{store, h.engine().log()};
+    auto show = [&](float scale, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            guide->setLocalScale({scale, scale});
+            h.frame();
+            canvas.draw(h.engine());
+        }
+        const SpriteBitmap* held = store.heldBitmap(band);
+        return held ? held->image.width : 0;
+    };
+    EXPECT_EQ(show(1.3f, 1), 400) << "first drawn at the canvas scale";
+    EXPECT_EQ(show(1.3f, 15), 520);
 
-    SoftwareCanvas canvas{h.engine().assetStore(), h.engine().log()};
     std::string why;
     const auto want = rasterizeSvgArgb(file, 520, 520, &why);
     ASSERT_TRUE(want) << why;
-    // Over black the painted colour is the premultiplied one.
-    auto differing = [&] {
-        const SDL_Surface* s = canvas.surface();
-        int n = 0;
-        for (int y = 0; y < 520; ++y)
-            for (int x = 0; x < 520; ++x) {
-                const uint32_t got =
-                    static_cast<const uint32_t*>(s->pixels)[(700 + y) * (s->pitch / 4) + 280 + x];
-                const uint32_t exp = want->pixels[static_cast<size_t>(y) * 520 + static_cast<size_t>(x)];
-                for (int k = 0; k < 3; ++k)
-                    if (std::abs(int(got >> (8 * k) & 0xff) - int(exp >> (8 * k) & 0xff)) > 1) {
-                        ++n;
-                        break;
-                    }
-            }
-        return n;
-    };
-    canvas.draw(h.engine());
-    EXPECT_EQ(differing(), 0) << "resampled, not drawn for its size";
+    const SDL_Surface* s = canvas.surface();
+    int differing = 0;
+    for (int y = 0; y < 520; ++y)
+        for (int x = 0; x < 520; ++x) {
+            // Over black the painted colour is the premultiplied one.
+            const uint32_t got =
+                static_cast<const uint32_t*>(s->pixels)[(700 + y) * (s->pitch / 4) + 280 + x];
+            const uint32_t exp = want->pixels[static_cast<size_t>(y) * 520 + static_cast<size_t>(x)];
+            for (int k = 0; k < 3; ++k)
+                if (std::abs(int(got >> (8 * k) & 0xff) - int(exp >> (8 * k) & 0xff)) > 1) {
+                    ++differing;
+                    break;
+                }
+        }
+    EXPECT_EQ(differing, 0) << "resampled, not drawn for its size";
+
+    for (int i = 1; i <= 20; ++i)
+        EXPECT_EQ(show(1.3f + 0.01f * static_cast<float>(i), 1), 520) << "growing, step " << i;
+    EXPECT_EQ(show(1.5f, 15), 600) << "followed once it held";
 
     SceneObject* twin = h.create("Twin");
-    twin->add<Image>()->sprite = h.runtime().assets().sprite("Rings");
+    twin->add<Image>()->sprite = band;
     twin->setPosition({0, 700});
-    h.frame();
-    canvas.draw(h.engine());
-    EXPECT_GT(differing(), 1000) << "a sprite shown twice is drawn at the canvas scale";
+    EXPECT_EQ(show(1.5f, 2), 400) << "a sprite shown twice is drawn at the canvas scale";
     EXPECT_FALSE(h.logContains("error"));
 }
 

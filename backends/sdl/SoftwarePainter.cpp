@@ -333,7 +333,7 @@ void SoftwarePainter::paint(const DrawList& list, const PixelTarget& target, con
         intersect({roundPx(cp.x), roundPx(cp.y), roundPx(cp.x + cp.w), roundPx(cp.y + cp.h)}, f.target);
 
     f.backdrop = sceneBackdrop(list);
-    followShownSizes(list, f.spriteScale);
+    followShownSizes(list, f.backdrop, f.spriteScale);
     bars(list, f);
     // Everything else stays inside the canvas. An opaque background picture covers it all,
     // so the colour under it would never show.
@@ -367,7 +367,7 @@ void SoftwarePainter::paint(const DrawList& list, const PixelTarget& target, con
         }
 }
 
-void SoftwarePainter::followShownSizes(const DrawList& list, float spriteScale) {
+void SoftwarePainter::followShownSizes(const DrawList& list, const DrawCommand* backdrop, float spriteScale) {
     uses_.clear();
     for (const DrawCommand& c : list.commands)
         if (c.kind == DrawCommand::Kind::Image && c.sprite) ++uses_[c.sprite.id];
@@ -381,6 +381,10 @@ void SoftwarePainter::followShownSizes(const DrawList& list, float spriteScale) 
         auto it = shown_.find(c.sprite.id);
         if (it == shown_.end()) {
             if (w * h < kShownAtSizeArea) continue;
+            // Worth it for a picture that covers the canvas and for one that is mostly clear,
+            // whose cells with ink alone are then laid down; known once it has been drawn.
+            const SpriteBitmap* drawn = assets_.heldBitmap(c.sprite);
+            if (&c != backdrop && !(drawn && drawn->sparse)) continue;
             it = shown_.emplace(c.sprite.id, ShownSize{}).first;
         }
         ShownSize& s = it->second;
@@ -390,12 +394,14 @@ void SoftwarePainter::followShownSizes(const DrawList& list, float spriteScale) 
             s.shared = true;
             continue;
         }
-        if (s.w == 0 || (w == s.w && h == s.h)) {
+        if (&c == backdrop || (w == s.w && h == s.h)) {
+            // The background never plays an animation: followed at once.
             s.w = s.pendingW = w;
             s.h = s.pendingH = h;
             s.frames = 0;
         } else if (w != s.pendingW || h != s.pendingH) {
-            // A size that changes from frame to frame (an animation) is not drawn at each step.
+            // A size that changes from frame to frame (an animation) is not drawn at each
+            // step: it must hold for a moment first.
             s.pendingW = w;
             s.pendingH = h;
             s.frames = 0;

@@ -68,7 +68,7 @@ private:
     const SpriteBitmap* bitmapFor(const DrawCommand& c, const Frame& f);
     union pixman_image* layFlat(const DrawCommand& c, const SpriteBitmap& b, int w, int h);
 
-    void followShownSizes(const DrawList& list, float spriteScale);
+    void followShownSizes(const DrawList& list, const DrawCommand* backdrop, float spriteScale);
 
     AssetStore& assets_;
     Log& log_;
@@ -80,10 +80,11 @@ private:
         uint64_t used = 0;
     };
     std::unordered_map<uint64_t, Upright> uprights_;
-    // Large sprites that one upright command alone shows are drawn at the size they are
-    // shown at (the background, a scaled guide ring), so that they are copied rather than
-    // resampled. A new size is followed once it has held for a moment, as the output's scale
-    // is; a sprite once shown twice, sliced or turned keeps to the sprite scale.
+    // Large sprites that one upright command alone shows, the scene's background and mostly
+    // clear pictures (a scaled guide ring), are drawn at the size they are shown at, so that
+    // they are copied rather than resampled. A new size is followed once it has held for a
+    // moment (the background's at once); a sprite once shown twice, sliced or turned keeps
+    // to the sprite scale.
     struct ShownSize {
         int w = 0, h = 0;
         int pendingW = 0, pendingH = 0, frames = 0;

@@ -206,6 +206,11 @@ const SpriteBitmap* AssetStore::spriteBitmapSized(Sprite s, int w, int h) {
     return e.bitmap.get();
 }
 
+const SpriteBitmap* AssetStore::heldBitmap(Sprite s) const {
+    if (s.id < 0 || s.id >= static_cast<int>(sprites_.size())) return nullptr;
+    return sprites_[static_cast<size_t>(s.id)].bitmap.get();
+}
+
 void AssetStore::releaseBitmap(Sprite s) {
     if (s.id >= 0 && s.id < static_cast<int>(sprites_.size())) sprites_[static_cast<size_t>(s.id)].bitmap.reset();
 }

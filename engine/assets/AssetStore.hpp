@@ -51,6 +51,9 @@ public:
     // The same at exactly w x h pixels, for a picture shown stretched and nowhere else (the
     // scene's background): it is then copied, not resampled.
     const SpriteBitmap* spriteBitmapSized(Sprite sprite, int w, int h);
+    // The sprite's pixels as last drawn, at whatever size; nullptr when none are held. Draws
+    // nothing.
+    const SpriteBitmap* heldBitmap(Sprite sprite) const;
     // Frees the sprite's pixels once a painter holds its own copy (a GPU texture).
     void releaseBitmap(Sprite sprite);
     // Keeps drawn sprites in `folder` between runs (engine/assets/SpriteCache.hpp); empty:
