@@ -7,6 +7,7 @@
 
 #include "backends/headless/HeadlessBackend.hpp"
 #include "backends/sdl/SoftwareCanvas.hpp"
+#include "backends/sdl/SoftwarePainter.hpp"
 #include "engine/assets/AssetStore.hpp"
 #include "engine/assets/SpriteBitmap.hpp"
 #include "engine/assets/SvgRaster.hpp"
@@ -372,6 +373,41 @@ TEST(ShownSize, ALargeSparseSpriteShownScaledIsDrawnForItsSize) {
     twin->setPosition({0, 700});
     EXPECT_EQ(show(1.5f, 2), 400) << "a sprite shown twice is drawn at the canvas scale";
     EXPECT_FALSE(h.logContains("error"));
+}
+
+// A label whose scale changes from frame to frame (a panel popping in) renders nothing new
+// while it moves: it is drawn from its rendering at rest size. Once it holds a scale, or when
+// a frame is painted on its own, it is rendered at the size it is shown at, as sharp as a
+// label of that size.
+TEST(MovingText, RendersNothingWhileItsScaleChangesAndIsSharpOnceStill) {
+    Harness h;
+    SoftwareCanvas canvas{h.engine().assetStore(), h.engine().log(), 540, 960};
+    int64_t frame = 0;
+    auto paint = [&](float scale, float size, bool alone = false) {
+        DrawList list;
+        list.frame = alone ? -1 : ++frame;
+        DrawCommand c;
+        c.kind = DrawCommand::Kind::Text;
+        c.transform = {scale, 0, 0, scale, 0, 0};
+        c.rect = {-400, -60, 800, 120};
+        c.text = 0;
+        list.commands.push_back(c);
+        list.texts.push_back({{{"Stage complete", Color{1, 1, 1, 1}, size, true}}});
+        canvas.paint(list);
+        const auto* px = static_cast<const uint32_t*>(canvas.surface()->pixels);
+        return std::vector<uint32_t>(px, px + 540 * 960);
+    };
+    auto renders = [&] { return canvas.painter().textRenderCount(); };
+    paint(0.5f, 64.0f);
+    const size_t first = renders();
+    for (int i = 1; i <= 20; ++i) paint(0.5f + 0.03f * static_cast<float>(i), 64.0f);
+    EXPECT_LE(renders(), first + 1) << "rendered anew while it moved (once at rest size is enough)";
+
+    const std::vector<uint32_t> exact = paint(1.0f, 64.0f * 1.1f);
+    std::vector<uint32_t> still;
+    for (int i = 0; i < 8; ++i) still = paint(1.1f, 64.0f);
+    EXPECT_EQ(still, exact) << "still, not drawn as a label of its shown size";
+    EXPECT_EQ(paint(1.1f, 64.0f, true), exact) << "a frame of its own";
 }
 
 }  // namespace

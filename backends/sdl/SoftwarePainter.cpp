@@ -356,7 +356,8 @@ void SoftwarePainter::paint(const DrawList& list, const PixelTarget& target, con
     }
     pixman_image_unref(f.dst);
     text_->endFrame();
-    if (frame_ % 120 == 0)
+    if (frame_ % 120 == 0) {
+        std::erase_if(textMotion_, [&list](const auto& m) { return list.frame - m.second.frame > 240; });
         for (auto it = uprights_.begin(); it != uprights_.end();) {
             if (frame_ - it->second.used > 240) {
                 pixman_image_unref(it->second.image);
@@ -365,6 +366,7 @@ void SoftwarePainter::paint(const DrawList& list, const PixelTarget& target, con
                 ++it;
             }
         }
+    }
 }
 
 void SoftwarePainter::followShownSizes(const DrawList& list, const DrawCommand* backdrop, float spriteScale) {
@@ -650,9 +652,29 @@ void SoftwarePainter::text(const DrawCommand& c, const DrawList& list, Frame& f)
     const Vec2 s = c.transform.scale();
     const float objectScale = std::sqrt(std::abs(s.x * s.y));
     if (objectScale <= 0.0f) return;
-    const float ppu = f.view.scale * objectScale;
-    const std::vector<TextPiece>& pieces = text_->layout(list.texts[static_cast<size_t>(c.text)],
-                                                         c.rect.w * ppu, c.rect.h * ppu, ppu, list.language);
+    const DrawText& block = list.texts[static_cast<size_t>(c.text)];
+    // While its scale keeps changing from frame to frame (a panel popping in), a label is
+    // drawn from its rendering at rest size, scaled: an animation then renders nothing new,
+    // and the rest size is the one it usually ends at. Still, or painted on its own (a
+    // screenshot), it is rendered at the size it is shown at.
+    bool still = std::abs(objectScale - 1.0f) < 1e-3f || list.frame < 0;
+    if (!still) {
+        std::string key = std::to_string(std::lround(c.rect.w)) + "x" + std::to_string(std::lround(c.rect.h));
+        for (const StyledRun& run : block.runs) key += "|" + run.text;
+        TextMotion& m = textMotion_[key];
+        if (m.frame != list.frame) {
+            const bool moving = m.frame + 1 == list.frame && m.scale != objectScale;
+            m.frames = m.frame + 1 != list.frame ? kTextStillFrames : moving ? 0 : m.frames + 1;
+        } else if (m.scale != objectScale) {
+            m.frames = 0;  // the same label twice in a frame, at two scales
+        }
+        m.scale = objectScale;
+        m.frame = list.frame;
+        still = m.frames >= kTextStillFrames;
+    }
+    const float ppu = f.view.scale * (still ? objectScale : 1.0f);
+    const std::vector<TextPiece>& pieces =
+        text_->layout(block, c.rect.w * ppu, c.rect.h * ppu, ppu, list.language);
     const Affine toPx = f.toPixels * c.transform;
     for (const TextPiece& p : pieces) {
         SDL_Surface* surface = p.surface;

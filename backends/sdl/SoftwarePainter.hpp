@@ -15,6 +15,7 @@
 // list's background colour, darkened.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 
 #include "engine/render/CanvasView.hpp"
@@ -94,6 +95,15 @@ private:
     static constexpr int kShownSettleFrames = 12;
     std::unordered_map<int, ShownSize> shown_;
     std::unordered_map<int, int> uses_;  // this frame's commands by sprite
+    // How many frames each label scaled away from its rest size has kept its scale, by its
+    // text and box.
+    struct TextMotion {
+        float scale = 1.0f;
+        int frames = 0;
+        int64_t frame = -2;  // the last frame it was drawn in
+    };
+    static constexpr int kTextStillFrames = 6;
+    std::unordered_map<std::string, TextMotion> textMotion_;
     uint64_t frame_ = 0;
     SettledScale spriteScale_;
     int composites_ = 0;

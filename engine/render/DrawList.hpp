@@ -2,6 +2,7 @@
 // One frame as a flat list of drawing commands, in the order they are painted. Built from
 // the loaded scenes by buildDrawList, executed by a painter (backends/sdl/SdlPainter).
 // Everything is in canvas units (1080 x 1920, origin at the centre, y up).
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,9 @@ struct DrawList {
     std::vector<DrawText> texts;
     Color background{0.0f, 0.0f, 0.0f, 1.0f};
     std::string language = "en";  // picks the Han face
+    // The engine frame it shows; painters tell motion from consecutive frames. -1: a list of
+    // its own, each paint of it standing alone.
+    int64_t frame = -1;
 
     void clear() {
         commands.clear();

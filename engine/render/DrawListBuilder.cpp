@@ -40,6 +40,7 @@ public:
     void run() {
         out_.clear();
         out_.language = engine_.textLanguage();
+        out_.frame = engine_.time().frameCount();
         // A button's target may be drawn before the button (on a parent or an earlier
         // sibling, or added to the object before it), so every tint is known before anything
         // is emitted.
