@@ -303,15 +303,30 @@ void BM_DesktopDemo(benchmark::State& state) {
 }
 BENCHMARK(BM_DesktopDemo)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The play scene on its first stage (the test fixtures' until stages ship).
+// The play scene on its first stage (0), the lightest, and on its last (1), among the
+// busiest.
 void BM_DesktopPlayScene(benchmark::State& state) {
     DataFolder data;
     std::vector<std::string> game{gameBinary()};
-    if (!fs::exists(std::string(SPIN_TEST_ASSET_DIR) + "/Stages/Stage1.json"))
+    int stages = 0;
+    while (
+        fs::exists(std::string(SPIN_TEST_ASSET_DIR) + "/Stages/Stage" + std::to_string(stages + 1) + ".json"))
+        ++stages;
+    if (stages == 0) {
         game.insert(game.end(), {"--assets", std::string(SPIN_SOURCE_DIR) + "/tests/fixtures/play"});
-    game.insert(game.end(), {"--stage", "1"});
+        stages = 1;
+    }
+    const int stage = state.range(0) == 0 ? 1 : stages;
+    game.insert(game.end(), {"--stage", std::to_string(stage)});
     framesAgainstAnchor(state, game, data);
+    state.counters["stage"] = stage;
 }
-BENCHMARK(BM_DesktopPlayScene)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DesktopPlayScene)
+    ->ArgName("last")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "backends/headless/HeadlessBackend.hpp"
+#include "backends/sdl/SdlText.hpp"
 #include "backends/sdl/SoftwareCanvas.hpp"
 #include "backends/sdl/SoftwarePainter.hpp"
 #include "engine/assets/AssetStore.hpp"
@@ -375,10 +376,9 @@ TEST(ShownSize, ALargeSparseSpriteShownScaledIsDrawnForItsSize) {
     EXPECT_FALSE(h.logContains("error"));
 }
 
-// A label whose scale changes from frame to frame (a panel popping in) renders nothing new
-// while it moves: it is drawn from its rendering at rest size. Once it holds a scale, or when
-// a frame is painted on its own, it is rendered at the size it is shown at, as sharp as a
-// label of that size.
+// A label scaled away from its rest size (a panel popping in) renders once, at rest size, and
+// nothing new while its scale changes. Once it holds a scale, or when a frame is painted on
+// its own, it is rendered at the size it is shown at, as sharp as a label of that size.
 TEST(MovingText, RendersNothingWhileItsScaleChangesAndIsSharpOnceStill) {
     Harness h;
     SoftwareCanvas canvas{h.engine().assetStore(), h.engine().log(), 540, 960};
@@ -401,13 +401,30 @@ TEST(MovingText, RendersNothingWhileItsScaleChangesAndIsSharpOnceStill) {
     paint(0.5f, 64.0f);
     const size_t first = renders();
     for (int i = 1; i <= 20; ++i) paint(0.5f + 0.03f * static_cast<float>(i), 64.0f);
-    EXPECT_LE(renders(), first + 1) << "rendered anew while it moved (once at rest size is enough)";
+    EXPECT_EQ(renders(), first) << "rendered anew while it moved";
 
     const std::vector<uint32_t> exact = paint(1.0f, 64.0f * 1.1f);
     std::vector<uint32_t> still;
     for (int i = 0; i < 8; ++i) still = paint(1.1f, 64.0f);
     EXPECT_EQ(still, exact) << "still, not drawn as a label of its shown size";
     EXPECT_EQ(paint(1.1f, 64.0f, true), exact) << "a frame of its own";
+}
+
+// A label fading in keeps its layout from frame to frame; only its pieces' colours follow.
+TEST(TextLayoutCache, AFadingLabelIsLaidOutOnceAndItsPiecesFollowItsColour) {
+    Log log;
+    SdlText text(nullptr, log);
+    DrawText block{{{"Level failed", Color{1, 1, 1, 0.1f}, 40.0f, true}}};
+    ASSERT_FALSE(text.layout(block, 400, 80, 1.0f, "en").empty());
+    const size_t made = text.layoutCount();
+    for (int i = 2; i <= 10; ++i) {
+        block.runs[0].color = Color{1, 0.5f, 0, 0.1f * static_cast<float>(i)};
+        const std::vector<TextPiece>& pieces = text.layout(block, 400, 80, 1.0f, "en");
+        ASSERT_FALSE(pieces.empty());
+        EXPECT_FLOAT_EQ(pieces.front().color.a, 0.1f * static_cast<float>(i));
+        EXPECT_FLOAT_EQ(pieces.front().color.g, 0.5f);
+    }
+    EXPECT_EQ(text.layoutCount(), made) << "laid out again for each step of the fade";
 }
 
 }  // namespace

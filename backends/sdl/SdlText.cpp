@@ -53,9 +53,10 @@ const std::vector<TextPiece>& SdlText::layout(const DrawText& text, float boxW, 
     std::snprintf(buf, sizeof buf, "|%.1f|%.1f|%.4f|%d%d%d|%.3f", boxW, boxH, ppu, int(text.horizontalAlign),
                   int(text.verticalAlign), int(text.flow), text.minScale);
     key += buf;
+    // Colours are left out: a label fading in keeps its layout, and only its pieces' colours
+    // follow.
     for (const StyledRun& r : text.runs) {
-        std::snprintf(buf, sizeof buf, "|%.2f,%.3f,%.3f,%.3f,%.3f,%d|", r.size, r.color.r, r.color.g,
-                      r.color.b, r.color.a, int(r.bold));
+        std::snprintf(buf, sizeof buf, "|%.2f,%d|", r.size, int(r.bold));
         key += buf;
         key += r.text;
     }
@@ -63,9 +64,11 @@ const std::vector<TextPiece>& SdlText::layout(const DrawText& text, float boxW, 
     if (out.used != 0) {
         // Pieces of a cached layout stay alive as long as the layout is used.
         out.used = frame_;
+        for (TextPiece& p : out.pieces) p.color = text.runs[p.run].color;
         return out.pieces;
     }
     out.used = frame_;
+    ++layoutsMade_;
     if (!fonts_.ready()) return out.pieces;
 
     SdlFonts::Metrics metrics = fonts_.metrics(language);
@@ -85,8 +88,8 @@ const std::vector<TextPiece>& SdlText::layout(const DrawText& text, float boxW, 
             if (!f) continue;
             if (const Cached* c = render(f, span.face, span.px, span.text)) {
                 const float top = y + static_cast<float>(line.measures.ascent - TTF_FontAscent(f));
-                out.pieces.push_back(
-                    {c->texture, c->surface, x, top, float(c->w), float(c->h), text.runs[span.run].color});
+                out.pieces.push_back({c->texture, c->surface, x, top, float(c->w), float(c->h),
+                                      text.runs[span.run].color, span.run});
             }
             x += static_cast<float>(span.width);
         }
@@ -106,12 +109,14 @@ void SdlText::endFrame() {
             it = layouts_.erase(it);
             continue;
         }
-        for (auto& p : it->second.pieces) keep[p.texture ? static_cast<const void*>(p.texture) : p.surface] = true;
+        for (auto& p : it->second.pieces)
+            keep[p.texture ? static_cast<const void*>(p.texture) : p.surface] = true;
         ++it;
     }
     for (auto it = pieces_.begin(); it != pieces_.end();) {
         const Cached& c = it->second;
-        if (frame_ - c.used > 240 && !keep.count(c.texture ? static_cast<const void*>(c.texture) : c.surface)) {
+        if (frame_ - c.used > 240 &&
+            !keep.count(c.texture ? static_cast<const void*>(c.texture) : c.surface)) {
             release(it->second);
             it = pieces_.erase(it);
         } else {

@@ -27,6 +27,7 @@ struct TextPiece {
     SDL_Surface* surface = nullptr;
     float x = 0, y = 0, w = 0, h = 0;
     Color color;
+    size_t run = 0;  // the block's run it shows
 };
 
 class SdlText {
@@ -48,6 +49,8 @@ public:
     size_t cachedPieces() const { return pieces_.size(); }
     // Pieces rendered since the start (cache misses): a steady frame adds none.
     size_t renderCount() const { return renders_; }
+    // Blocks laid out since the start (cache misses): a label fading in adds none.
+    size_t layoutCount() const { return layoutsMade_; }
 
 private:
     struct Cached {
@@ -71,6 +74,7 @@ private:
     std::unordered_map<std::string, CachedLayout> layouts_;
     uint64_t frame_ = 1;
     size_t renders_ = 0;
+    size_t layoutsMade_ = 0;
 };
 
 }  // namespace spin

@@ -653,10 +653,10 @@ void SoftwarePainter::text(const DrawCommand& c, const DrawList& list, Frame& f)
     const float objectScale = std::sqrt(std::abs(s.x * s.y));
     if (objectScale <= 0.0f) return;
     const DrawText& block = list.texts[static_cast<size_t>(c.text)];
-    // While its scale keeps changing from frame to frame (a panel popping in), a label is
-    // drawn from its rendering at rest size, scaled: an animation then renders nothing new,
-    // and the rest size is the one it usually ends at. Still, or painted on its own (a
-    // screenshot), it is rendered at the size it is shown at.
+    // A label scaled away from its rest size is drawn from its rendering at rest size, scaled,
+    // until it has held its scale for a moment: a panel popping in then renders each label
+    // once, at the size it usually ends at. Still, or painted on its own (a screenshot), it
+    // is rendered at the size it is shown at.
     bool still = std::abs(objectScale - 1.0f) < 1e-3f || list.frame < 0;
     if (!still) {
         std::string key = std::to_string(std::lround(c.rect.w)) + "x" + std::to_string(std::lround(c.rect.h));
@@ -664,7 +664,7 @@ void SoftwarePainter::text(const DrawCommand& c, const DrawList& list, Frame& f)
         TextMotion& m = textMotion_[key];
         if (m.frame != list.frame) {
             const bool moving = m.frame + 1 == list.frame && m.scale != objectScale;
-            m.frames = m.frame + 1 != list.frame ? kTextStillFrames : moving ? 0 : m.frames + 1;
+            m.frames = m.frame + 1 != list.frame || moving ? 0 : m.frames + 1;
         } else if (m.scale != objectScale) {
             m.frames = 0;  // the same label twice in a frame, at two scales
         }
