@@ -38,6 +38,8 @@ struct Expect {
     int bursts = 0;
     int breaks = 0;
     int ballsUsed = 0;
+    int pointSounds = 0;                        // a point collected or an orange target armed
+    int gemSounds = 0;                          // a gem collected
     std::string armed;                          // mostRecentCollidedObject, "" none or collected
     std::map<std::string, std::string> tags;    // stage part -> tag afterwards
     std::vector<std::string> removed;           // stage parts gone afterwards
@@ -58,6 +60,7 @@ TEST_P(ContactTable, CountersTagsAndEffectsFollowTheRules) {
     PlayFixture f({{5, contactStage()}});
     f.open(5);
     Controller& c = f.c();
+    const size_t pointSounds = f.plays("point.wav"), gemSounds = f.plays("gem.wav");
     for (const auto& contacts : k.balls) {
         ShootBall& ball = f.ball();
         for (const auto& name : contacts) PlayFixture::touch(ball, f.part(name));
@@ -70,6 +73,8 @@ TEST_P(ContactTable, CountersTagsAndEffectsFollowTheRules) {
     EXPECT_EQ(f.copies("CircleBurst"), e.bursts);
     EXPECT_EQ(f.copies("BallBreak"), e.breaks);
     EXPECT_EQ(c.ballsLeft, 10 - e.ballsUsed);
+    EXPECT_EQ(f.plays("point.wav") - pointSounds, static_cast<size_t>(e.pointSounds));
+    EXPECT_EQ(f.plays("gem.wav") - gemSounds, static_cast<size_t>(e.gemSounds));
     EXPECT_EQ(c.DestroyedBalls, 10 - e.ballsUsed);
     EXPECT_EQ(f.copies("Ball"), static_cast<int>(k.balls.size()) - e.ballsUsed);
     EXPECT_EQ(c.mostRecentCollidedObject ? c.mostRecentCollidedObject->name() : "", e.armed);
@@ -86,56 +91,99 @@ const Case kCases[] = {
     {"WallBouncesWithBurst", {{"W1"}}, {.bursts = 1}},
     {"UntaggedBouncesQuietly", {{"U1"}}, {}},
     {"TrapUsesTheBallUpQuietly", {{"T1"}}, {.breaks = 1, .ballsUsed = 1}},
-    {"PointIsCountedAndRemoved", {{"G1"}}, {.points = 1, .bursts = 1, .breaks = 1, .ballsUsed = 1, .removed = {"G1"}}},
+    {"PointIsCountedAndRemoved",
+     {{"G1"}},
+     {.points = 1, .bursts = 1, .breaks = 1, .ballsUsed = 1, .pointSounds = 1, .removed = {"G1"}}},
     {"GemIsCountedCreditedAndRemoved",
      {{"D1"}},
-     {.gems = 1, .balance = 1, .bursts = 1, .breaks = 1, .ballsUsed = 1, .removed = {"D1"}}},
+     {.gems = 1, .balance = 1, .bursts = 1, .breaks = 1, .ballsUsed = 1, .gemSounds = 1, .removed = {"D1"}}},
     {"OrangePointIsArmedNotCounted",
      {{"OP1"}},
-     {.bursts = 1, .breaks = 1, .ballsUsed = 1, .armed = "OP1", .tags = {{"OP1", "GreenPoint"}}}},
+     {.bursts = 1,
+      .breaks = 1,
+      .ballsUsed = 1,
+      .pointSounds = 1,
+      .armed = "OP1",
+      .tags = {{"OP1", "GreenPoint"}}}},
     {"OrangeGemIsArmedNotCounted",
      {{"OG1"}},
-     {.bursts = 1, .breaks = 1, .ballsUsed = 1, .armed = "OG1", .tags = {{"OG1", "Diamond"}}}},
+     {.bursts = 1,
+      .breaks = 1,
+      .ballsUsed = 1,
+      .pointSounds = 1,
+      .armed = "OG1",
+      .tags = {{"OG1", "Diamond"}}}},
     // The burst belongs to the first contact only.
     {"UntaggedFirstMeansNoBurstLater",
      {{"U1", "G1"}},
-     {.points = 1, .breaks = 1, .ballsUsed = 1, .removed = {"G1"}}},
+     {.points = 1, .breaks = 1, .ballsUsed = 1, .pointSounds = 1, .removed = {"G1"}}},
     {"WallThenPointBurstsOnce",
      {{"W1", "W1", "G1"}},
-     {.points = 1, .bursts = 1, .breaks = 1, .ballsUsed = 1, .removed = {"G1"}}},
+     {.points = 1, .bursts = 1, .breaks = 1, .ballsUsed = 1, .pointSounds = 1, .removed = {"G1"}}},
     // A used-up ball hears nothing more.
     {"UsedUpBallCountsOnce",
      {{"G1", "G2", "D1"}},
-     {.points = 1, .bursts = 1, .breaks = 1, .ballsUsed = 1, .removed = {"G1"}}},
+     {.points = 1, .bursts = 1, .breaks = 1, .ballsUsed = 1, .pointSounds = 1, .removed = {"G1"}}},
     // Two hits on an orange target.
     {"ArmedPointIsCollectedByTheNextBall",
      {{"OP1"}, {"OP1"}},
-     {.points = 1, .bursts = 2, .breaks = 2, .ballsUsed = 2, .removed = {"OP1"}}},
+     {.points = 1, .bursts = 2, .breaks = 2, .ballsUsed = 2, .pointSounds = 2, .removed = {"OP1"}}},
     {"ArmedGemIsCollectedByTheNextBall",
      {{"OG1"}, {"OG1"}},
-     {.gems = 1, .balance = 1, .bursts = 2, .breaks = 2, .ballsUsed = 2, .removed = {"OG1"}}},
+     {.gems = 1,
+      .balance = 1,
+      .bursts = 2,
+      .breaks = 2,
+      .ballsUsed = 2,
+      .pointSounds = 1,
+      .gemSounds = 1,
+      .removed = {"OG1"}}},
     {"ArmedGemRevertsWhenAnotherPointIsHit",
      {{"OG1"}, {"G1"}},
-     {.points = 1, .bursts = 2, .breaks = 2, .ballsUsed = 2, .armed = "OG1", .tags = {{"OG1", "OrangeGem"}},
+     {.points = 1,
+      .bursts = 2,
+      .breaks = 2,
+      .ballsUsed = 2,
+      .pointSounds = 2,
+      .armed = "OG1",
+      .tags = {{"OG1", "OrangeGem"}},
       .removed = {"G1"}}},
     {"WallKeepsThePointArmed",
      {{"OP1"}, {"W1", "OP1"}},
-     {.points = 1, .bursts = 2, .breaks = 2, .ballsUsed = 2, .removed = {"OP1"}}},
+     {.points = 1, .bursts = 2, .breaks = 2, .ballsUsed = 2, .pointSounds = 2, .removed = {"OP1"}}},
     {"TrapAndUntaggedKeepThePointArmed",
      {{"OP1"}, {"U1", "T1"}, {"OP1"}},
-     {.points = 1, .bursts = 2, .breaks = 3, .ballsUsed = 3, .removed = {"OP1"}}},
+     {.points = 1, .bursts = 2, .breaks = 3, .ballsUsed = 3, .pointSounds = 2, .removed = {"OP1"}}},
     {"AnotherOrangeTakesOverTheArming",
      {{"OP1"}, {"OP2"}},
-     {.bursts = 2, .breaks = 2, .ballsUsed = 2, .armed = "OP2",
+     {.bursts = 2,
+      .breaks = 2,
+      .ballsUsed = 2,
+      .pointSounds = 2,
+      .armed = "OP2",
       .tags = {{"OP1", "OrangePoint"}, {"OP2", "GreenPoint"}}}},
     {"RevertedPointNeedsTwoHitsAgain",
      {{"OP1"}, {"G1"}, {"OP1"}},
-     {.points = 1, .bursts = 3, .breaks = 3, .ballsUsed = 3, .armed = "OP1", .tags = {{"OP1", "GreenPoint"}},
+     {.points = 1,
+      .bursts = 3,
+      .breaks = 3,
+      .ballsUsed = 3,
+      .pointSounds = 3,
+      .armed = "OP1",
+      .tags = {{"OP1", "GreenPoint"}},
       .removed = {"G1"}}},
     {"HitOnAGemDisarmsAPoint",
      {{"OP1"}, {"D1"}},
-     {.gems = 1, .balance = 1, .bursts = 2, .breaks = 2, .ballsUsed = 2, .armed = "OP1",
-      .tags = {{"OP1", "OrangePoint"}}, .removed = {"D1"}}},
+     {.gems = 1,
+      .balance = 1,
+      .bursts = 2,
+      .breaks = 2,
+      .ballsUsed = 2,
+      .pointSounds = 1,
+      .gemSounds = 1,
+      .armed = "OP1",
+      .tags = {{"OP1", "OrangePoint"}},
+      .removed = {"D1"}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Ball, ContactTable, ::testing::ValuesIn(kCases),
