@@ -149,9 +149,12 @@ TEST(Commands, LeavingAndRestartingLoadTheRightSceneAndKeepTheRightRetries) {
         PlayFixture f({{1, kStage}, {4, kStage}, {5, kStage}});
         f.prefs().writeInt(keys::kGameOverExtraPurchase, k.retries);
         f.open(4, k.normalMode, k.tutorial);
-        // "Restart" must write what it holds, not what the store holds.
-        f.prefs().writeInt(keys::kGameOverExtraPurchase, 0);
-        if (k.retries == 0) f.prefs().remove(keys::kGameOverExtraPurchase);
+        // "Restart" must write what it holds, not what the store holds; leaving and the next
+        // stage must clear what the store holds.
+        if (std::string(k.command) == "Restart") {
+            f.prefs().writeInt(keys::kGameOverExtraPurchase, 0);
+            if (k.retries == 0) f.prefs().remove(keys::kGameOverExtraPurchase);
+        }
         f.c().OnButtonClick("Pause");
         f.c().OnButtonClick(k.command);
         f.h().frame();
@@ -300,7 +303,8 @@ TEST(Commands, SkippingNeedsAnUnpassedLevelOutsideTheTutorial) {
         f.open(4, k.normalMode, k.tutorial);
         Controller& c = f.c();
         const int stageNum = c.stageNum;
-        c.collectedDiamonds = 1;
+        // Two gems so far: the record keeps the gems of the attempt, not a star count.
+        c.collectedDiamonds = 2;
         const size_t clicks = f.plays("click.wav");
         c.OnButtonClick("SkipLevelWithGems");
         EXPECT_EQ(f.plays("click.wav") - clicks, k.skipped ? 1u : 0u);
@@ -312,7 +316,7 @@ TEST(Commands, SkippingNeedsAnUnpassedLevelOutsideTheTutorial) {
             std::to_string(stageNum - 1);
         EXPECT_EQ(f.prefs().exists(record), k.skipped);
         if (k.skipped) {
-            EXPECT_EQ(f.prefs().readInt(record), 1);
+            EXPECT_EQ(f.prefs().readInt(record), 2);
         }
         // The level in play goes on.
         EXPECT_EQ(f.activeScene(), "GamePlay");
