@@ -287,6 +287,8 @@ TEST(Contact, HazardsEndTheLevelUnlessInvincibleOrAlreadyWon) {
         {"Fails", false, false, false, true},
         {"WinsWithGoalsMet", false, true, true, false},
         {"InvincibleGoesOn", true, false, false, false},
+        // Met goals are not decided by the hazard either: gems are still to come.
+        {"InvincibleWithGoalsMetGoesOn", true, true, false, false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -420,13 +422,22 @@ TEST(Contact, TheLastBallDecidesOnContactAndOnTimeOut) {
     }
 }
 
-TEST(Contact, ATimedOutBallIsCountedOnce) {
+TEST(Contact, ABallThatTouchesNothingIsRetiredAfterTenSecondsWhereItIs) {
     PlayFixture f({{5, contactStage()}});
     f.open(5);
-    f.ball();
-    f.h().run(ShootBall::kLifetimeSeconds + 1);
-    EXPECT_EQ(f.c().ballsLeft, 9);
-    EXPECT_EQ(f.c().DestroyedBalls, 9);
+    Controller& c = f.c();
+    const Vec2 at = f.ball({120, -300}).object().localPosition();  // held still
+    f.h().run(9.9);
+    EXPECT_EQ(f.copies("Ball"), 1);
+    f.h().run(0.2);
+    EXPECT_EQ(f.copies("Ball"), 0);
+    EXPECT_EQ(c.ballsLeft, 9);
+    EXPECT_EQ(c.DestroyedBalls, 9);
+    // The break effect plays where the ball was.
+    SceneObject* effect = PlayFixture::findBelow(c.StageParent.get(), "BallBreak");
+    ASSERT_NE(effect, nullptr);
+    EXPECT_NEAR(effect->localPosition().x, at.x, 1e-3);
+    EXPECT_NEAR(effect->localPosition().y, at.y, 1e-3);
 }
 
 TEST(Contact, APausedGameDoesNotRetireBalls) {
