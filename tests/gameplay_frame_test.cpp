@@ -81,13 +81,18 @@ TEST(Shooting, TimeModeFiresOnTheDelayAloneAndSpendsNoMove) {
     PlayFixture f({{2, shootingStage()}});
     f.open(2, false);
     Controller& c = f.c();
+    const size_t shots = f.plays("shoot.wav");
     for (int i = 0; i < 5; ++i) {
         f.h().run(0.5);
         c.ShootBall();
     }
     EXPECT_EQ(f.copies("Ball") + (c.totalMoves - c.ballsLeft), 5);
+    EXPECT_EQ(f.plays("shoot.wav") - shots, 5u);
     EXPECT_EQ(c.moves, 3);
     EXPECT_EQ(c.movesParent->childCount(), 0);
+    // The delay still gates every tap.
+    c.ShootBall();
+    EXPECT_EQ(f.plays("shoot.wav") - shots, 5u);
 }
 
 TEST(Shooting, ACountWithoutARowOfMarkersCountsTapsButSpeedsNothingUp) {
