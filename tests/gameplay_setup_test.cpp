@@ -3,6 +3,8 @@
 // buttons and toggles, and what a missing or broken stage does.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "tests/support/PlayFixture.hpp"
 
 namespace spin {
@@ -59,6 +61,23 @@ TEST(PlaySetup, CopiesTheStageSettingsAndAddsBoughtRetries) {
         EXPECT_EQ(c.stage()->parent(), c.StageParent.get());
         EXPECT_EQ(c.stage()->localPosition(), Vec2{});
         EXPECT_EQ(f.logged("Launcher****************"), 1);
+    }
+}
+
+// Only a stored 1 means normal mode; an absent key, 0 or any other value is time mode.
+TEST(PlaySetup, OnlyAStoredOneIsNormalMode) {
+    const std::optional<int> values[] = {std::nullopt, 0, 1, 2, -1};
+    for (const auto& value : values) {
+        SCOPED_TRACE(value ? std::to_string(*value) : "absent");
+        PlayFixture f({{4, kPlain}});
+        f.prefs().writeInt(keys::kCurrentLevel, 4);
+        if (value) f.prefs().writeInt(keys::kNormalMode, *value);
+        f.rt().scenes().load("GamePlay");
+        f.h().frame();
+        f.h().frame();
+        const bool normal = value == 1;
+        EXPECT_EQ(f.c().normalMode, normal);
+        EXPECT_EQ(PlayFixture::shown(f.c().TotalTimeParent->parent()), !normal);
     }
 }
 
