@@ -19,6 +19,14 @@ std::string decimal(double amount) {
     return out.str();
 }
 
+// A handler of the manager for an advert's event; it does nothing once the manager is gone.
+template <class Sender, class... Args>
+auto handler(ADManager* manager, void (ADManager::*handle)(Sender&, Args...)) {
+    return [self = Ref<ADManager>(manager), handle](Sender& sender, Args... args) {
+        if (ADManager* m = self.get()) (m->*handle)(sender, args...);
+    };
+}
+
 }  // namespace
 
 void ADManager::onCreate() {
@@ -41,8 +49,9 @@ void ADManager::onFirstFrame() {
         ADManager* m = self.get();
         if (!m) return;
         for (const auto& [name, adapter] : status)
-            m->runtime().log().info("Adapter: " + name +
-                                    (adapter.state == AdapterState::Ready ? " is initialized." : " not ready."));
+            m->runtime().log().info(
+                "Adapter: " + name +
+                (adapter.state == AdapterState::Ready ? " is initialized." : " not ready."));
     });
     RequestBanner();
     RequestInterstitial();
@@ -61,11 +70,10 @@ void ADManager::onFrame() {
 void ADManager::RequestBanner() {
     const AdPosition at = BannerPosition == BannerPositionEnum::Top ? AdPosition::Top : AdPosition::Bottom;
     bannerView = runtime().ads().createBanner(bannerID, AdSize::Banner, at);
-    Ref<ADManager> self(this);
-    bannerView->onLoaded += [self](BannerView& b) { if (self) self->HandleOnAdLoaded(b); };
-    bannerView->onFailedToLoad += [self](BannerView& b, const AdError& e) { if (self) self->HandleOnAdFailedToLoad(b, e); };
-    bannerView->onOpening += [self](BannerView& b) { if (self) self->HandleOnAdOpened(b); };
-    bannerView->onClosed += [self](BannerView& b) { if (self) self->HandleOnAdClosed(b); };
+    bannerView->onLoaded += handler(this, &ADManager::HandleOnAdLoaded);
+    bannerView->onFailedToLoad += handler(this, &ADManager::HandleOnAdFailedToLoad);
+    bannerView->onOpening += handler(this, &ADManager::HandleOnAdOpened);
+    bannerView->onClosed += handler(this, &ADManager::HandleOnAdClosed);
     bannerView->load(CreateAdRequest());
     bannerView->show();
 }
@@ -74,32 +82,22 @@ void ADManager::RequestInterstitial() {
     // This request stands for any try that was waiting.
     interstitialRetry_.cancel();
     interstitial = runtime().ads().createInterstitial(interstitialID);
-    Ref<ADManager> self(this);
-    interstitial->onLoaded += [self](InterstitialAd& a) { if (self) self->HandleInterstitialOnAdLoaded(a); };
-    interstitial->onFailedToLoad += [self](InterstitialAd& a, const AdError& e) {
-        if (self) self->HandleInterstitialOnAdFailedToLoad(a, e);
-    };
-    interstitial->onOpening += [self](InterstitialAd& a) { if (self) self->HandleInterstitialOnAdOpened(a); };
-    interstitial->onClosed += [self](InterstitialAd& a) { if (self) self->HandleInterstitialOnAdClosed(a); };
+    interstitial->onLoaded += handler(this, &ADManager::HandleInterstitialOnAdLoaded);
+    interstitial->onFailedToLoad += handler(this, &ADManager::HandleInterstitialOnAdFailedToLoad);
+    interstitial->onOpening += handler(this, &ADManager::HandleInterstitialOnAdOpened);
+    interstitial->onClosed += handler(this, &ADManager::HandleInterstitialOnAdClosed);
     interstitial->load(CreateAdRequest());
 }
 
 void ADManager::RequestRewardBasedVideo() {
     rewardedRetry_.cancel();
     rewardedAd = runtime().ads().createRewarded(rewardedVideoID);
-    Ref<ADManager> self(this);
-    rewardedAd->onLoaded += [self](RewardedAd& a) { if (self) self->HandleRewardedAdLoaded(a); };
-    rewardedAd->onFailedToLoad += [self](RewardedAd& a, const AdError& e) {
-        if (self) self->HandleRewardedAdFailedToLoad(a, e);
-    };
-    rewardedAd->onOpening += [self](RewardedAd& a) { if (self) self->HandleRewardedAdOpening(a); };
-    rewardedAd->onFailedToShow += [self](RewardedAd& a, const AdError& e) {
-        if (self) self->HandleRewardedAdFailedToShow(a, e);
-    };
-    rewardedAd->onUserEarnedReward += [self](RewardedAd& a, const Reward& r) {
-        if (self) self->HandleUserEarnedReward(a, r);
-    };
-    rewardedAd->onClosed += [self](RewardedAd& a) { if (self) self->HandleRewardedAdClosed(a); };
+    rewardedAd->onLoaded += handler(this, &ADManager::HandleRewardedAdLoaded);
+    rewardedAd->onFailedToLoad += handler(this, &ADManager::HandleRewardedAdFailedToLoad);
+    rewardedAd->onOpening += handler(this, &ADManager::HandleRewardedAdOpening);
+    rewardedAd->onFailedToShow += handler(this, &ADManager::HandleRewardedAdFailedToShow);
+    rewardedAd->onUserEarnedReward += handler(this, &ADManager::HandleUserEarnedReward);
+    rewardedAd->onClosed += handler(this, &ADManager::HandleRewardedAdClosed);
     rewardedAd->load(CreateAdRequest());
 }
 
@@ -115,8 +113,10 @@ void ADManager::ShowInterstitial() {
 }
 
 void ADManager::ShowRewardedVideo() {
-    if (rewardedAd) rewardedAd->show();
-    else RequestRewardBasedVideo();
+    if (rewardedAd)
+        rewardedAd->show();
+    else
+        RequestRewardBasedVideo();
 }
 
 bool ADManager::isRewardedVideoAvailable() const { return rewardedAd != nullptr; }
@@ -178,7 +178,9 @@ void ADManager::HandleInterstitialOnAdFailedToLoad(InterstitialAd& sender, const
     runtime().log().info("HandleFailedToReceiveAd event received with message: " + error.message);
 }
 
-void ADManager::HandleInterstitialOnAdOpened(InterstitialAd&) { runtime().log().info("HandleAdOpened event received"); }
+void ADManager::HandleInterstitialOnAdOpened(InterstitialAd&) {
+    runtime().log().info("HandleAdOpened event received");
+}
 
 void ADManager::HandleInterstitialOnAdClosed(InterstitialAd&) {
     RequestInterstitial();
@@ -198,7 +200,9 @@ void ADManager::HandleRewardedAdFailedToLoad(RewardedAd& sender, const AdError& 
     runtime().log().info("HandleRewardedAdFailedToLoad event received with message: " + error.message);
 }
 
-void ADManager::HandleRewardedAdOpening(RewardedAd&) { runtime().log().info("HandleRewardedAdOpening event received"); }
+void ADManager::HandleRewardedAdOpening(RewardedAd&) {
+    runtime().log().info("HandleRewardedAdOpening event received");
+}
 
 void ADManager::HandleRewardedAdFailedToShow(RewardedAd&, const AdError& error) {
     runtime().log().info("HandleRewardedAdFailedToShow event received with message: " + error.message);
@@ -209,7 +213,8 @@ void ADManager::HandleUserEarnedReward(RewardedAd&, const Reward& reward) {
     // is loaded at a time, so one of these takes it.
     if (Controller* c = Controller::instance.get()) c->BuyGemsWithRealMoney(kRewardGems);
     if (MainMenuManager* m = MainMenuManager::instance.get()) m->BuyGemsWithRealMoney(kRewardGems);
-    runtime().log().info("HandleRewardedAdRewarded event received for " + decimal(reward.amount) + " " + reward.type);
+    runtime().log().info("HandleRewardedAdRewarded event received for " + decimal(reward.amount) + " " +
+                         reward.type);
 }
 
 void ADManager::HandleRewardedAdClosed(RewardedAd&) {

@@ -3,8 +3,8 @@
 // scene's canvas and build the interface under that rectangle: while a banner is on screen
 // the rectangle is scaled down, evenly, into the part of the canvas the banner leaves free,
 // and made as much wider, so that the interface keeps its own layout, a little smaller and
-// still from edge to edge, and nothing of it lies under the banner. Backdrops belong beside it, under the canvas itself, so that they
-// still reach the edges behind the banner.
+// still from edge to edge, and nothing of it lies under the banner. Backdrops belong beside
+// it, under the canvas itself, so that they still reach the edges behind the banner.
 #include "platform/Ads.hpp"
 #include "platform/Component.hpp"
 

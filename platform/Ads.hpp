@@ -155,7 +155,8 @@ public:
     // adapters; a later call only hears the same status again. Requests may be sent before.
     virtual void initialize(std::function<void(const InitializationStatus&)> onComplete) = 0;
 
-    virtual std::shared_ptr<BannerView> createBanner(std::string unitId, AdSize size, AdPosition position) = 0;
+    virtual std::shared_ptr<BannerView> createBanner(std::string unitId, AdSize size,
+                                                     AdPosition position) = 0;
     virtual std::shared_ptr<InterstitialAd> createInterstitial(std::string unitId) = 0;
     virtual std::shared_ptr<RewardedAd> createRewarded(std::string unitId) = 0;
 

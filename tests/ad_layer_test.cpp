@@ -92,7 +92,8 @@ TEST(AdLayer, StartingTellsEveryWaiterTheAdapterStatusOnce) {
     LayerFixture f;
     std::vector<std::string> heard;
     auto listen = [&](const InitializationStatus& s) {
-        for (auto& [name, status] : s) heard.push_back(name + (status.state == AdapterState::Ready ? " ready" : " not ready"));
+        for (auto& [name, status] : s)
+            heard.push_back(name + (status.state == AdapterState::Ready ? " ready" : " not ready"));
     };
     f.layer.initialize(listen);
     f.layer.initialize(listen);  // while starting
@@ -143,7 +144,8 @@ TEST(AdLayer, ReportsOutOfTurnAreDroppedAndARewardIsGivenOncePerShow) {
     EXPECT_EQ(f.logged("out of turn"), 3);
 
     video->show();
-    f.net->run([id](AdNetworkEvents& e) { e.earnedReward(id, {5, "coins"}); });  // a second reward, before closed
+    // A second reward, before closed.
+    f.net->run([id](AdNetworkEvents& e) { e.earnedReward(id, {5, "coins"}); });
     f.frame();
     EXPECT_EQ(f.events, (std::vector<std::string>{"loaded", "opening", "reward 10 coins", "closed"}));
     EXPECT_EQ(f.fullScreen, (std::vector<bool>{true, false}));

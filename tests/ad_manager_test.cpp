@@ -52,7 +52,9 @@ TEST(AdManager, TheFirstFrameStartsTheNetworkAndAsksForAllThreeAdverts) {
         EXPECT_EQ(g.logged("HandleAdLoaded event received"), c.loaded);
         EXPECT_EQ(g.logged("HandleRewardedAdLoaded event received"), c.loaded / 2);
         if (c.loaded == 0) {
-            EXPECT_EQ(g.logged("HandleFailedToReceiveAd event received with message: Adverts are switched off."), 2);
+            EXPECT_EQ(
+                g.logged("HandleFailedToReceiveAd event received with message: Adverts are switched off."),
+                2);
         }
     }
 }
@@ -100,7 +102,8 @@ TEST(AdManager, TheTimerCountsGameTimeOnlyAndGoesThroughItsStates) {
     g.toMenu();
     ADManager& ads = g.ads();
     auto state = [&] { return std::pair{ads.isTimerRunning, ads.isTimerFinished}; };
-    const auto idle = std::pair{false, false}, counting = std::pair{true, false}, due = std::pair{false, true};
+    const auto idle = std::pair{false, false}, counting = std::pair{true, false},
+               due = std::pair{false, true};
 
     EXPECT_EQ(state(), idle);
     ads.ShowAdsBasedOnTimer();
@@ -210,7 +213,8 @@ TEST(AdManager, APauseShowsTheInterstitialWhenDueAndTheGameStaysPausedAfterIt) {
     EXPECT_EQ(g.timeScale(), 0.0f);
     EXPECT_TRUE(shown(g.play().PausePanel));
     g.run(2.0);
-    EXPECT_EQ(test::advertOnScreen(g.rt(), "Interstitial", "Close"), nullptr) << "the close button comes after a delay";
+    EXPECT_EQ(test::advertOnScreen(g.rt(), "Interstitial", "Close"), nullptr)
+        << "the close button comes after a delay";
     g.run(1.2);
     g.click("AdClose");
     EXPECT_EQ(g.timeScale(), 0.0f) << "back to the pause panel, still paused";
@@ -312,7 +316,9 @@ TEST(AdManager, AVideoThatIsNotThereIsALoggedNoOp) {
     g.click("RewardedAd");
     g.h().frame();
     EXPECT_EQ(test::advertOnScreen(g.rt(), "RewardedVideo"), nullptr);
-    EXPECT_EQ(g.logged("HandleRewardedAdFailedToShow event received with message: The advert has not loaded yet."), 1);
+    EXPECT_EQ(
+        g.logged("HandleRewardedAdFailedToShow event received with message: The advert has not loaded yet."),
+        1);
     EXPECT_EQ(g.gems(), 0);
     g.click("BackShop");
     EXPECT_EQ(g.timeScale(), 1.0f) << "nothing froze the game";

@@ -61,7 +61,8 @@ TEST(AppEvents, ALogThatCannotBeWrittenIsReportedAndNothingIsRecorded) {
     test::Harness h(entryWithAppEvents(data.path()));
     h.frames(3);
     EXPECT_FALSE(h.runtime().social().isInitialized());
-    EXPECT_TRUE(h.logContains("error: the social layer failed to initialise; the app activation is not reported"));
+    EXPECT_TRUE(
+        h.logContains("error: the social layer failed to initialise; the app activation is not reported"));
     EXPECT_TRUE(std::filesystem::is_directory(log));
 }
 

@@ -71,7 +71,8 @@ TEST(HouseAdverts, ABannersPageHoldsTheGameUntilItIsClosed) {
     g.run(0.6);
     g.click("AdBanner");
     g.h().frame();
-    EXPECT_NE(advertOnScreen(g.rt(), "BannerPage", "Close"), nullptr) << "asked for by the player: closable at once";
+    EXPECT_NE(advertOnScreen(g.rt(), "BannerPage", "Close"), nullptr)
+        << "asked for by the player: closable at once";
     EXPECT_EQ(g.logged("HandleAdOpened event received"), 1);
     EXPECT_EQ(g.timeScale(), 0.0f);
     EXPECT_TRUE(g.h().audio().paused());

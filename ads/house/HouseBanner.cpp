@@ -18,8 +18,9 @@ SceneObject* buildBanner(Runtime& rt, SceneObject& parent, AdPosition position, 
                          const Creative& creative, std::function<void()> onOpen) {
     UiBuilder ui(rt);
     const bool top = position == AdPosition::Top;
-    SceneObject* strip = ui.box("HouseBanner", &parent, {top ? kTop : kBottom, {0, (top ? -0.5f : 0.5f) * height},
-                                                     {kCanvasWidth, height}});
+    SceneObject* strip =
+        ui.box("HouseBanner", &parent,
+               {top ? kTop : kBottom, {0, (top ? -0.5f : 0.5f) * height}, {kCanvasWidth, height}});
     Image* face = strip->add<Image>();
     face->color = theme::kInk;
     // The whole strip is the advert: presses on it open the page, never reach the game.
@@ -29,7 +30,8 @@ SceneObject* buildBanner(Runtime& rt, SceneObject& parent, AdPosition position, 
     open->onClick.push_back(onOpen);
 
     // A line in the advert's colour along the edge that faces the game.
-    SceneObject* edge = ui.box("Edge", strip, {top ? kBottom : kTop, {0, top ? 3.0f : -3.0f}, {kCanvasWidth, 6}});
+    SceneObject* edge =
+        ui.box("Edge", strip, {top ? kBottom : kTop, {0, top ? 3.0f : -3.0f}, {kCanvasWidth, 6}});
     edge->add<Image>()->color = creative.accent;
 
     ui.image("Picture", strip, {kLeft, {92, 0}, {height * 0.78f, height * 0.78f}}, creative.icon);

@@ -9,12 +9,13 @@ namespace spin::house {
 namespace {
 
 constexpr std::array<Creative, 3> kCreatives{{
-    {"TimeMode", "IconTimeMode", "IconTimeMode", "ClockEffect", "Background3", theme::kCyan, "ads.timeMode.headline",
-     "ads.timeMode.body", "ads.timeMode.banner"},
-    {"Invincibility", "InvincibilityBallSprite", "InvincibilityBallSprite", "InvincibilityAura", "Background2",
-     theme::kGold, "ads.invincibility.headline", "ads.invincibility.body", "ads.invincibility.banner"},
-    {"Shop", "IconShop", "GemIcon", "GemGlow", "Background5", theme::kPink, "ads.shop.headline", "ads.shop.body",
-     "ads.shop.banner"},
+    {"TimeMode", "IconTimeMode", "IconTimeMode", "ClockEffect", "Background3", theme::kCyan,
+     "ads.timeMode.headline", "ads.timeMode.body", "ads.timeMode.banner"},
+    {"Invincibility", "InvincibilityBallSprite", "InvincibilityBallSprite", "InvincibilityAura",
+     "Background2", theme::kGold, "ads.invincibility.headline", "ads.invincibility.body",
+     "ads.invincibility.banner"},
+    {"Shop", "IconShop", "GemIcon", "GemGlow", "Background5", theme::kPink, "ads.shop.headline",
+     "ads.shop.body", "ads.shop.banner"},
 }};
 
 }  // namespace

@@ -16,7 +16,8 @@ using namespace ui;
 
 SceneObject* screen(UiBuilder& ui, SceneObject& parent, std::string name, const Creative& creative) {
     SceneObject* s = ui.fill(std::move(name), &parent);
-    Image* backdrop = ui.image("Backdrop", s, {kCentre, {}, {kCanvasWidth, kCanvasHeight}}, creative.background, true);
+    Image* backdrop =
+        ui.image("Backdrop", s, {kCentre, {}, {kCanvasWidth, kCanvasHeight}}, creative.background, true);
     backdrop->preserveAspect = false;
     ui.tint("Shade", s, theme::kDim.withAlpha(0.35f), false);
     addAppear(*s, nullptr);
@@ -60,7 +61,8 @@ void breathe(SceneObject& object, float amount, float period) {
     animator->realTime = true;
     const float half = period * 0.5f;
     std::vector<AnimKey> keys{{0.0f, 1.0f, Ease::InOut}, {half, 1.0f + amount, Ease::InOut}, {period, 1.0f}};
-    animator->addState({"Breathe", period, true, {{AnimProperty::ScaleX, keys}, {AnimProperty::ScaleY, keys}}});
+    animator->addState(
+        {"Breathe", period, true, {{AnimProperty::ScaleX, keys}, {AnimProperty::ScaleY, keys}}});
     animator->entryState = "Breathe";
 }
 

@@ -207,8 +207,8 @@ void HouseNetwork::placeBanner(Entry& e) {
     if (e.view && !e.view->isBeingDestroyed()) return;
     const AdId id = e.unit.id;
     e.shownFor = 0.0;
-    e.view = house::buildBanner(rt_, part("Banners"), e.unit.position, kBannerHeight, house::creative(e.creative),
-                                [this, id] { openBannerPage(id); });
+    e.view = house::buildBanner(rt_, part("Banners"), e.unit.position, kBannerHeight,
+                                house::creative(e.creative), [this, id] { openBannerPage(id); });
 }
 
 void HouseNetwork::openBannerPage(AdId id) {
@@ -216,7 +216,8 @@ void HouseNetwork::openBannerPage(AdId id) {
     if (it == entries_.end() || onScreen_ != 0) return;
     onScreen_ = id;
     layer().setAsLastSibling();
-    house::buildPoster(rt_, part("Screens"), "HouseBannerPage", house::creative(it->second.creative), 0.0f, [this, id] { closed(id); });
+    house::buildPoster(rt_, part("Screens"), "HouseBannerPage", house::creative(it->second.creative), 0.0f,
+                       [this, id] { closed(id); });
     events_.opening(id);
 }
 
@@ -227,12 +228,13 @@ void HouseNetwork::openFullScreen(Entry& e) {
     layer().setAsLastSibling();
     const house::Creative& c = house::creative(e.creative);
     if (e.unit.format == AdFormat::Interstitial) {
-        e.view = house::buildPoster(rt_, part("Screens"), "HouseInterstitial", c, settings_.closeDelaySeconds, [this, id] { closed(id); });
+        e.view = house::buildPoster(rt_, part("Screens"), "HouseInterstitial", c, settings_.closeDelaySeconds,
+                                    [this, id] { closed(id); });
     } else {
         const Reward reward = e.test ? house::kTestReward : house::kReward;
         e.view = house::buildVideo(
-            rt_, part("Screens"), c, settings_.videoSeconds, [this, id, reward] { events_.earnedReward(id, reward); },
-            [this, id] { closed(id); });
+            rt_, part("Screens"), c, settings_.videoSeconds,
+            [this, id, reward] { events_.earnedReward(id, reward); }, [this, id] { closed(id); });
     }
     events_.opening(id);
 }

@@ -69,7 +69,8 @@ SceneObject* buildPoster(Runtime& rt, SceneObject& parent, std::string name, con
     ring->fillMethod = FillMethod::Radial360;
     ring->fillOrigin = 2;
     delay->ring = ring;
-    delay->number = ui.label("Seconds", countdown, {kCentre, {}, {90, 70}}, "", {theme::kBody, theme::kText, true});
+    delay->number =
+        ui.label("Seconds", countdown, {kCentre, {}, {90, 70}}, "", {theme::kBody, theme::kText, true});
     delay->countdown = countdown;
     Button* close = ui.button("Close", poster, {kTopRight, {-100, -100}, {120, 120}}, "IconClose", "AdClose");
     close->onClick.push_back(std::move(onClose));

@@ -31,8 +31,8 @@ HouseSettings HouseSettings::fromEnvironment(std::string* error) {
     if (!value || !*value) return {};
     if (auto s = forMode(value)) return *s;
     if (error)
-        *error = std::string(kEnvironmentVariable) + "=" + value + " names no advert mode (" + std::string(kModes) +
-                 "); adverts run normally";
+        *error = std::string(kEnvironmentVariable) + "=" + value + " names no advert mode (" +
+                 std::string(kModes) + "); adverts run normally";
     return {};
 }
 

@@ -174,10 +174,12 @@ void buildStage(UiBuilder& ui, SceneObject* video, VideoPlayer& player) {
     ui.image("Centre", stage, {kCentre, {}, {96, 96}}, "GreenPoint");
     player.stage = stage;
 
-    const float guideSize = 2.0f * kOrbitRadius * (964.0f / 900.0f);  // the sprite's ring sits inside a margin
+    // The sprite's ring sits inside a margin.
+    const float guideSize = 2.0f * kOrbitRadius * (964.0f / 900.0f);
     Image* guide = ui.image("Guide", video, {kCentre, kStageCentre, {guideSize, guideSize}}, "Ring450");
     guide->color = Color{1.0f, 1.0f, 1.0f, 0.16f};
-    player.launcher = ui.image("Launcher", video, {kCentre, {}, {128, 128}}, "Launcher")->object().get<RectTransform>();
+    player.launcher =
+        ui.image("Launcher", video, {kCentre, {}, {128, 128}}, "Launcher")->object().get<RectTransform>();
 
     player.ball = ui.image("Ball", video, {kCentre, {}, {56, 56}}, "Ball")->object().get<RectTransform>();
     Image* burst = ui.image("Burst", video, {kCentre, {}, {160, 160}}, "BallBreakBurst");

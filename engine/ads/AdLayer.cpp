@@ -39,7 +39,8 @@ class Unit;
 }  // namespace
 
 struct AdLayer::Core {
-    Core(MainThread& m, Log& l, std::function<void(bool)> f) : mainThread(m), log(l), fullScreen(std::move(f)) {}
+    Core(MainThread& m, Log& l, std::function<void(bool)> f)
+        : mainThread(m), log(l), fullScreen(std::move(f)) {}
 
     MainThread& mainThread;
     Log& log;
@@ -109,9 +110,12 @@ protected:
             return;
         }
         state = State::Loading;
-        if (core->network) core->network->load(unit);
-        else AdLayer::Core::post(core_, core->mainThread, unit.id,
-                                 {Kind::FailedToLoad, {AdError::InvalidRequest, "No advert network is set up."}, {}});
+        if (core->network) {
+            core->network->load(unit);
+            return;
+        }
+        AdLayer::Core::post(core_, core->mainThread, unit.id,
+                            {Kind::FailedToLoad, {AdError::InvalidRequest, "No advert network is set up."}, {}});
     }
 
     void takeDown() {
@@ -125,12 +129,14 @@ protected:
             core->log.info(std::string(nameOf(unit.format)) + " \"" + unit.unitId +
                            "\" has not loaded; show ignored");
             if (unit.format == AdFormat::Rewarded)
-                AdLayer::Core::post(core_, core->mainThread, unit.id,
-                                    {Kind::FailedToShow, {AdError::NotReady, "The advert has not loaded yet."}, {}});
+                AdLayer::Core::post(
+                    core_, core->mainThread, unit.id,
+                    {Kind::FailedToShow, {AdError::NotReady, "The advert has not loaded yet."}, {}});
             return;
         }
         state = State::Showing;
-        if (auto it = core->units.find(unit.id); it != core->units.end()) core->onScreen[unit.id] = it->second.handle.lock();
+        if (auto it = core->units.find(unit.id); it != core->units.end())
+            core->onScreen[unit.id] = it->second.handle.lock();
         core->network->show(unit.id);
     }
 
@@ -164,7 +170,8 @@ public:
                 if constexpr (std::is_same_v<Kind_, RewardedAd>) this->onFailedToShow.raise(*this, r.error);
                 break;
             case Kind::EarnedReward:
-                if constexpr (std::is_same_v<Kind_, RewardedAd>) this->onUserEarnedReward.raise(*this, r.reward);
+                if constexpr (std::is_same_v<Kind_, RewardedAd>)
+                    this->onUserEarnedReward.raise(*this, r.reward);
                 break;
         }
     }
@@ -227,8 +234,8 @@ void AdLayer::Core::deliver(AdId id, const Report& report) {
     if (!hold) return;
     Unit& u = *it->second.unit;
     if (!advance(u, report.kind)) {
-        log.warn("advert layer: " + std::string(nameOf(u.unit.format)) + " \"" + u.unit.unitId + "\" reported " +
-                 kindName(report.kind) + " out of turn; ignored");
+        log.warn("advert layer: " + std::string(nameOf(u.unit.format)) + " \"" + u.unit.unitId +
+                 "\" reported " + kindName(report.kind) + " out of turn; ignored");
         return;
     }
     if (report.kind == Kind::Opening) setOpen(u, true);
@@ -269,7 +276,8 @@ void AdLayer::Core::forget(Unit& u) {
 
 class AdLayer::Sink final : public AdNetworkEvents {
 public:
-    Sink(MainThread& mainThread, std::weak_ptr<Core> core) : mainThread_(mainThread), core_(std::move(core)) {}
+    Sink(MainThread& mainThread, std::weak_ptr<Core> core)
+        : mainThread_(mainThread), core_(std::move(core)) {}
 
     void initialized(InitializationStatus status) override {
         mainThread_.post([core = core_, status = std::move(status)]() mutable {
@@ -277,10 +285,16 @@ public:
         });
     }
     void loaded(AdId id) override { report(id, {Kind::Loaded, {}, {}}); }
-    void failedToLoad(AdId id, AdError error) override { report(id, {Kind::FailedToLoad, std::move(error), {}}); }
+    void failedToLoad(AdId id, AdError error) override {
+        report(id, {Kind::FailedToLoad, std::move(error), {}});
+    }
     void opening(AdId id) override { report(id, {Kind::Opening, {}, {}}); }
-    void failedToShow(AdId id, AdError error) override { report(id, {Kind::FailedToShow, std::move(error), {}}); }
-    void earnedReward(AdId id, Reward reward) override { report(id, {Kind::EarnedReward, {}, std::move(reward)}); }
+    void failedToShow(AdId id, AdError error) override {
+        report(id, {Kind::FailedToShow, std::move(error), {}});
+    }
+    void earnedReward(AdId id, Reward reward) override {
+        report(id, {Kind::EarnedReward, {}, std::move(reward)});
+    }
     void closed(AdId id) override { report(id, {Kind::Closed, {}, {}}); }
 
 private:
@@ -332,7 +346,8 @@ template <class T, class Base>
 std::shared_ptr<Base> make(const std::shared_ptr<AdLayer::Core>& core, AdFormat format, std::string unitId,
                            AdPosition position = AdPosition::Bottom) {
     auto advert = std::make_shared<T>(core, format, std::move(unitId), position);
-    core->units[advert->unit.id] = {advert.get(), std::shared_ptr<Advert>(advert, static_cast<Base*>(advert.get()))};
+    core->units[advert->unit.id] = {advert.get(),
+                                    std::shared_ptr<Advert>(advert, static_cast<Base*>(advert.get()))};
     return advert;
 }
 
@@ -343,14 +358,17 @@ std::shared_ptr<BannerView> AdLayer::createBanner(std::string unitId, AdSize, Ad
 }
 
 std::shared_ptr<InterstitialAd> AdLayer::createInterstitial(std::string unitId) {
-    return make<LayerFullScreen<InterstitialAd>, InterstitialAd>(core_, AdFormat::Interstitial, std::move(unitId));
+    return make<LayerFullScreen<InterstitialAd>, InterstitialAd>(core_, AdFormat::Interstitial,
+                                                                 std::move(unitId));
 }
 
 std::shared_ptr<RewardedAd> AdLayer::createRewarded(std::string unitId) {
     return make<LayerFullScreen<RewardedAd>, RewardedAd>(core_, AdFormat::Rewarded, std::move(unitId));
 }
 
-BannerBand AdLayer::bannerBand() const { return core_->network ? core_->network->bannerBand() : BannerBand{}; }
+BannerBand AdLayer::bannerBand() const {
+    return core_->network ? core_->network->bannerBand() : BannerBand{};
+}
 
 bool AdLayer::fullScreenOpen() const { return core_->open > 0; }
 

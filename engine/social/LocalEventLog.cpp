@@ -46,13 +46,14 @@ bool LocalEventLog::append(std::string_view event) {
 
 std::string LocalEventLog::utcTimestamp(std::chrono::system_clock::time_point t) {
     const auto whole = std::chrono::floor<std::chrono::seconds>(t);
-    const int millis = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(t - whole).count());
+    const int millis =
+        static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(t - whole).count());
     const std::time_t seconds = std::chrono::system_clock::to_time_t(whole);
     std::tm utc{};
     gmtime_r(&seconds, &utc);
     char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
-                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, millis);
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900,
+                  utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, millis);
     return text;
 }
 

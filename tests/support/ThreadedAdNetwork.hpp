@@ -39,7 +39,9 @@ public:
     }
 
     void initialize() override {
-        run([](AdNetworkEvents& e) { e.initialized({{"Worker", {AdapterState::Ready, "on its own thread"}}}); });
+        run([](AdNetworkEvents& e) {
+            e.initialized({{"Worker", {AdapterState::Ready, "on its own thread"}}});
+        });
     }
     void load(const AdUnit& unit) override {
         const bool filled = fill;
@@ -56,7 +58,9 @@ public:
         const Reward r = reward;
         const bool closing = closes;
         if (refuses) {
-            run([id](AdNetworkEvents& e) { e.failedToShow(id, {AdError::InvalidRequest, "Another advert is on screen."}); });
+            run([id](AdNetworkEvents& e) {
+                e.failedToShow(id, {AdError::InvalidRequest, "Another advert is on screen."});
+            });
             return;
         }
         run([id, video, watched, r, closing](AdNetworkEvents& e) {
