@@ -227,35 +227,92 @@ BENCHMARK(BM_RestartToFirstDrawnFrame)->Unit(benchmark::kMillisecond)->Iteration
 BENCHMARK(BM_NextStageToFirstDrawnFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // A stage played to its end without drawing, by a player who fires the moment the shot
-// delay allows: simulated game time against the wall-clock time it took.
+// delay allows (at most ten minutes of game time). Returns the frames it took.
+struct PlayedToEnd {
+    long frames = 0;
+    double wall = 0.0, cpu = 0.0;
+};
+PlayedToEnd playToEnd(Play& play) {
+    PlayedToEnd out;
+    const double t0 = wallSeconds(), c0 = cpuSeconds();
+    const long limit = 60L * 600;
+    for (; out.frames < limit; ++out.frames) {
+        Controller* c = play.controller();
+        if (!c || !c->canShoot) break;
+        c->ShootBall();
+        play.engine->step();
+    }
+    out.wall = wallSeconds() - t0;
+    out.cpu = cpuSeconds() - c0;
+    return out;
+}
+
+// Simulated game time against the time it took, and the mean headless frame against an
+// empty scene's mean frame from the same run.
+void reportPlayed(benchmark::State& state, const PlayedToEnd& sum, const std::vector<double>& empty) {
+    const double simulated = static_cast<double>(sum.frames) / 60.0;
+    double emptyMean = 0.0;
+    for (double t : empty) emptyMean += t;
+    emptyMean /= static_cast<double>(std::max<size_t>(empty.size(), 1));
+    const double frameMean = sum.frames > 0 ? sum.cpu / static_cast<double>(sum.frames) : 0.0;
+    state.counters["game_seconds"] = simulated / static_cast<double>(state.iterations());
+    // Wall time counts what other programs take from a shared machine; CPU time does not.
+    state.counters["x_realtime_wall"] = sum.wall > 0 ? simulated / sum.wall : 0;
+    state.counters["x_realtime_cpu"] = sum.cpu > 0 ? simulated / sum.cpu : 0;
+    state.counters["frame_us"] = frameMean * 1e6;
+    state.counters["empty_frame_us"] = emptyMean * 1e6;
+    state.counters["frame_x_empty"] = emptyMean > 0 ? frameMean / emptyMean : 0;
+}
+
 void BM_PlayStageToItsEndHeadless(benchmark::State& state) {
-    double simulated = 0.0, wall = 0.0, cpu = 0.0;
+    PlayedToEnd sum;
+    std::vector<double> anchor;
     int stage = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Play play;
         stage = play.stage;
         state.ResumeTiming();
-        const double t0 = wallSeconds(), c0 = cpuSeconds();
-        long frames = 0;
-        const long limit = 60L * 600;  // ten minutes of game time at most
-        for (; frames < limit; ++frames) {
-            Controller* c = play.controller();
-            if (!c || !c->canShoot) break;
-            c->ShootBall();
-            play.engine->step();
-        }
-        wall += wallSeconds() - t0;
-        cpu += cpuSeconds() - c0;
-        simulated += static_cast<double>(frames) / 60.0;
+        const PlayedToEnd run = playToEnd(play);
+        sum.frames += run.frames, sum.wall += run.wall, sum.cpu += run.cpu;
+        state.PauseTiming();
+        auto empty = emptyFrames(static_cast<int>(run.frames), nullptr);
+        anchor.insert(anchor.end(), empty.begin(), empty.end());
+        state.ResumeTiming();
     }
     state.counters["stage"] = stage;
-    state.counters["game_seconds"] = simulated / static_cast<double>(state.iterations());
-    // Wall time counts what other programs take from a shared machine; CPU time does not.
-    state.counters["x_realtime_wall"] = wall > 0 ? simulated / wall : 0;
-    state.counters["x_realtime_cpu"] = cpu > 0 ? simulated / cpu : 0;
+    reportPlayed(state, sum, anchor);
 }
 BENCHMARK(BM_PlayStageToItsEndHeadless)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Every shipped stage played to its end in turn, as a solver's sweep would.
+void BM_PlayEveryStageToItsEndHeadless(benchmark::State& state) {
+    PlayedToEnd sum;
+    std::vector<double> anchor;
+    int stages = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            Play probe(1);
+            stages = countStages(probe.engine->assets());
+        }
+        state.ResumeTiming();
+        for (int n = 1; n <= stages; ++n) {
+            state.PauseTiming();
+            Play play(n);
+            state.ResumeTiming();
+            const PlayedToEnd run = playToEnd(play);
+            sum.frames += run.frames, sum.wall += run.wall, sum.cpu += run.cpu;
+        }
+        state.PauseTiming();
+        auto empty = emptyFrames(kFrames, nullptr);
+        anchor.insert(anchor.end(), empty.begin(), empty.end());
+        state.ResumeTiming();
+    }
+    state.counters["stages"] = stages;
+    reportPlayed(state, sum, anchor);
+}
+BENCHMARK(BM_PlayEveryStageToItsEndHeadless)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 }  // namespace spin

@@ -29,6 +29,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/Ref.hpp"
 #include "platform/Routine.hpp"
@@ -38,6 +39,18 @@ namespace spin {
 class SceneObject;
 class Runtime;
 struct Contact;
+
+// One address per component class, so that finding a component of a class that nothing
+// derives from is a pointer comparison instead of a walk through the run-time type data.
+using ComponentClass = const void*;
+template <class T>
+struct ComponentClassOf {
+    static constexpr char key = 0;
+};
+template <class T>
+constexpr ComponentClass componentClass() {
+    return &ComponentClassOf<std::remove_cv_t<T>>::key;
+}
 
 class Component : public Object {
 public:
@@ -49,6 +62,8 @@ public:
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
     bool activeAndEnabled() const;
+    // The class it was added as (SceneObject::add), which is its most derived class.
+    ComponentClass componentClassKey() const { return class_; }
 
     // Routines (see Routine.hpp). Starting one runs it up to its first wait.
     RoutineHandle startRoutine(std::string name, Routine routine);
@@ -69,18 +84,38 @@ protected:
     virtual void onCreate() {}
     virtual void onEnable() {}
     virtual void onFirstFrame() {}
-    virtual void onFrame() {}
+    // The default marks the component as having no frame work, and the frame loop leaves it
+    // out from then on; so an override does not call it.
+    virtual void onFrame();
     virtual void onContact(const Contact&) {}
     virtual void onDisable() {}
     virtual void onDestroy() {}
 
 private:
     friend class EngineAccess;
+    friend class SceneObject;
     SceneObject* object_ = nullptr;
+    ComponentClass class_ = nullptr;
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;
     bool live_ = false;  // onEnable has run and onDisable has not yet followed
+    bool noFrameWork_ = false;  // its class keeps the empty onFrame
 };
+
+// `c` as a T, or nullptr. Exact classes compare their keys; a class that others derive
+// from (Text, Collider) needs the run-time check.
+template <class T>
+T* componentAs(Component* c) {
+    if constexpr (std::is_final_v<T>) {
+        return c && c->componentClassKey() == componentClass<T>() ? static_cast<T*>(c) : nullptr;
+    } else {
+        return dynamic_cast<T*>(c);
+    }
+}
+template <class T>
+const T* componentAs(const Component* c) {
+    return componentAs<const T>(const_cast<Component*>(c));
+}
 
 }  // namespace spin

@@ -106,13 +106,14 @@ public:
         static_assert(std::is_base_of_v<Component, T>, "add<T>: T must be a Component");
         auto c = std::make_shared<T>(std::forward<Args>(args)...);
         T* raw = c.get();
+        static_cast<Component*>(raw)->class_ = componentClass<T>();
         attach(std::move(c));
         return raw;
     }
     template <class T>
     T* get() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && c->alive()) return t;
+            if (auto* t = componentAs<T>(c.get()); t && c->alive()) return t;
         return nullptr;
     }
     // Depth-first, this object first; inactive objects only with includeInactive.
@@ -128,7 +129,7 @@ public:
     void getAllInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy_) return;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && c->alive()) out.push_back(t);
+            if (auto* t = componentAs<T>(c.get()); t && c->alive()) out.push_back(t);
         for (auto& ch : children_) ch->getAllInChildren<T>(out, includeInactive);
     }
     // In order; read them within the call, keep a Ref to hold on to one.

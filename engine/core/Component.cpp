@@ -7,6 +7,8 @@ namespace spin {
 
 Runtime& Component::runtime() const { return object_->runtime(); }
 
+void Component::onFrame() { noFrameWork_ = true; }
+
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     EngineAccess::engine(*this).setComponentEnabled(*this, enabled);

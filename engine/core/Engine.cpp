@@ -297,7 +297,7 @@ void Engine::collectLive(Scene& scene, std::vector<Ref<Component>>& out) {
     walkScenes({&scene}, [&](SceneObject& o) {
         if (!o.activeInHierarchy()) return false;
         for (auto& c : o.components())
-            if (EA::live(*c)) out.emplace_back(c.get());
+            if (EA::live(*c) && !EA::noFrameWork(*c)) out.emplace_back(c.get());
         return true;
     });
 }

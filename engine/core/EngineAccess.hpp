@@ -69,6 +69,8 @@ public:
     static bool created(const Component& c) { return c.created_; }
     static bool started(const Component& c) { return c.started_; }
     static bool live(const Component& c) { return c.live_; }
+    // Its onFrame is the empty default (known once it has been called).
+    static bool noFrameWork(const Component& c) { return c.noFrameWork_; }
     static void setCreated(Component& c) { c.created_ = true; }
     static void setStarted(Component& c) { c.started_ = true; }
     static void setLive(Component& c, bool l) { c.live_ = l; }

@@ -59,9 +59,15 @@ const RectTransform* viewportOf(const ScrollView& s) {
     return s.object().get<RectTransform>();
 }
 
+// Only a real change moves the object, so that its placement stamp (which physics reads to
+// skip what stood still) stays as it was.
+void placeAt(SceneObject& object, Vec2 at) {
+    if (!(object.localPosition() == at)) object.setLocalPosition(at);
+}
+
 }  // namespace
 
-void UiLayout::layoutTree(SceneObject& object, const Rect& parentRect, bool isRoot) {
+void UiLayout::layoutNode(SceneObject& object, const Rect& parentRect, bool isRoot, Held& held) {
     Rect childRect = canvasRect();
     if (auto* rt = object.get<RectTransform>()) {
         Vec2 aMin = rt->anchorMin, aMax = rt->anchorMax, delta = rt->sizeDelta, pos = rt->anchoredPosition;
@@ -78,23 +84,29 @@ void UiLayout::layoutTree(SceneObject& object, const Rect& parentRect, bool isRo
         const Vec2 pivotAt{lo.x + (hi.x - lo.x) * rt->pivot.x + pos.x, lo.y + (hi.y - lo.y) * rt->pivot.y + pos.y};
         rt->rect_ = {-w * rt->pivot.x, -h * rt->pivot.y, w, h};
         rt->laidOut_ = true;
-        object.setLocalPosition(pivotAt);
+        placeAt(object, pivotAt);
         if (auto* grid = object.get<GridLayout>(); grid && grid->enabled()) {
             arrangeGrid(object, *grid, *rt);
             if (grid->fitHeight) {  // the height may have changed: place again
                 const float h2 = hi.y - lo.y + rt->sizeDelta.y;
                 const Vec2 at2{pivotAt.x, lo.y + (hi.y - lo.y) * rt->pivot.y + pos.y};
                 rt->rect_ = {-w * rt->pivot.x, -h2 * rt->pivot.y, w, h2};
-                object.setLocalPosition(at2);
+                placeAt(object, at2);
             }
         }
         childRect = rt->rect_;
     }
     // Hidden subtrees (closed panels) wait: they are laid out at the end of the frame that
     // shows them, before anything draws or hit-tests them.
-    auto kids = EngineAccess::snapshot(object.children());
-    for (auto& ch : kids)
-        if (ch->alive() && ch->activeSelf()) layoutTree(*ch, childRect, false);
+    const size_t first = held.size();
+    for (auto& ch : object.children())
+        if (ch->alive() && ch->activeSelf()) held.push_back(EngineAccess::held(ch));
+    const size_t end = held.size();
+    for (size_t i = first; i < end; ++i) {
+        SceneObject& ch = *held[i];
+        if (ch.alive() && ch.activeSelf()) layoutNode(ch, childRect, false, held);
+    }
+    held.resize(first);
     if (auto* scroll = object.get<ScrollView>()) {
         // After the content's size is known: apply a requested position, then keep the
         // content inside its range.
@@ -107,11 +119,18 @@ void UiLayout::layoutTree(SceneObject& object, const Rect& parentRect, bool isRo
     }
 }
 
+void UiLayout::layoutTree(SceneObject& object, const Rect& parentRect, bool isRoot) {
+    Held held;
+    layoutNode(object, parentRect, isRoot, held);
+}
+
 void UiLayout::layoutScenes(const std::vector<Scene*>& scenes) {
+    Held held;
+    held.reserve(64);
     for (Scene* s : scenes) {
         auto roots = EngineAccess::snapshot(s->roots());
         for (auto& r : roots)
-            if (r->alive() && r->activeSelf()) layoutTree(*r, canvasRect(), true);
+            if (r->alive() && r->activeSelf()) layoutNode(*r, canvasRect(), true, held);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // The layout pass: rectangles of rectangle transforms, grid cells, scroll positions.
+#include <memory>
 #include <vector>
 
 #include "platform/Math.hpp"
@@ -18,6 +19,12 @@ public:
     static void layoutTree(SceneObject& object, const Rect& parentRect, bool isRoot);
     // The canvas as a rectangle centred on the origin.
     static Rect canvasRect();
+
+private:
+    // Children are taken from a copy that keeps them alive, since a scroll view's callbacks
+    // run inside the pass; one buffer serves the whole pass, each level using its own end.
+    using Held = std::vector<std::shared_ptr<SceneObject>>;
+    static void layoutNode(SceneObject& object, const Rect& parentRect, bool isRoot, Held& held);
 };
 
 }  // namespace spin

@@ -37,8 +37,8 @@ bool clipsChildren(const SceneObject& o, const RectTransform* rt) {
     if (!rt) return false;
     for (auto& c : o.components()) {
         if (!c->alive() || !c->enabled()) continue;
-        if (dynamic_cast<const Mask*>(c.get())) return true;
-        if (auto* s = dynamic_cast<const ScrollView*>(c.get()); s && (!s->viewport || s->viewport.get() == rt))
+        if (componentAs<Mask>(c.get())) return true;
+        if (auto* s = componentAs<ScrollView>(c.get()); s && (!s->viewport || s->viewport.get() == rt))
             return true;
     }
     if (const SceneObject* p = o.parent())
@@ -53,7 +53,7 @@ void visitTree(SceneObject& o, UiNode node, const std::function<bool(const UiNod
     node.rect = nullptr;
     for (auto& c : o.components()) {
         if (!c->alive()) continue;
-        if (auto* rt = dynamic_cast<const RectTransform*>(c.get())) {
+        if (auto* rt = componentAs<RectTransform>(c.get())) {
             node.rect = rt;
             break;
         }
@@ -78,7 +78,7 @@ void visitTree(SceneObject& o, UiNode node, const std::function<bool(const UiNod
 const Group* groupOf(const SceneObject& o) {
     for (auto& c : o.components()) {
         if (!c->alive() || !c->enabled()) continue;
-        if (auto* g = dynamic_cast<const Group*>(c.get())) return g;
+        if (auto* g = componentAs<Group>(c.get())) return g;
     }
     return nullptr;
 }
