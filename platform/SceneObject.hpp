@@ -163,6 +163,9 @@ private:
     Runtime* runtime_ = nullptr;
     Engine* engine_ = nullptr;  // the same runtime, for the engine's own services
     bool placed_ = false;  // activation has run at least once (false while a template builds)
+    // A rectangle transform or scroll view was added to it or below it, so the layout pass
+    // has work here. Never cleared: at worst the pass looks in vain.
+    bool laidOutBelow_ = false;
     std::vector<Owned<SceneObject>> children_;
     std::vector<Owned<Component>> components_;
 };

@@ -73,6 +73,32 @@ TEST(RectLayout, AHiddenPanelIsLaidOutByTheEndOfTheFrameThatShowsIt) {
     EXPECT_EQ(card->localPosition(), (Vec2{-50, 30}));
 }
 
+// The pass leaves out subtrees that never held a rectangle; these are the ways one comes
+// to hold one after the pass has already seen it.
+TEST(RectLayout, ARectangleThatArrivesUnderPlainObjectsIsLaidOut) {
+    Harness h;
+    SceneObject* world = h.create("World");
+    SceneObject* stage = h.create("Stage", world);
+    SceneObject* late = h.create("Late", stage);
+    SceneObject* other = h.create("Other");
+    SceneObject* shelf = h.create("Shelf", other);
+    SceneObject* moved = h.create("Moved");
+    auto* movedRect = moved->add<RectTransform>();
+    movedRect->setFixed({0.5f, 0.5f}, {-20, 10}, {50, 50});
+    moved->setActive(false);
+    h.frame();
+
+    auto* lateRect = late->add<RectTransform>();  // added deep under plain objects
+    lateRect->setFixed({0.5f, 0.5f}, {30, 40}, {200, 100});
+    moved->setParent(shelf, false);  // a rectangle re-parented under them
+    moved->setActive(true);
+    h.frame();
+    EXPECT_EQ(late->localPosition(), (Vec2{30, 40}));
+    EXPECT_FLOAT_EQ(lateRect->rect().w, 200.0f);
+    EXPECT_EQ(moved->localPosition(), (Vec2{-20, 10}));
+    EXPECT_FLOAT_EQ(movedRect->rect().h, 50.0f);
+}
+
 TEST(RectLayout, OffsetsMoveOneCornerAndKeepTheOther) {
     Harness h;
     SceneObject* root = uiRoot(h);

@@ -61,6 +61,11 @@ public:
     static void setScene(SceneObject& o, Scene* s) { o.scene_ = s; }
     static void setActiveInHierarchy(SceneObject& o, bool a) { o.activeInHierarchy_ = a; }
     static bool placed(const SceneObject& o) { return o.placed_; }
+    static bool laidOutBelow(const SceneObject& o) { return o.laidOutBelow_; }
+    // Marks the object and its ancestors; a marked object's ancestors are always marked.
+    static void markLaidOutBelow(SceneObject& o) {
+        for (SceneObject* p = &o; p && !p->laidOutBelow_; p = p->parent_) p->laidOutBelow_ = true;
+    }
     static void setPlaced(SceneObject& o, bool p) { o.placed_ = p; }
 
     static void setOwner(Component& c, SceneObject* o) { c.object_ = o; }

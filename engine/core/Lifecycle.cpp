@@ -5,6 +5,8 @@
 #include "engine/core/Engine.hpp"
 #include "engine/core/EngineAccess.hpp"
 #include "engine/core/TreeWalk.hpp"
+#include "platform/ui/RectTransform.hpp"
+#include "platform/ui/ScrollView.hpp"
 
 namespace spin {
 
@@ -14,6 +16,7 @@ void Engine::attachComponent(SceneObject& object, std::shared_ptr<Component> com
     Component& c = *component;
     EA::setOwner(c, &object);
     EA::components(object).push_back(EA::own(std::move(component)));
+    if (componentAs<RectTransform>(&c) || componentAs<ScrollView>(&c)) EA::markLaidOutBelow(object);
     if (EA::placed(object) && object.activeInHierarchy()) enableComponent(c);
 }
 
@@ -117,6 +120,7 @@ void Engine::reparent(SceneObject& object, SceneObject* parent, bool keepWorld) 
     to.push_back(std::move(held));
     EA::setParentPointer(object, parent);
     ++hierarchyEpoch_;
+    if (parent && EA::laidOutBelow(object)) EA::markLaidOutBelow(*parent);
     if (scene != &object.scene()) {
         walkTree(object, [scene](SceneObject& o) {
             EA::setScene(o, scene);

@@ -97,10 +97,11 @@ void UiLayout::layoutNode(SceneObject& object, const Rect& parentRect, bool isRo
         childRect = rt->rect_;
     }
     // Hidden subtrees (closed panels) wait: they are laid out at the end of the frame that
-    // shows them, before anything draws or hit-tests them.
+    // shows them, before anything draws or hit-tests them. Subtrees that never had a
+    // rectangle (the stage, the balls) have nothing to lay out.
     const size_t first = held.size();
     for (auto& ch : object.children())
-        if (ch->alive() && ch->activeSelf()) held.push_back(EngineAccess::held(ch));
+        if (ch->alive() && ch->activeSelf() && EngineAccess::laidOutBelow(*ch)) held.push_back(EngineAccess::held(ch));
     const size_t end = held.size();
     for (size_t i = first; i < end; ++i) {
         SceneObject& ch = *held[i];
@@ -130,7 +131,7 @@ void UiLayout::layoutScenes(const std::vector<Scene*>& scenes) {
     for (Scene* s : scenes) {
         auto roots = EngineAccess::snapshot(s->roots());
         for (auto& r : roots)
-            if (r->alive() && r->activeSelf()) layoutNode(*r, canvasRect(), true, held);
+            if (r->alive() && r->activeSelf() && EngineAccess::laidOutBelow(*r)) layoutNode(*r, canvasRect(), true, held);
     }
 }
 
