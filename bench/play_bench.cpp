@@ -1,6 +1,7 @@
 // The play scene at work: a frame with ten balls in flight on the busiest shipped stage
 // (without painting and with the software painter), a restart or next-stage reload up to
-// the first drawn frame, and how much faster than real time a stage plays headless.
+// the first drawn frame, and how much faster than real time a stage plays headless (the
+// busiest stage, and every shipped stage in turn).
 //
 // Each figure comes with its anchor from the same run: an empty scene's frame, an empty
 // scene's reload, and real time itself. Frame times are thread CPU time.
@@ -227,7 +228,7 @@ BENCHMARK(BM_RestartToFirstDrawnFrame)->Unit(benchmark::kMillisecond)->Iteration
 BENCHMARK(BM_NextStageToFirstDrawnFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // A stage played to its end without drawing, by a player who fires the moment the shot
-// delay allows (at most ten minutes of game time). Returns the frames it took.
+// delay allows (at most ten minutes of game time): the frames, wall and CPU time it took.
 struct PlayedToEnd {
     long frames = 0;
     double wall = 0.0, cpu = 0.0;
@@ -247,26 +248,42 @@ PlayedToEnd playToEnd(Play& play) {
     return out;
 }
 
-// Simulated game time against the time it took, and the mean headless frame against an
-// empty scene's mean frame from the same run.
-void reportPlayed(benchmark::State& state, const PlayedToEnd& sum, const std::vector<double>& empty) {
-    const double simulated = static_cast<double>(sum.frames) / 60.0;
-    double emptyMean = 0.0;
-    for (double t : empty) emptyMean += t;
-    emptyMean /= static_cast<double>(std::max<size_t>(empty.size(), 1));
-    const double frameMean = sum.frames > 0 ? sum.cpu / static_cast<double>(sum.frames) : 0.0;
-    state.counters["game_seconds"] = simulated / static_cast<double>(state.iterations());
-    // Wall time counts what other programs take from a shared machine; CPU time does not.
-    state.counters["x_realtime_wall"] = sum.wall > 0 ? simulated / sum.wall : 0;
-    state.counters["x_realtime_cpu"] = sum.cpu > 0 ? simulated / sum.cpu : 0;
-    state.counters["frame_us"] = frameMean * 1e6;
-    state.counters["empty_frame_us"] = emptyMean * 1e6;
-    state.counters["frame_x_empty"] = emptyMean > 0 ? frameMean / emptyMean : 0;
-}
-
-void BM_PlayStageToItsEndHeadless(benchmark::State& state) {
+// What the runs of one benchmark add up to, with an empty scene's frames beside them.
+struct Tally {
     PlayedToEnd sum;
     std::vector<double> anchor;
+
+    void add(const PlayedToEnd& run) {
+        sum.frames += run.frames;
+        sum.wall += run.wall;
+        sum.cpu += run.cpu;
+    }
+    void addAnchor(benchmark::State& state, int frames) {
+        state.PauseTiming();
+        auto empty = emptyFrames(frames, nullptr);
+        anchor.insert(anchor.end(), empty.begin(), empty.end());
+        state.ResumeTiming();
+    }
+    // Simulated game time against the time it took, and the mean headless frame against the
+    // empty scene's mean frame.
+    void report(benchmark::State& state) const {
+        const double simulated = static_cast<double>(sum.frames) / 60.0;
+        double emptyMean = 0.0;
+        for (double t : anchor) emptyMean += t;
+        emptyMean /= static_cast<double>(std::max<size_t>(anchor.size(), 1));
+        const double frameMean = sum.frames > 0 ? sum.cpu / static_cast<double>(sum.frames) : 0.0;
+        state.counters["game_seconds"] = simulated / static_cast<double>(state.iterations());
+        // Wall time counts what other programs take from a shared machine; CPU time does not.
+        state.counters["x_realtime_wall"] = sum.wall > 0 ? simulated / sum.wall : 0;
+        state.counters["x_realtime_cpu"] = sum.cpu > 0 ? simulated / sum.cpu : 0;
+        state.counters["frame_us"] = frameMean * 1e6;
+        state.counters["empty_frame_us"] = emptyMean * 1e6;
+        state.counters["frame_x_empty"] = emptyMean > 0 ? frameMean / emptyMean : 0;
+    }
+};
+
+void BM_PlayStageToItsEndHeadless(benchmark::State& state) {
+    Tally tally;
     int stage = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -274,21 +291,17 @@ void BM_PlayStageToItsEndHeadless(benchmark::State& state) {
         stage = play.stage;
         state.ResumeTiming();
         const PlayedToEnd run = playToEnd(play);
-        sum.frames += run.frames, sum.wall += run.wall, sum.cpu += run.cpu;
-        state.PauseTiming();
-        auto empty = emptyFrames(static_cast<int>(run.frames), nullptr);
-        anchor.insert(anchor.end(), empty.begin(), empty.end());
-        state.ResumeTiming();
+        tally.add(run);
+        tally.addAnchor(state, static_cast<int>(run.frames));
     }
     state.counters["stage"] = stage;
-    reportPlayed(state, sum, anchor);
+    tally.report(state);
 }
 BENCHMARK(BM_PlayStageToItsEndHeadless)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Every shipped stage played to its end in turn, as a solver's sweep would.
 void BM_PlayEveryStageToItsEndHeadless(benchmark::State& state) {
-    PlayedToEnd sum;
-    std::vector<double> anchor;
+    Tally tally;
     int stages = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -301,16 +314,12 @@ void BM_PlayEveryStageToItsEndHeadless(benchmark::State& state) {
             state.PauseTiming();
             Play play(n);
             state.ResumeTiming();
-            const PlayedToEnd run = playToEnd(play);
-            sum.frames += run.frames, sum.wall += run.wall, sum.cpu += run.cpu;
+            tally.add(playToEnd(play));
         }
-        state.PauseTiming();
-        auto empty = emptyFrames(kFrames, nullptr);
-        anchor.insert(anchor.end(), empty.begin(), empty.end());
-        state.ResumeTiming();
+        tally.addAnchor(state, kFrames);
     }
     state.counters["stages"] = stages;
-    reportPlayed(state, sum, anchor);
+    tally.report(state);
 }
 BENCHMARK(BM_PlayEveryStageToItsEndHeadless)->Unit(benchmark::kMillisecond)->Iterations(2);
 
