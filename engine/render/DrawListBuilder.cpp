@@ -82,7 +82,7 @@ private:
     void collectTints(const UiNode& n) {
         SceneObject& o = *n.object;
         for (auto& comp : o.components())
-            if (auto* b = dynamic_cast<Button*>(comp.get()); b && b->alive() && b->enabled()) {
+            if (auto* b = componentAs<Button>(comp.get()); b && b->alive() && b->enabled()) {
                 if (Image* target = b->target.get()) tints_[target] = buttonTint(*b, n.interactable);
                 else if (Image* own = o.get<Image>()) tints_[own] = buttonTint(*b, n.interactable);
             }
@@ -93,20 +93,21 @@ private:
         for (auto& comp : o.components()) {
             Component* c = comp.get();
             if (!c->alive() || !c->enabled()) continue;
-            if (auto* img = dynamic_cast<Image*>(c)) {
+            // The exact classes first: only what is none of them pays for the run-time cast.
+            if (auto* img = componentAs<Image>(c)) {
                 image(n, *img);
-            } else if (auto* styled = dynamic_cast<StyledText*>(c)) {
+            } else if (auto* styled = componentAs<StyledText>(c)) {
                 if (!n.rect && styled->text().empty()) continue;
                 text(n, labelRect(*styled, n.rect), labelBlock(*styled, styled->runs(), n.rect));
-            } else if (auto* t = dynamic_cast<Text*>(c)) {
+            } else if (auto* f = componentAs<InputField>(c)) {
+                field(n, *f);
+            } else if (auto* d = componentAs<Dropdown>(c)) {
+                dropdown(n, *d);
+            } else if (auto* e = componentAs<ParticleEmitter>(c)) {
+                appendParticles(*e, n, out_);
+            } else if (auto* t = componentAs<Text>(c)) {
                 if (t->text().empty()) continue;
                 text(n, labelRect(*t, n.rect), labelBlock(*t, labelRuns(*t, t->text()), n.rect));
-            } else if (auto* f = dynamic_cast<InputField*>(c)) {
-                field(n, *f);
-            } else if (auto* d = dynamic_cast<Dropdown*>(c)) {
-                dropdown(n, *d);
-            } else if (auto* e = dynamic_cast<ParticleEmitter*>(c)) {
-                appendParticles(*e, n, out_);
             }
         }
     }
