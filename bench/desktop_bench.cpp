@@ -24,6 +24,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -303,26 +304,35 @@ void BM_DesktopDemo(benchmark::State& state) {
 }
 BENCHMARK(BM_DesktopDemo)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The play scene on its first stage (0), the lightest, and on its last (1), among the
-// busiest.
+// The objects of a stage file, counted by their names.
+int objectsIn(const fs::path& file) {
+    std::ifstream in(file);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    int n = 0;
+    for (size_t at = text.find("\"name\""); at != std::string::npos; at = text.find("\"name\"", at + 1)) ++n;
+    return n;
+}
+
+// The play scene on its first stage (0), the lightest, and on the stage with the most
+// objects (1).
 void BM_DesktopPlayScene(benchmark::State& state) {
     DataFolder data;
     std::vector<std::string> game{gameBinary()};
-    int stages = 0;
-    while (
-        fs::exists(std::string(SPIN_TEST_ASSET_DIR) + "/Stages/Stage" + std::to_string(stages + 1) + ".json"))
-        ++stages;
-    if (stages == 0) {
+    int stage = 1, most = -1;
+    const fs::path stages = fs::path(SPIN_TEST_ASSET_DIR) / "Stages";
+    for (int n = 1; state.range(0) == 1 && fs::exists(stages / ("Stage" + std::to_string(n) + ".json")); ++n)
+        if (const int objects = objectsIn(stages / ("Stage" + std::to_string(n) + ".json")); objects > most) {
+            most = objects;
+            stage = n;
+        }
+    if (!fs::exists(stages / "Stage1.json"))
         game.insert(game.end(), {"--assets", std::string(SPIN_SOURCE_DIR) + "/tests/fixtures/play"});
-        stages = 1;
-    }
-    const int stage = state.range(0) == 0 ? 1 : stages;
     game.insert(game.end(), {"--stage", std::to_string(stage)});
     framesAgainstAnchor(state, game, data);
     state.counters["stage"] = stage;
 }
 BENCHMARK(BM_DesktopPlayScene)
-    ->ArgName("last")
+    ->ArgName("busiest")
     ->Arg(0)
     ->Arg(1)
     ->UseManualTime()
