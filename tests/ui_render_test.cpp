@@ -316,7 +316,7 @@ TEST(PhoneText, OnePixelStrokesAreKept) {
 // A large, mostly clear picture that one upright object alone shows, scaled, is drawn for
 // the size it is shown at once that size has held for a moment, and copied: every pixel is
 // the picture's own, not a resampled one (fine rings tell the two apart). A size that keeps
-// changing is not drawn anew at each step; shown twice, the sprite keeps to the canvas scale.
+// changing is not drawn anew at each step; shown twice, the sprite keeps what it has.
 TEST(ShownSize, ALargeSparseSpriteShownScaledIsDrawnForItsSize) {
     Harness h;
     const std::string file = h.dataFolder() + "/band.svg";
@@ -372,7 +372,8 @@ TEST(ShownSize, ALargeSparseSpriteShownScaledIsDrawnForItsSize) {
     SceneObject* twin = h.create("Twin");
     twin->add<Image>()->sprite = band;
     twin->setPosition({0, 700});
-    EXPECT_EQ(show(1.5f, 2), 400) << "a sprite shown twice is drawn at the canvas scale";
+    EXPECT_EQ(show(1.5f, 2), 600) << "a sprite shown twice is drawn again";
+    EXPECT_EQ(show(1.0f, 15), 600) << "a sprite shown twice is still followed";
     EXPECT_FALSE(h.logContains("error"));
 }
 

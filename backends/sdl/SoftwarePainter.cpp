@@ -304,9 +304,12 @@ SoftwarePainter::~SoftwarePainter() {
 
 const SpriteBitmap* SoftwarePainter::bitmapFor(const DrawCommand& c, const Frame& f) {
     const auto shown = shown_.find(c.sprite.id);
-    const SpriteBitmap* b = shown != shown_.end() && !shown->second.shared && shown->second.w > 0
-                                ? assets_.spriteBitmapSized(c.sprite, shown->second.w, shown->second.h)
-                                : assets_.spriteBitmap(c.sprite, f.spriteScale);
+    // A sprite shown twice after it was drawn for its size keeps those pixels (drawing it
+    // again would stall that frame) until the sprite scale moves on.
+    const bool sized = shown != shown_.end() && shown->second.w > 0 &&
+                       (!shown->second.shared || shown->second.scale == f.spriteScale);
+    const SpriteBitmap* b = sized ? assets_.spriteBitmapSized(c.sprite, shown->second.w, shown->second.h)
+                                  : assets_.spriteBitmap(c.sprite, f.spriteScale);
     if (!b || b->image.width <= 0 || b->image.height <= 0) return nullptr;  // the store has logged why
     return b;
 }
@@ -392,7 +395,7 @@ void SoftwarePainter::followShownSizes(const DrawList& list, const DrawCommand* 
         ShownSize& s = it->second;
         if (s.shared) continue;
         if (uses_[c.sprite.id] > 1 || c.nineSlice || !straight(m) || m.a <= 0.0f || m.d <= 0.0f) {
-            // Shown twice, sliced, turned or mirrored: at the sprite scale from now on.
+            // Shown twice, sliced, turned or mirrored: no longer followed.
             s.shared = true;
             continue;
         }
@@ -400,6 +403,7 @@ void SoftwarePainter::followShownSizes(const DrawList& list, const DrawCommand* 
             // The background never plays an animation: followed at once.
             s.w = s.pendingW = w;
             s.h = s.pendingH = h;
+            s.scale = spriteScale;
             s.frames = 0;
         } else if (w != s.pendingW || h != s.pendingH) {
             // A size that changes from frame to frame (an animation) is not drawn at each
@@ -410,6 +414,7 @@ void SoftwarePainter::followShownSizes(const DrawList& list, const DrawCommand* 
         } else if (++s.frames >= kShownSettleFrames) {
             s.w = w;
             s.h = h;
+            s.scale = spriteScale;
         }
     }
 }

@@ -84,10 +84,12 @@ private:
     // Large sprites that one upright command alone shows, the scene's background and mostly
     // clear pictures (a scaled guide ring), are drawn at the size they are shown at, so that
     // they are copied rather than resampled. A new size is followed once it has held for a
-    // moment (the background's at once); a sprite once shown twice, sliced or turned keeps
-    // to the sprite scale.
+    // moment (the background's at once); a sprite once shown twice, sliced or turned is no
+    // longer followed: it keeps the pixels it has until the sprite scale changes, then
+    // keeps to the sprite scale.
     struct ShownSize {
         int w = 0, h = 0;
+        float scale = 0.0f;  // the sprite scale w x h was chosen at
         int pendingW = 0, pendingH = 0, frames = 0;
         bool shared = false;
     };
