@@ -12,12 +12,8 @@
 #include "engine/core/Engine.hpp"
 #include "engine/ui/UiSystem.hpp"
 #include "frontend/LevelChoice.hpp"
-#include "gameplay/Controller.hpp"
-#include "gameplay/ShootBall.hpp"
-#include "gameplay/StageGeometry.hpp"
-#include "platform/SceneObject.hpp"
-#include "platform/physics/Body.hpp"
 #include "scenes/SceneList.hpp"
+#include "tools/stage/StageProbe.hpp"
 
 namespace spin {
 
@@ -38,13 +34,8 @@ constexpr int kMaxLookAhead = 180;
 // Exit codes from here up carry a shot's outcome.
 constexpr int kOutcomeBase = 100;
 
-bool isShown(const Ref<SceneObject>& o) { return o && o->activeSelf(); }
-
-// The orange target that is armed now (it wears the tag it will be collected as), if any.
-SceneObject* armedTarget(const Controller& c) {
-    SceneObject* o = c.mostRecentCollidedObject.get();
-    return o && (o->tag() == "GreenPoint" || o->tag() == "Diamond") ? o : nullptr;
-}
+using probe::armedTarget;
+using probe::isShown;
 
 enum class Outcome { Failed, Won, Collected, Armed, Lost };
 
@@ -138,16 +129,9 @@ private:
         return o == Outcome::Won || o == Outcome::Collected || o == Outcome::Armed || (acceptLost && o == Outcome::Lost);
     }
 
-    // Runs `fn` in a copy of this process and returns its exit code.
     template <class Fn>
     int inCopy(Fn fn) {
-        std::fflush(nullptr);
-        const pid_t pid = fork();
-        if (pid < 0) return kDeadEnd;
-        if (pid == 0) _exit(fn());
-        int status = 0;
-        if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return kDeadEnd;
-        return WEXITSTATUS(status);
+        return probe::inCopy(fn, kDeadEnd);
     }
 
     // What a shot fired now would do.
@@ -206,11 +190,11 @@ private:
         engine_->ui().tap(&why);
         sinceTap_ = 0;
         engine_->step();  // the frame a script's tap runs
-        Ref<SceneObject> ball = newestBall(c);
+        Ref<SceneObject> ball = probe::newestBall(c);
         const int maxFlight = static_cast<int>(options_.maxFlightSeconds * 60.0f);
         for (int f = 0; f < maxFlight && ball && !isShown(c.LevelCompletePanel) && !isShown(c.LevelFailedPanel);
              ++f) {
-            if (flewOff(c, *ball.get())) break;
+            if (probe::flewOff(c, *ball.get())) break;
             step();
         }
         if (isShown(c.LevelFailedPanel)) return Outcome::Failed;
@@ -222,22 +206,6 @@ private:
         if (collected) return options_.strict && armedBefore ? Outcome::Lost : Outcome::Collected;
         if (!armedBefore && armedTarget(c)) return Outcome::Armed;
         return Outcome::Lost;
-    }
-
-    Ref<SceneObject> newestBall(const Controller& c) const {
-        SceneObject* parent = c.StageParent.get();
-        if (!parent) return {};
-        for (int i = parent->childCount() - 1; i >= 0; --i)
-            if (parent->child(i)->get<ShootBall>()) return Ref<SceneObject>(parent->child(i));
-        return {};
-    }
-
-    // Beyond the launcher's orbit and still heading out: it will not come back.
-    static bool flewOff(const Controller& c, SceneObject& ball) {
-        if (!c.point) return false;
-        const Vec2 out = ball.position() - c.point->position();
-        const Body* body = ball.get<Body>();
-        return out.length() > stage::kLauncherRadius + 20.0f && body && dot(out, body->velocity()) > 0.0f;
     }
 
     int report(const Controller& c) {

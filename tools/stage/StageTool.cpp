@@ -7,11 +7,16 @@
 //   spinshot-stage solve N [--out FILE]      a script that wins shipped stage N in normal
 //        [--relaxed] [--budget S]            mode (three stars unless --relaxed) with shots a
 //        [--min-window F]                    player can time; exit 1 if none is found
+//   spinshot-stage rate N [--mode M]         how often a model player wins stage N in mode M
+//        [--player aiming|tapping]           (normal or time): wins, stars, seconds and balls
+//        [--plays K] [--jitter MS] [--seed S] over K plays (see StagePlayer.hpp)
 //
 // Both run the game's own stage code (gameplay/StageCheck.hpp) on a headless engine, so a
 // file passes here exactly when the game would play it.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +30,7 @@
 #include "gameplay/StageCheck.hpp"
 #include "gameplay/StageGeometry.hpp"
 #include "scenes/SceneList.hpp"
+#include "tools/stage/StagePlayer.hpp"
 #include "tools/stage/StageSolver.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/RectTransform.hpp"
@@ -132,6 +138,31 @@ int preview(const std::string& file, const std::string& out, float seconds, cons
     return problems.empty() ? 0 : 1;
 }
 
+// The value below which the share `q` of the values lie (0 for none).
+double quantile(std::vector<float> v, double q) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))];
+}
+
+int rateStage(spin::PlayOptions options, const std::vector<std::string>& assets, bool normalMode, bool aiming) {
+    options.assetOverlays = assets;
+    options.normalMode = normalMode;
+    options.player = aiming ? spin::PlayOptions::Player::Aiming : spin::PlayOptions::Player::Tapping;
+    const spin::PlayReport r = spin::playStage(options);
+    if (r.plays == 0) {
+        std::cerr << "spinshot-stage: stage " << options.stage << " could not be played\n";
+        return 1;
+    }
+    std::vector<float> balls(r.balls.begin(), r.balls.end());
+    std::printf("stage %d %s %s: won %d of %d (%.0f%%), stars 1:%d 2:%d 3:%d; a win takes %.1f s (9 in 10 within "
+                "%.1f s) and %.0f balls\n",
+                options.stage, normalMode ? "normal" : "time", aiming ? "aiming" : "tapping", r.wins, r.plays,
+                100.0 * r.wins / r.plays, r.stars[1], r.stars[2], r.stars[3], quantile(r.seconds, 0.5),
+                quantile(r.seconds, 0.9), quantile(balls, 0.5));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -167,7 +198,20 @@ int main(int argc, char** argv) {
     solveCmd->add_option("--max-flight", solve.maxFlightSeconds,
                          "Take only balls that land within this many seconds (default 1.5)")
         ->check(CLI::Range(0.2f, 10.0f));
+    spin::PlayOptions rate;
+    std::string mode = "normal", player = "aiming";
+    CLI::App* rateCmd = cli.add_subcommand("rate", "Play a stage many times as a model player; report how often it is won");
+    rateCmd->add_option("N", rate.stage, "Stage number")->required()->check(CLI::Range(1, 1000000));
+    rateCmd->add_option("--mode", mode, "normal (moves) or time (the clock)")->check(CLI::IsMember({"normal", "time"}));
+    rateCmd->add_option("--player", player, "aiming (times its shots, with an error) or tapping (never aims)")
+        ->check(CLI::IsMember({"aiming", "tapping"}));
+    rateCmd->add_option("--plays", rate.plays, "Plays (default 20)")->check(CLI::Range(1, 10000));
+    rateCmd->add_option("--jitter", rate.jitterMs, "The aiming player's timing error, ms (default 50)")
+        ->check(CLI::Range(0.0f, 1000.0f));
+    rateCmd->add_option("--seed", rate.seed, "First seed; play i runs on seed + i");
     CLI11_PARSE(cli, argc, argv);
+
+    if (*rateCmd) return rateStage(rate, assets, mode == "normal", player == "aiming");
 
     if (*checkCmd) return check(files, assets);
     if (*solveCmd) {

@@ -1,0 +1,59 @@
+#pragma once
+// What the stage tools look at while they play a stage: the level's panels, the armed orange
+// target, the newest ball and whether it has left for good, and a copy of the whole game
+// (fork) to try a shot in without spending it.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "gameplay/Controller.hpp"
+#include "gameplay/ShootBall.hpp"
+#include "gameplay/StageGeometry.hpp"
+#include "platform/SceneObject.hpp"
+#include "platform/physics/Body.hpp"
+
+namespace spin::probe {
+
+inline bool isShown(const Ref<SceneObject>& o) { return o && o->activeSelf(); }
+
+inline bool levelOver(const Controller& c) {
+    return isShown(c.LevelCompletePanel) || isShown(c.LevelFailedPanel);
+}
+
+// The orange target that is armed now (it wears the tag it will be collected as), if any.
+inline SceneObject* armedTarget(const Controller& c) {
+    SceneObject* o = c.mostRecentCollidedObject.get();
+    return o && (o->tag() == "GreenPoint" || o->tag() == "Diamond") ? o : nullptr;
+}
+
+inline Ref<SceneObject> newestBall(const Controller& c) {
+    SceneObject* parent = c.StageParent.get();
+    if (!parent) return {};
+    for (int i = parent->childCount() - 1; i >= 0; --i)
+        if (parent->child(i)->get<ShootBall>()) return Ref<SceneObject>(parent->child(i));
+    return {};
+}
+
+// Beyond the launcher's orbit and still heading out: it will not come back.
+inline bool flewOff(const Controller& c, SceneObject& ball) {
+    if (!c.point) return false;
+    const Vec2 out = ball.position() - c.point->position();
+    const Body* body = ball.get<Body>();
+    return out.length() > stage::kLauncherRadius + 20.0f && body && dot(out, body->velocity()) > 0.0f;
+}
+
+// Runs `fn` in a copy of this process and returns its exit code (`failed` when the copy
+// could not run or did not exit).
+template <class Fn>
+int inCopy(Fn fn, int failed) {
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0) return failed;
+    if (pid == 0) _exit(fn());
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return failed;
+    return WEXITSTATUS(status);
+}
+
+}  // namespace spin::probe
