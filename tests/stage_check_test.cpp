@@ -266,13 +266,11 @@ TEST_F(StageLoading, CountStagesCountsFilesUpToTheFirstGap) {
 
 }  // namespace
 
-// The shipped stages together show the player every kind of target and every setting.
-TEST(ShippedStages, TogetherUseEveryTagAndSetting) {
+namespace {
+
+// Places every shipped stage in turn, inactive, and hands its root to `fn`.
+void forEachShippedStage(const std::function<void(int, SceneObject&, const MazeScript&)>& fn) {
     Harness h(gameAssets());
-    std::set<std::string> tags, kinds;
-    std::set<int> backgrounds, speedUps;
-    std::set<bool> clockwise;
-    bool doubleRotation = false, gap = false;
     const int stages = countStages(h.runtime().assets());
     ASSERT_GE(stages, 15);
     for (int n = 1; n <= stages; ++n) {
@@ -281,23 +279,38 @@ TEST(ShippedStages, TogetherUseEveryTagAndSetting) {
         SceneObject* holder = h.create("Holder");
         holder->setActive(false);
         SceneObject* root = h.runtime().instantiate(*t, holder);
-        const auto* m = root->get<MazeScript>();
-        backgrounds.insert(m->StageBackgroundColor);
-        if (m->enableSpeedIncrement) speedUps.insert(m->noOfTimesSpeedWillIncrease);
-        if (!m->DoubleRotation && m->MazeRotatingSpeed != 0.0f) clockwise.insert(m->RotateMazeClockwise);
-        std::function<void(SceneObject&)> visit = [&](SceneObject& o) {
+        fn(n, *root, *root->get<MazeScript>());
+        h.runtime().destroy(holder);
+        h.frame();
+    }
+}
+
+void visitTree(SceneObject& o, const std::function<void(SceneObject&)>& fn) {
+    fn(o);
+    for (int i = 0; i < o.childCount(); ++i) visitTree(*o.child(i), fn);
+}
+
+}  // namespace
+
+// The shipped stages together show the player every kind of target and every setting.
+TEST(ShippedStages, TogetherUseEveryTagAndSetting) {
+    std::set<std::string> tags, kinds;
+    std::set<int> backgrounds, speedUps;
+    std::set<bool> clockwise;
+    bool doubleRotation = false, gap = false;
+    forEachShippedStage([&](int, SceneObject& root, const MazeScript& m) {
+        backgrounds.insert(m.StageBackgroundColor);
+        if (m.enableSpeedIncrement) speedUps.insert(m.noOfTimesSpeedWillIncrease);
+        if (!m.DoubleRotation && m.MazeRotatingSpeed != 0.0f) clockwise.insert(m.RotateMazeClockwise);
+        visitTree(root, [&](SceneObject& o) {
             tags.insert(o.tag());
             if (auto* arc = o.get<RingArc>(); arc && arc->sweep() < 360.0f) gap = true;
             if (o.get<Wall>()) kinds.insert("Wall");
             if (o.get<Circle>()) kinds.insert("Circle");
             if (o.get<Polygon>()) kinds.insert("Polygon");
-            if (m->DoubleRotation && (o.get<RotateClockWise>() || o.get<RotateAntiClockwise>())) doubleRotation = true;
-            for (int i = 0; i < o.childCount(); ++i) visit(*o.child(i));
-        };
-        visit(*root);
-        h.runtime().destroy(holder);
-        h.frame();
-    }
+            if (m.DoubleRotation && (o.get<RotateClockWise>() || o.get<RotateAntiClockwise>())) doubleRotation = true;
+        });
+    });
     for (const char* tag : {"GreenPoint", "Diamond", "OrangePoint", "OrangeGem", "BlackPoint", "DestroyBall", "Maze"})
         EXPECT_TRUE(tags.contains(tag)) << tag;
     EXPECT_EQ(kinds, (std::set<std::string>{"Circle", "Polygon", "Wall"}));
@@ -306,4 +319,16 @@ TEST(ShippedStages, TogetherUseEveryTagAndSetting) {
     EXPECT_EQ(clockwise, (std::set<bool>{false, true})) << "the stage spins both ways";
     EXPECT_EQ(speedUps, (std::set<int>{2, 3, 4}));
     EXPECT_EQ(backgrounds, (std::set<int>{0, 1, 2, 3, 4, 5}));
+}
+
+// A level with moves left ends as soon as its goals are met and three gems are collected. A
+// fourth gem would then still lie on the stage when the panel gives one star for it, unless
+// the player had happened to keep a point for last; fewer than three would leave the level
+// running until the last ball. So every stage holds exactly three.
+TEST(ShippedStages, EachHoldsExactlyThreeGems) {
+    forEachShippedStage([](int n, SceneObject& root, const MazeScript&) {
+        int gems = 0;
+        visitTree(root, [&](SceneObject& o) { gems += o.tag() == "Diamond" || o.tag() == "OrangeGem"; });
+        EXPECT_EQ(gems, 3) << "stage " << n;
+    });
 }
