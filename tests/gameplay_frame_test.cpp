@@ -28,7 +28,10 @@ TEST(Shooting, TheShotDelayAndTheMovesGateEveryTap) {
 
     c.ShootBall();  // too early: 1/60 s into the level
     EXPECT_EQ(f.copies("Ball"), 0);
+    // The row's layout places the icons, then lets go 0.2 s in: hidden icons leave gaps.
+    EXPECT_TRUE(c.movesParent->get<GridLayout>()->enabled());
     f.h().run(0.5);
+    EXPECT_FALSE(c.movesParent->get<GridLayout>()->enabled());
     c.ShootBall();
     c.ShootBall();  // the second tap of a pair closer than the delay
     EXPECT_EQ(f.copies("Ball"), 1);
