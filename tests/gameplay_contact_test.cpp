@@ -223,6 +223,15 @@ TEST(Contact, ArmingSwapsPictureGrowsAndBlinksDisarmingUndoesIt) {
     PlayFixture::touch(f.ball(), f.part("W1"));
     EXPECT_EQ(og.tag(), "Diamond");
     EXPECT_TRUE(c.startBlinkAnimGem);
+    f.h().frame();
+
+    // A point hit disarms the gem: orange again, with its own picture showing.
+    PlayFixture::touch(f.ball(), f.part("G1"));
+    EXPECT_EQ(og.tag(), "OrangeGem");
+    EXPECT_EQ(og.get<Image>()->sprite, test::sprites::OrangeGem);
+    EXPECT_TRUE(og.get<Image>()->enabled());
+    EXPECT_FALSE(og.child(0)->activeSelf());
+    EXPECT_FALSE(c.startBlinkAnimGem);
 }
 
 TEST(Contact, GemsInTheTutorialCountButAreNotCredited) {
