@@ -213,6 +213,7 @@ TEST(Outcome, TheTutorialsLossSaysTryAgainWithoutARetryOffer) {
     PlayFixture f({{1, kNine}});
     f.open(1, true, true);
     Controller& c = f.c();
+    c.retrySection->setActive(true);  // as a scene may author it
     c.LevelFailed();
     SceneObject* box = c.LevelFailedPanel->child(1);
     EXPECT_EQ(box->child(0)->get<TextTranslator>()->key, "play.tryAgain");
