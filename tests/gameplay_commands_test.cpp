@@ -197,6 +197,11 @@ TEST(Commands, RetriesCostTwentyGemsAndStopAtTwo) {
     EXPECT_EQ(count->text(), "(1/2)");
     EXPECT_EQ(f.prefs().readInt(keys::kGems), 80);
     EXPECT_EQ(f.prefs().readInt(keys::kGameOverExtraPurchase), 1);
+    {
+        // Stored within the command: a crash right after keeps the bought retry.
+        test::Harness other({.dataFolder = f.h().dataFolder()});
+        EXPECT_EQ(other.runtime().prefs().readInt(keys::kGameOverExtraPurchase), 1);
+    }
     c.OnButtonClick("RetryWithGems");
     EXPECT_EQ(count->text(), "(2/2)");
     EXPECT_EQ(f.prefs().readInt(keys::kGems), 60);
