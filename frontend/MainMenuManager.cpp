@@ -157,8 +157,7 @@ void MainMenuManager::refreshGems() {
     const std::string text = std::to_string(gems);
     for (const Ref<Text>& label : {GemsText, GemsText2})
         if (Text* t = label.get()) t->setText(text);
-    for (const PriceTag& tag : priceTags)
-        if (Image* face = tag.face.get()) face->sprite = gems >= tag.price ? tag.affordable : tag.tooDear;
+    showPriceTags(priceTags, gems);
 }
 
 void MainMenuManager::BuyGemsWithRealMoney(int value) {

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "frontend/PriceTag.hpp"
 #include "platform/Assets.hpp"
 #include "platform/Component.hpp"
 #include "platform/Math.hpp"
@@ -99,14 +100,7 @@ public:
     Ref<SceneObject> loadingScreen;
     Ref<Image> loadingBar;
 
-    // Buttons that cost gems, greyed out (their face swapped) while the balance is short. A
-    // greyed button still takes presses: the purchase itself refuses, silently.
-    struct PriceTag {
-        Ref<Image> face;
-        int price = 0;
-        Sprite affordable;
-        Sprite tooDear;
-    };
+    // Buttons that cost gems, greyed out while the balance is short.
     std::vector<PriceTag> priceTags;
     // The face of a level button, open and locked.
     Sprite levelOpenSprite;

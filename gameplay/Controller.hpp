@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "frontend/PriceTag.hpp"
 #include "platform/Assets.hpp"
 #include "platform/Component.hpp"
 #include "platform/Inspectable.hpp"
@@ -174,6 +175,9 @@ public:
     std::vector<Ref<StyledText>> currentCoinTexts;  // scene reference
     Ref<SceneObject> retrySection;               // scene reference: offers 0, 1, count label 2
     bool isGamePaused = false;
+    // Beyond the design's list: the buttons that cost gems, greyed out while the balance is
+    // short; shown with the gem labels.
+    std::vector<PriceTag> priceTags;             // scene reference
 
     // ---- Instruction texts and stage-speciality badges --------------------------------
     Ref<SceneObject> stage1TimeModeInstText;     // scene reference
@@ -230,9 +234,15 @@ public:
     // Stars a win earns now: 1 unless every target and gem was collected, 3 for no wasted
     // ball, 2 otherwise.
     int32_t starsEarned() const;
-    // Every gem label shows the stored balance; the goal labels show collected/required.
+    // Every gem label shows the stored balance, and each price tag whether it pays; the goal
+    // labels show collected/required.
     void refreshGemLabels();
     void refreshRequirementLabels();
+
+    // Prices in gems of the shop's offers and the failed panel's retry.
+    static constexpr int32_t kInvincibilityPrice = 150;
+    static constexpr int32_t kSkipPrice = 150;
+    static constexpr int32_t kRetryPrice = 20;
 
     // What arming an orange point adds to its local scale, and disarming takes off again.
     static constexpr Vec2 kArmedGrowth{0.1f, 0.3f};

@@ -23,9 +23,6 @@ using namespace sceneops;
 
 namespace {
 
-constexpr int32_t kInvincibilityPrice = 150;
-constexpr int32_t kSkipPrice = 150;
-constexpr int32_t kRetryPrice = 20;
 constexpr int32_t kMaxRetries = 2;
 constexpr float kStarReqFadeSeconds = 0.5f;
 constexpr float kAdCheckSeconds = 1.0f;
@@ -382,9 +379,11 @@ void Controller::click() {
 }
 
 void Controller::refreshGemLabels() {
-    const std::string balance = std::to_string(runtime().prefs().readInt(keys::kGems));
+    const int32_t gems = runtime().prefs().readInt(keys::kGems);
+    const std::string balance = std::to_string(gems);
     for (auto& label : gemsText) setText(label, balance);
     for (auto& label : currentCoinTexts) setText(label, balance);
+    showPriceTags(priceTags, gems);
 }
 
 bool Controller::inTutorial() const { return runtime().prefs().readInt(keys::kTutorial) >= 1; }

@@ -10,6 +10,7 @@
 #include "gameplay/AutoDestroy.hpp"
 #include "gameplay/Controller.hpp"
 #include "gameplay/ShootBall.hpp"
+#include "gameplay/StageGeometry.hpp"
 #include "localisation/TextTranslator.hpp"
 #include "persistence/PrefKeys.hpp"
 #include "platform/Animator.hpp"
@@ -21,6 +22,7 @@
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Text.hpp"
 #include "scenes/SceneList.hpp"
+#include "scenes/play/PlayParts.hpp"
 #include "support/Harness.hpp"
 #include "support/UiHelpers.hpp"
 
@@ -46,10 +48,10 @@ protected:
     PlayScene() : h(gameOptions()) {}
 
     // Opens the fixture's stage 1 as the level grid would (or as the tutorial).
-    Controller& play(bool normalMode = true, bool tutorial = false) {
+    Controller& play(bool normalMode = true, bool tutorial = false, int stage = 1) {
         Preferences& prefs = h.runtime().prefs();
         prefs.writeInt(keys::kTutorial, tutorial ? 1 : 0);
-        prefs.writeInt(keys::kCurrentLevel, 1);
+        prefs.writeInt(keys::kCurrentLevel, stage);
         prefs.writeInt(keys::kNormalMode, normalMode ? 1 : 0);
         prefs.writeInt(keys::kSound, 1);
         prefs.writeInt(keys::kInvincibility, 1);
@@ -69,6 +71,28 @@ protected:
     }
 
     static bool shown(const Ref<SceneObject>& o) { return o && o->activeInHierarchy(); }
+
+    // The face of every button that costs gems, with its price: the shop's offers and the
+    // failed panel's retry offers.
+    struct Priced {
+        std::string name;
+        Image* face;
+        int price;
+    };
+    static std::vector<Priced> pricedButtons(Controller& c) {
+        std::vector<Priced> out;
+        SceneObject* shop = c.ShopPanel->child(1);
+        for (auto [row, price] : {std::pair{"Invincibility", Controller::kInvincibilityPrice},
+                                  {"Skip", Controller::kSkipPrice},
+                                  {"Retry", Controller::kRetryPrice}})
+            out.push_back(
+                {std::string("shop ") + row, shop->findChild(row)->findChild("Buy")->get<Image>(), price});
+        for (int i = 0; i < 2; ++i)
+            out.push_back({"retry offer " + std::to_string(i), c.retrySection->child(i)->get<Image>(),
+                           Controller::kRetryPrice});
+        return out;
+    }
+    Sprite grey() { return h.runtime().assets().sprite("ButtonGray"); }
 
     Harness h;
 };
@@ -405,6 +429,74 @@ TEST_F(PlayScene, ABoughtSkipOrRetrySaysWhatComesNextInTheShop) {
         const TextTranslator* line = card->findChild(row)->findChild("Text")->get<TextTranslator>();
         ASSERT_NE(line, nullptr) << row;
         EXPECT_EQ(line->key, key) << row;
+    }
+}
+
+TEST_F(PlayScene, WhatTheBalanceCannotBuyIsGreyed) {
+    // Below and at each price (20 and 150), and a balance that buys everything.
+    for (int gems : {0, 19, 20, 149, 150, 400}) {
+        h.runtime().prefs().writeInt(keys::kGems, gems);
+        Controller& c = play();
+        for (const Priced& b : pricedButtons(c)) {
+            ASSERT_NE(b.face, nullptr) << b.name;
+            EXPECT_EQ(b.face->sprite == grey(), gems < b.price) << b.name << " with " << gems << " gems";
+        }
+    }
+}
+
+TEST_F(PlayScene, PriceTagsFollowTheBalanceWhileTheShopIsOpen) {
+    h.runtime().prefs().writeInt(keys::kGems, 149);
+    Controller& c = play();
+    c.OnButtonClick("Shop");
+    h.frame();
+    auto greyed = [&] {
+        std::string out;
+        for (const Priced& b : pricedButtons(c)) out += b.face->sprite == grey() ? 'g' : 'c';
+        return out;  // invincibility, skip, retry in the shop; the two retry offers
+    };
+    EXPECT_EQ(greyed(), "ggccc");
+    c.BuyGemsWithRealMoney(1);  // a rewarded video's reward arriving
+    EXPECT_EQ(greyed(), "ccccc");
+    std::string why;
+    ASSERT_TRUE(h.engine().ui().click("BuyInvincibilityWithGems", &why)) << why;
+    EXPECT_EQ(h.runtime().prefs().readInt(keys::kGems), 0);
+    EXPECT_EQ(greyed(), "ggggg");
+    // The faces come back as they were built: green in the shop, orange on the offers.
+    c.BuyGemsWithRealMoney(150);
+    for (const Priced& b : pricedButtons(c))
+        EXPECT_EQ(b.face->sprite,
+                  h.runtime().assets().sprite(b.name.starts_with("shop") ? "ButtonGreen" : "ButtonOrange"))
+            << b.name;
+}
+
+TEST_F(PlayScene, HintsKeepOffTheGoalsAndTheLaunchersOrbit) {
+    // Some hints stay up all level: without a speed-up indicator they keep above the orbit,
+    // and with one (fixture stage 1) below the indicator.
+    for (int stage : {1, 2}) {
+        Controller& c = play(true, false, stage);
+        const bool speedUps = shown(c.SpeedIncrementIndicator);
+        EXPECT_EQ(speedUps, stage == 1);
+        auto box = [](const Ref<SceneObject>& o) {
+            const Rect r = o->get<RectTransform>()->rect();  // about the pivot; no turn or scale here
+            return Rect{o->position().x + r.x, o->position().y + r.y, r.w, r.h};
+        };
+        const Rect goals = box(Ref<SceneObject>(c.GreenPointReqTxt->object().parent()));
+        for (const Ref<SceneObject>& hint :
+             {c.stage1TimeModeInstText, c.stage16NormalModeInstText, c.stage51NormalModeInstText,
+              c.stage52NormalModeInsText, c.stage101InstructionsText}) {
+            hint->setActive(true);
+            h.frame();
+            const Rect r = box(hint);
+            EXPECT_LE(r.y + r.h, goals.y) << hint->name() << " covers the goals on stage " << stage;
+            if (speedUps) {
+                EXPECT_LE(r.y + r.h, box(c.SpeedIncrementIndicator).y)
+                    << hint->name() << " covers the indicator";
+            } else {
+                EXPECT_GE(r.y, play::kStageCentre.y + stage::kLauncherRadius)
+                    << hint->name() << " covers the orbit";
+            }
+            hint->setActive(false);
+        }
     }
 }
 

@@ -50,8 +50,7 @@ void countDownButton(UiBuilder& ui, SceneObject* parent, MainMenuManager& m) {
              std::to_string(MainMenuManager::kCountDownModePrice), {40, theme::kText, true});
     ui.words("Caption", &o, {kCentre, {60, 8}, {380, 90}}, "menu.timeMode",
              {theme::kCaption, theme::kText, true});
-    m.priceTags.push_back({price, MainMenuManager::kCountDownModePrice, rt.assets().sprite("ButtonGreen"),
-                           rt.assets().sprite("ButtonGray")});
+    m.priceTags.push_back(ui.priceTag(*price, MainMenuManager::kCountDownModePrice));
     m.CountDownBtn = b;
 }
 

@@ -35,7 +35,6 @@ SceneObject* offerRow(UiBuilder& ui, SceneObject* card, std::string name, float 
 }  // namespace
 
 void buildShopPanel(UiBuilder& ui, SceneObject& canvas, MainMenuManager& m) {
-    Runtime& rt = ui.runtime();
     SceneObject* p = screen(ui, canvas, "ShopPanel", true);
     m.ShopPanel = p;
     SceneObject* card = dialogCard(ui, p, "Card", {0, 60}, {900, 1260});
@@ -47,8 +46,7 @@ void buildShopPanel(UiBuilder& ui, SceneObject& canvas, MainMenuManager& m) {
     Button* buy = ui.numberButton("BuyInvincibilityWithGems", charge, {kRight, {-125, 0}, {210, 110}},
                                    "ButtonGreen", std::to_string(MainMenuManager::kInvincibilityPrice),
                                    "BuyInvincibilityWithGems", "GemIcon");
-    m.priceTags.push_back({buy->object().get<Image>(), MainMenuManager::kInvincibilityPrice,
-                           rt.assets().sprite("ButtonGreen"), rt.assets().sprite("ButtonGray")});
+    m.priceTags.push_back(ui.priceTag(*buy->object().get<Image>(), MainMenuManager::kInvincibilityPrice));
 
     offerRow(ui, card, "GemsInPlay", -830, "Diamond", "shop.gemsInPlay", "shop.gemsInPlayText");
 

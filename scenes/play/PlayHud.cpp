@@ -14,6 +14,7 @@
 #include "platform/ui/Text.hpp"
 #include "scenes/play/PlayHud.hpp"
 #include "scenes/play/PlayParts.hpp"
+#include "scenes/ui/AdjustWhileHidden.hpp"
 #include "scenes/ui/Theme.hpp"
 #include "scenes/ui/UiBuilder.hpp"
 
@@ -101,22 +102,27 @@ void speedIndicator(UiBuilder& ui, SceneObject& hud, Controller& c) {
     c.SpeedIncrementIndicator = indicator;
 }
 
-// A hint bubble under the goals; hidden until the controller shows it.
-SceneObject* hint(UiBuilder& ui, SceneObject& hud, std::string name, std::string_view key) {
-    SceneObject* bubble = ui.box(std::move(name), &hud, {kTop, {0, -495}, {940, 180}});
-    Image* img = ui.image("Bubble", bubble, {kCentre, {}, {940, 180}}, "SpeechBubble");
+// A hint bubble under the goals; hidden until the controller shows it. Some hints stay up
+// for the whole level, so the bubble keeps to the band between the goals and the top of the
+// launcher's orbit; only a stage with speed-ups, whose indicator takes that band, has it
+// lower, over the orbit.
+SceneObject* hint(UiBuilder& ui, SceneObject& hud, std::string name, std::string_view key, Controller& c) {
+    constexpr Vec2 kSize{940, 180};
+    SceneObject* bubble = ui.box(std::move(name), &hud, {kTop, {0, -495}, kSize});
+    Image* img = ui.image("Bubble", bubble, {kCentre, {}, kSize}, "SpeechBubble");
     img->preserveAspect = false;
     ui.words("Text", bubble, {kCentre, {0, 4}, {860, 150}}, key, {40, theme::kInk, true});
+    bubble->add<AdjustWhileHidden>(c.SpeedIncrementIndicator.get(), Vec2{}, Vec2{0.0f, 95.0f});
     bubble->setActive(false);
     return bubble;
 }
 
 void hints(UiBuilder& ui, SceneObject& hud, Controller& c) {
-    c.stage1TimeModeInstText = hint(ui, hud, "Stage1TimeModeInstText", "hint.timeMode");
-    c.stage16NormalModeInstText = hint(ui, hud, "Stage16NormalModeInstText", "hint.drains");
-    c.stage51NormalModeInstText = hint(ui, hud, "Stage51NormalModeInstText", "hint.orangeTargets");
-    c.stage52NormalModeInsText = hint(ui, hud, "Stage52NormalModeInsText", "hint.orangeReset");
-    c.stage101InstructionsText = hint(ui, hud, "Stage101InstructionsText", "hint.speedUps");
+    c.stage1TimeModeInstText = hint(ui, hud, "Stage1TimeModeInstText", "hint.timeMode", c);
+    c.stage16NormalModeInstText = hint(ui, hud, "Stage16NormalModeInstText", "hint.drains", c);
+    c.stage51NormalModeInstText = hint(ui, hud, "Stage51NormalModeInstText", "hint.orangeTargets", c);
+    c.stage52NormalModeInsText = hint(ui, hud, "Stage52NormalModeInsText", "hint.orangeReset", c);
+    c.stage101InstructionsText = hint(ui, hud, "Stage101InstructionsText", "hint.speedUps", c);
 }
 
 void movesAndClock(UiBuilder& ui, SceneObject& hud, Controller& c) {

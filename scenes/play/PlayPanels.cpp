@@ -75,22 +75,27 @@ Button* iconButton(UiBuilder& ui, SceneObject* parent, std::string name, At at, 
     return b;
 }
 
-// A price button: the gem icon and the price.
-Button* priceButton(UiBuilder& ui, SceneObject* parent, std::string name, At at, int price, std::string command) {
-    return ui.numberButton(std::move(name), parent, at, "ButtonGreen", std::to_string(price), std::move(command),
-                           "GemIcon");
+// A price button: the gem icon and the price, grey while the balance is short.
+Button* priceButton(UiBuilder& ui, SceneObject* parent, std::string name, At at, int price,
+                    std::string command, Controller& c) {
+    Button* b = ui.numberButton(std::move(name), parent, at, "ButtonGreen", std::to_string(price),
+                                std::move(command), "GemIcon");
+    c.priceTags.push_back(ui.priceTag(*b->object().get<Image>(), price));
+    return b;
 }
 
-// A retry offer: what it gives, and its price of 20 gems.
-void offerButton(UiBuilder& ui, SceneObject* section, std::string name, std::string_view key) {
+// A retry offer: what it gives, and its price (grey while the balance is short).
+void offerButton(UiBuilder& ui, SceneObject* section, std::string name, std::string_view key, Controller& c) {
     Button* b = ui.captionButton(std::move(name), section, {kCentre, {-60, 0}, {520, 130}}, "ButtonOrange", key,
                                  "RetryWithGems");
+    c.priceTags.push_back(ui.priceTag(*b->object().get<Image>(), Controller::kRetryPrice));
     auto* caption = b->object().findChild("Caption")->get<RectTransform>();
     caption->anchoredPosition.x = -70;
     caption->sizeDelta.x = 300;
     SceneObject* price = ui.box("Price", &b->object(), {kRight, {-110, 6}, {170, 80}});
     ui.image("Gem", price, {kLeft, {30, 0}, {64, 64}}, "GemIcon");
-    ui.label("Amount", price, {kRight, {-50, 0}, {90, 64}}, "20", {48, theme::kText, true});
+    ui.label("Amount", price, {kRight, {-50, 0}, {90, 64}}, std::to_string(Controller::kRetryPrice),
+             {48, theme::kText, true});
 }
 
 // A gem balance in a dark pill, on a panel; the controller keeps it current.
@@ -158,8 +163,8 @@ void retryOffer(UiBuilder& ui, SceneObject* box, Controller& c) {
     coinPill(ui, offer, {kTop, {255, -52}, {220, 84}}, c);
 
     SceneObject* section = ui.box("RetrySection", offer, {kBottom, {0, 70}, {860, 130}});
-    offerButton(ui, section, "NormalOffer", "failed.extraBall");
-    offerButton(ui, section, "TimeOffer", "failed.extraTime");
+    offerButton(ui, section, "NormalOffer", "failed.extraBall", c);
+    offerButton(ui, section, "TimeOffer", "failed.extraTime", c);
     ui.label("RetryCount", section, {kCentre, {290, 4}, {160, 60}}, "(0/2)", {theme::kBody, theme::kText, true});
     c.retrySection = section;
 }
@@ -211,7 +216,8 @@ void pausePanel(UiBuilder& ui, SceneObject& canvas, Controller& c) {
 
 // One offer of the shop: its picture, what it does and its price button.
 SceneObject* offerRow(UiBuilder& ui, SceneObject* parent, std::string name, float y, std::string_view icon,
-                      std::string_view titleKey, std::string_view textKey, int price, std::string command) {
+                      std::string_view titleKey, std::string_view textKey, int price, std::string command,
+                      Controller& c) {
     SceneObject* row = ui.box(std::move(name), parent, {kTop, {0, y}, {780, 200}});
     Image* back = ui.image("Back", row, {kCentre, {}, {780, 200}}, "Panel");
     back->preserveAspect = false;
@@ -220,7 +226,7 @@ SceneObject* offerRow(UiBuilder& ui, SceneObject* parent, std::string name, floa
              {theme::kBody, theme::kText, true, HorizontalAlign::Left});
     ui.words("Text", row, {kLeft, {350, -32}, {370, 80}}, textKey,
              {theme::kSmall, theme::kTextSecondary, false, HorizontalAlign::Left});
-    priceButton(ui, row, "Buy", {kRight, {-125, 0}, {210, 110}}, price, std::move(command));
+    priceButton(ui, row, "Buy", {kRight, {-125, 0}, {210, 110}}, price, std::move(command), c);
     return row;
 }
 
@@ -230,11 +236,11 @@ void shopPanel(UiBuilder& ui, SceneObject& canvas, Controller& c) {
     header(ui, box, "play.shopTitle");
     coinPill(ui, box, {kTop, {0, -175}, {260, 92}}, c);
     offerRow(ui, box, "Invincibility", -330, "InvincibilityBallSprite", "play.shopInvincibility",
-             "play.shopInvincibilityText", 150, "BuyInvincibilityWithGems");
-    SceneObject* skip = offerRow(ui, box, "Skip", -550, "IconNext", "play.shopSkip", "play.shopSkipText", 150,
-                                 "SkipLevelWithGems");
-    SceneObject* retry = offerRow(ui, box, "Retry", -770, "IconRestart", "play.shopRetry", "play.shopRetryText", 20,
-                                  "RetryWithGems");
+             "play.shopInvincibilityText", Controller::kInvincibilityPrice, "BuyInvincibilityWithGems", c);
+    SceneObject* skip = offerRow(ui, box, "Skip", -550, "IconNext", "play.shopSkip", "play.shopSkipText",
+                                 Controller::kSkipPrice, "SkipLevelWithGems", c);
+    SceneObject* retry = offerRow(ui, box, "Retry", -770, "IconRestart", "play.shopRetry",
+                                  "play.shopRetryText", Controller::kRetryPrice, "RetryWithGems", c);
 
     // What a bought skip or retry does is only seen at the next start of the stage: the
     // offer's line says so instead of what it sells.

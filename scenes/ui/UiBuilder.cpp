@@ -125,4 +125,8 @@ Button* UiBuilder::numberButton(std::string name, SceneObject* parent, At at, st
     return b;
 }
 
+PriceTag UiBuilder::priceTag(Image& face, int price) {
+    return {&face, price, face.sprite, rt_.assets().sprite("ButtonGray")};
+}
+
 }  // namespace spin::ui

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "frontend/PriceTag.hpp"
 #include "platform/Math.hpp"
 #include "platform/ui/Text.hpp"
 
@@ -81,6 +82,9 @@ public:
     // The same with a number for its caption (a price).
     Button* numberButton(std::string name, SceneObject* parent, At at, std::string_view sprite,
                          std::string_view number, std::string command, std::string_view icon = {});
+    // The price tag of a face (a button's, or a price plate's) that costs `price` gems: its
+    // sprite as it is now while the balance pays, grey while the balance is short.
+    PriceTag priceTag(Image& face, int price);
 
 private:
     Text* caption(Button& button, At at, std::string_view icon);
