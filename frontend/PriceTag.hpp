@@ -1,8 +1,10 @@
 #pragma once
-// A button that costs gems, greyed out (its face swapped) while the balance is short. A
-// greyed button still takes presses: the purchase itself refuses, silently. The menu and
-// the play scene each keep a list and show it after every change of the balance.
+// A button that costs gems, greyed out (its face swapped) while the balance is short, or
+// while the offer cannot be had for another reason (a limit reached). A greyed button still
+// takes presses: the purchase itself refuses, silently. The menu and the play scene each keep
+// a list and show it after every change of the balance.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/Assets.hpp"
@@ -17,6 +19,8 @@ struct PriceTag {
     int price = 0;
     Sprite affordable;
     Sprite tooDear;
+    // Besides the balance: whether the offer can be had now. Absent: always.
+    std::function<bool()> open;
 };
 
 // Each face shows whether `gems` pays its price; faces that are gone are passed over.

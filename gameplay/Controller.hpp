@@ -239,6 +239,11 @@ public:
     void refreshGemLabels();
     void refreshRequirementLabels();
 
+    // Whether an offer can be had now, the balance aside, so that the shop greys out what it
+    // cannot sell: a skip outside the tutorial of a level not yet passed, a retry while fewer
+    // than two were bought.
+    bool skipOpen() const;
+    bool retryOpen() const;
     // Prices in gems of the shop's offers and the failed panel's retry.
     static constexpr int32_t kInvincibilityPrice = 150;
     static constexpr int32_t kSkipPrice = 150;

@@ -195,10 +195,9 @@ void Controller::buyInvincibilityWithGems() {
 }
 
 void Controller::skipLevelWithGems() {
-    if (inTutorial()) return;
+    if (!skipOpen()) return;
     Preferences& prefs = runtime().prefs();
     const std::string_view progress = progressKey();
-    if (!(prefs.readInt(progress) < stageNum)) return;
     if (!(prefs.readInt(keys::kGems) >= kSkipPrice)) return;
 
     click();
@@ -214,7 +213,7 @@ void Controller::skipLevelWithGems() {
 void Controller::retryWithGems() {
     Preferences& prefs = runtime().prefs();
     if (prefs.readInt(keys::kGems) < kRetryPrice) return;
-    if (retryDone >= kMaxRetries) return;
+    if (!retryOpen()) return;
     retryDone += 1;
     prefs.writeInt(keys::kGameOverExtraPurchase, retryDone);
     prefs.flush();
@@ -387,6 +386,12 @@ void Controller::refreshGemLabels() {
 }
 
 bool Controller::inTutorial() const { return runtime().prefs().readInt(keys::kTutorial) >= 1; }
+
+bool Controller::skipOpen() const {
+    return !inTutorial() && runtime().prefs().readInt(progressKey()) < stageNum;
+}
+
+bool Controller::retryOpen() const { return retryDone < kMaxRetries; }
 
 std::string_view Controller::invincibilityKey() const {
     return normalMode ? keys::kInvincibility : keys::kInvincibilityTime;

@@ -462,11 +462,43 @@ TEST_F(PlayScene, PriceTagsFollowTheBalanceWhileTheShopIsOpen) {
     EXPECT_EQ(h.runtime().prefs().readInt(keys::kGems), 0);
     EXPECT_EQ(greyed(), "ggggg");
     // The faces come back as they were built: green in the shop, orange on the offers.
-    c.BuyGemsWithRealMoney(150);
+    c.BuyGemsWithRealMoney(400);
     for (const Priced& b : pricedButtons(c))
         EXPECT_EQ(b.face->sprite,
                   h.runtime().assets().sprite(b.name.starts_with("shop") ? "ButtonGreen" : "ButtonOrange"))
             << b.name;
+    // What can no longer be had greys out however many gems there are: the skip once the
+    // level is passed by it, the retries at two.
+    ASSERT_TRUE(h.engine().ui().click("SkipLevelWithGems", &why)) << why;
+    EXPECT_EQ(greyed(), "cgccc");
+    ASSERT_TRUE(h.engine().ui().click("RetryWithGems", &why)) << why;
+    EXPECT_EQ(greyed(), "cgccc") << "one retry of two";
+    ASSERT_TRUE(h.engine().ui().click("RetryWithGems", &why)) << why;
+    EXPECT_EQ(greyed(), "cgggg");
+}
+
+TEST_F(PlayScene, OffersThatCannotBeHadAreGreyedFromTheStart) {
+    struct Case {
+        const char* name;
+        int levels, retries;
+        bool tutorial;
+        const char* greyed;  // invincibility, skip, retry in the shop; the two retry offers
+    } cases[] = {
+        {"a level not yet passed", 0, 1, false, "ccccc"},
+        {"a level passed before", 1, 0, false, "cgccc"},
+        {"two retries bought", 0, 2, false, "ccggg"},
+        {"the tutorial", 0, 0, true, "cgccc"},
+    };
+    for (const Case& k : cases) {
+        Preferences& prefs = h.runtime().prefs();
+        prefs.writeInt(keys::kGems, 400);
+        prefs.writeInt(keys::kLevels, k.levels);
+        prefs.writeInt(keys::kGameOverExtraPurchase, k.retries);
+        Controller& c = play(true, k.tutorial);
+        std::string greyed;
+        for (const Priced& b : pricedButtons(c)) greyed += b.face->sprite == grey() ? 'g' : 'c';
+        EXPECT_EQ(greyed, k.greyed) << k.name;
+    }
 }
 
 TEST_F(PlayScene, HintsKeepOffTheGoalsAndTheLaunchersOrbit) {

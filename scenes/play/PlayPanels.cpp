@@ -7,6 +7,7 @@
 //   LevelFailedPanel     child 1 is the result box: 0 the title, 1 the stage caption,
 //                        10 the retry offer (both hidden in the tutorial)
 //   retrySection         0 the normal-mode offer, 1 the time-mode offer, 2 the count label
+#include <functional>
 #include <string>
 
 #include "gameplay/Controller.hpp"
@@ -20,8 +21,8 @@
 #include "platform/ui/StyledText.hpp"
 #include "platform/ui/Text.hpp"
 #include "scenes/play/PlayParts.hpp"
-#include "scenes/ui/Appear.hpp"
 #include "scenes/ui/AdjustWhileHidden.hpp"
+#include "scenes/ui/Appear.hpp"
 #include "scenes/ui/Theme.hpp"
 #include "scenes/ui/UiBuilder.hpp"
 
@@ -75,20 +76,31 @@ Button* iconButton(UiBuilder& ui, SceneObject* parent, std::string name, At at, 
     return b;
 }
 
-// A price button: the gem icon and the price, grey while the balance is short.
+// Which of the controller's tests says whether an offer can be had now, the balance aside.
+using OfferOpen = bool (Controller::*)() const;
+
+// A button that costs `price` gems, grey while the balance is short or `open` says no.
+void addPriceTag(UiBuilder& ui, Button& b, int price, Controller& c, OfferOpen open) {
+    PriceTag tag = ui.priceTag(*b.object().get<Image>(), price);
+    if (open)
+        tag.open = [controller = Ref<Controller>(&c), open] { return controller && (*controller.*open)(); };
+    c.priceTags.push_back(std::move(tag));
+}
+
+// A price button: the gem icon and the price.
 Button* priceButton(UiBuilder& ui, SceneObject* parent, std::string name, At at, int price,
-                    std::string command, Controller& c) {
+                    std::string command, Controller& c, OfferOpen open) {
     Button* b = ui.numberButton(std::move(name), parent, at, "ButtonGreen", std::to_string(price),
                                 std::move(command), "GemIcon");
-    c.priceTags.push_back(ui.priceTag(*b->object().get<Image>(), price));
+    addPriceTag(ui, *b, price, c, open);
     return b;
 }
 
-// A retry offer: what it gives, and its price (grey while the balance is short).
+// A retry offer: what it gives, and its price.
 void offerButton(UiBuilder& ui, SceneObject* section, std::string name, std::string_view key, Controller& c) {
     Button* b = ui.captionButton(std::move(name), section, {kCentre, {-60, 0}, {520, 130}}, "ButtonOrange", key,
                                  "RetryWithGems");
-    c.priceTags.push_back(ui.priceTag(*b->object().get<Image>(), Controller::kRetryPrice));
+    addPriceTag(ui, *b, Controller::kRetryPrice, c, &Controller::retryOpen);
     auto* caption = b->object().findChild("Caption")->get<RectTransform>();
     caption->anchoredPosition.x = -70;
     caption->sizeDelta.x = 300;
@@ -217,7 +229,7 @@ void pausePanel(UiBuilder& ui, SceneObject& canvas, Controller& c) {
 // One offer of the shop: its picture, what it does and its price button.
 SceneObject* offerRow(UiBuilder& ui, SceneObject* parent, std::string name, float y, std::string_view icon,
                       std::string_view titleKey, std::string_view textKey, int price, std::string command,
-                      Controller& c) {
+                      Controller& c, OfferOpen open = nullptr) {
     SceneObject* row = ui.box(std::move(name), parent, {kTop, {0, y}, {780, 200}});
     Image* back = ui.image("Back", row, {kCentre, {}, {780, 200}}, "Panel");
     back->preserveAspect = false;
@@ -226,7 +238,7 @@ SceneObject* offerRow(UiBuilder& ui, SceneObject* parent, std::string name, floa
              {theme::kBody, theme::kText, true, HorizontalAlign::Left});
     ui.words("Text", row, {kLeft, {350, -32}, {370, 80}}, textKey,
              {theme::kSmall, theme::kTextSecondary, false, HorizontalAlign::Left});
-    priceButton(ui, row, "Buy", {kRight, {-125, 0}, {210, 110}}, price, std::move(command), c);
+    priceButton(ui, row, "Buy", {kRight, {-125, 0}, {210, 110}}, price, std::move(command), c, open);
     return row;
 }
 
@@ -238,9 +250,10 @@ void shopPanel(UiBuilder& ui, SceneObject& canvas, Controller& c) {
     offerRow(ui, box, "Invincibility", -330, "InvincibilityBallSprite", "play.shopInvincibility",
              "play.shopInvincibilityText", Controller::kInvincibilityPrice, "BuyInvincibilityWithGems", c);
     SceneObject* skip = offerRow(ui, box, "Skip", -550, "IconNext", "play.shopSkip", "play.shopSkipText",
-                                 Controller::kSkipPrice, "SkipLevelWithGems", c);
-    SceneObject* retry = offerRow(ui, box, "Retry", -770, "IconRestart", "play.shopRetry",
-                                  "play.shopRetryText", Controller::kRetryPrice, "RetryWithGems", c);
+                                 Controller::kSkipPrice, "SkipLevelWithGems", c, &Controller::skipOpen);
+    SceneObject* retry =
+        offerRow(ui, box, "Retry", -770, "IconRestart", "play.shopRetry", "play.shopRetryText",
+                 Controller::kRetryPrice, "RetryWithGems", c, &Controller::retryOpen);
 
     // What a bought skip or retry does is only seen at the next start of the stage: the
     // offer's line says so instead of what it sells.
