@@ -93,8 +93,9 @@ private:
     void aimAndShoot(Controller& c) {
         const int look = std::clamp(static_cast<int>(options_.lookSeconds * kFps), 2, kMaxLookFrames);
         int code = kNoWindow;
-        // Normal mode has no clock: a player waits a while longer before a shot in the blue.
-        for (int looks = options_.normalMode ? 3 : 1; looks > 0; --looks) {
+        // A player waits a while longer before a shot in the blue, which on a stage with
+        // hazards may end the level; in time mode the clock runs on meanwhile.
+        for (int looks = 3; looks > 0; --looks) {
             code = probe::inCopy([this, look] { return findWindow(look); }, kNoWindow);
             if (code != kNoWindow || looks == 1) break;
             for (int i = 0; i < look && !probe::levelOver(c); ++i) step();

@@ -6,8 +6,7 @@
 //             with every target) and stays good for at least `minWindowFrames` frames in a
 //             row, the widest that opens within `lookAheadSeconds` of the first; aims at its
 //             middle and misses it by a normal error of `jitterMs`; seeing no such moment
-//             within `lookSeconds` (three times that in normal mode, which has no clock),
-//             it fires anyway
+//             within three times `lookSeconds`, it fires anyway
 //   tapping   never aims: taps again a random 0 to `tapGapSeconds` after the shot delay,
 //             which is what a stage must not reward
 //
