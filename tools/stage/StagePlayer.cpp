@@ -11,8 +11,6 @@
 
 #include "engine/core/Engine.hpp"
 #include "engine/ui/UiSystem.hpp"
-#include "frontend/LevelChoice.hpp"
-#include "scenes/SceneList.hpp"
 #include "tools/stage/StageProbe.hpp"
 
 namespace spin {
@@ -32,23 +30,8 @@ class Play {
 public:
     Play(const PlayOptions& options, int index)
         : options_(options), rng_(options.seed * 7919u + static_cast<uint64_t>(index)) {
-        EngineConfig config;
-        // A folder that cannot exist keeps the preference store in memory: the copies share no file.
-        config.dataFolder = "/dev/null/spinshot-player";
-        config.assetFolder = SPIN_STAGE_ASSET_DIR;
-        config.assetOverlays = options.assetOverlays;
-        config.echoLog = false;
-        config.seed = options.seed + static_cast<uint64_t>(index);
-        config.scenes = gameScenes();
-        config.startScene = "GamePlay";
-        const int stage = options.stage;
-        const bool normal = options.normalMode;
-        config.onStart = [stage, normal](Runtime& rt) {
-            registerGameAssets(rt);
-            writeLevelChoice(rt.prefs(), stage, normal);
-        };
-        engine_ = std::make_unique<Engine>(std::move(config));
-        engine_->start();
+        engine_ = probe::openStage(options.stage, options.normalMode, options.assetOverlays,
+                                   options.seed + static_cast<uint64_t>(index));
         engine_->step();
     }
 

@@ -5,15 +5,43 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "engine/core/Engine.hpp"
+#include "frontend/LevelChoice.hpp"
 #include "gameplay/Controller.hpp"
 #include "gameplay/ShootBall.hpp"
 #include "gameplay/StageGeometry.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/physics/Body.hpp"
+#include "scenes/SceneList.hpp"
 
 namespace spin::probe {
+
+// A started engine on the play scene of `stage`, as the level grid opens it. Its preference
+// store lives in memory (the data folder cannot exist), so forked copies share no file.
+inline std::unique_ptr<Engine> openStage(int stage, bool normalMode,
+                                         const std::vector<std::string>& assetOverlays, uint64_t seed = 1) {
+    EngineConfig config;
+    config.dataFolder = "/dev/null/spinshot-stage";
+    config.assetFolder = SPIN_STAGE_ASSET_DIR;
+    config.assetOverlays = assetOverlays;
+    config.echoLog = false;
+    config.seed = seed;
+    config.scenes = gameScenes();
+    config.startScene = "GamePlay";
+    config.onStart = [stage, normalMode](Runtime& rt) {
+        registerGameAssets(rt);
+        writeLevelChoice(rt.prefs(), stage, normalMode);
+    };
+    auto engine = std::make_unique<Engine>(std::move(config));
+    engine->start();
+    return engine;
+}
 
 inline bool isShown(const Ref<SceneObject>& o) { return o && o->activeSelf(); }
 

@@ -11,8 +11,6 @@
 
 #include "engine/core/Engine.hpp"
 #include "engine/ui/UiSystem.hpp"
-#include "frontend/LevelChoice.hpp"
-#include "scenes/SceneList.hpp"
 #include "tools/stage/StageProbe.hpp"
 
 namespace spin {
@@ -51,22 +49,8 @@ public:
           scanStep_(std::clamp(options.minWindowFrames / 2, 1, 3)) {}
 
     int run() {
-        EngineConfig config;
-        // A folder that cannot exist: the preference store stays in memory, so the copies
-        // the search forks share no file.
-        config.dataFolder = "/dev/null/spinshot-solver";
-        config.assetFolder = SPIN_STAGE_ASSET_DIR;
-        config.assetOverlays = options_.assetOverlays;
-        config.echoLog = false;
-        config.scenes = gameScenes();
-        config.startScene = "GamePlay";
         const int stage = options_.stage;
-        config.onStart = [stage](Runtime& rt) {
-            registerGameAssets(rt);
-            writeLevelChoice(rt.prefs(), stage, true);
-        };
-        engine_ = std::make_unique<Engine>(std::move(config));
-        engine_->start();
+        engine_ = probe::openStage(stage, true, options_.assetOverlays);
         step();
         if (!Controller::instance || Controller::instance->stageNum != stage) return kDeadEnd;
         return from();
