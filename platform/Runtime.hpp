@@ -10,6 +10,7 @@
 #include "platform/Log.hpp"
 #include "platform/MainThread.hpp"
 #include "platform/Math.hpp"
+#include "platform/OnlineBackend.hpp"
 #include "platform/Preferences.hpp"
 #include "platform/Random.hpp"
 #include "platform/Scenes.hpp"
@@ -39,6 +40,8 @@ public:
     virtual MainThread& mainThread() = 0;
     virtual Ads& ads() = 0;
     virtual Social& social() = 0;
+    // The online game backend: the configured server, or the board embedded in the game.
+    virtual OnlineBackend& online() = 0;
 
     // A new empty object under `parent`, or a root of the active scene.
     virtual SceneObject* create(std::string name, SceneObject* parent = nullptr) = 0;

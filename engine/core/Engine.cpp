@@ -18,6 +18,8 @@
 #include "engine/core/SceneLoader.hpp"
 #include "engine/core/TreeWalk.hpp"
 #include "engine/core/TweenSystem.hpp"
+#include "engine/online/HttpConnection.hpp"
+#include "engine/online/OnlineBackends.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/prefs/SqlitePreferences.hpp"
 #include "engine/prefs/StoreNotice.hpp"
@@ -53,6 +55,8 @@ Engine::Engine(EngineConfig config, Backend* backend)
 }
 
 Engine::~Engine() {
+    // Its worker may still be answering; it stops before anything an answer would reach.
+    online_.reset();
     // Every object is taken down the normal way, disabled then destroyed, while the systems
     // it registered with still exist.
     for (Scene* s : loadedScenes()) destroyAllOf(*s);
@@ -73,6 +77,24 @@ Tweens& Engine::tweens() { return *tweens_; }
 MainThread& Engine::mainThread() { return *handOver_; }
 Ads& Engine::ads() { return *ads_; }
 Social& Engine::social() { return *social_; }
+OnlineBackend& Engine::online() {
+    if (online_) return *online_;
+    std::string server = config_.onlineServer;
+    if (server.empty()) {
+        server = prefs_->readText(kOnlineServerSetting, "");
+        if (!server.empty() && !HttpConnection::isServerAddress(server)) {
+            log_.error("the setting " + std::string(kOnlineServerSetting) + " is not a server address (\"" + server +
+                       "\"); the leaderboard stays on this device");
+            server.clear();
+        }
+    }
+    online_ = makeOnlineBackend(server, device_->dataFolder(),
+                                [this](std::function<void()> fn) { handOver_->post(std::move(fn)); });
+    return *online_;
+}
+
+void Engine::setOnlineBackend(std::unique_ptr<OnlineBackend> online) { online_ = std::move(online); }
+
 AudioOut& Engine::audio() { return backend_ ? backend_->audio() : *ownAudio_; }
 
 void Engine::start() {

@@ -78,6 +78,7 @@ public:
     MainThread& mainThread() override;
     Ads& ads() override;
     Social& social() override;
+    OnlineBackend& online() override;
     SceneObject* create(std::string name, SceneObject* parent = nullptr) override;
     SceneObject* instantiate(const Template& tmpl, SceneObject* parent = nullptr) override;
     SceneObject* instantiate(const Template& tmpl, SceneObject* parent, Vec2 worldPosition,
@@ -104,6 +105,8 @@ public:
     AdLayer& adLayer() { return *ads_; }
     HandOverQueue& handOver() { return *handOver_; }
     Backend* backend() const { return backend_; }
+    // Puts another online backend in place of the configured one (tests, tools).
+    void setOnlineBackend(std::unique_ptr<OnlineBackend> online);
     const std::string& textLanguage() const { return textLanguage_; }
     const EngineConfig& config() const { return config_; }
 
@@ -168,6 +171,8 @@ private:
     std::unique_ptr<AdPause> adPause_;
     // Last, so that it goes first: its network may still report from threads of its own.
     std::unique_ptr<AdLayer> ads_;
+    // Made on first use, after the preferences that may name its server.
+    std::unique_ptr<OnlineBackend> online_;
 
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;

@@ -23,6 +23,10 @@ struct EngineConfig {
     // The scene to start in, by name; empty (or not in the list, logged) starts at index 0.
     std::string startScene;
     bool echoLog = true;      // console log to standard error
+    // The leaderboard server ("http://host:port"), over the saved setting
+    // (kOnlineServerSetting); empty: the setting decides, and without one the board embedded
+    // in the game, stored in the data folder.
+    std::string onlineServer;
     // Called once after the engine is up, before scene 0 is built (registers sprites, ...).
     std::function<void(Runtime&)> onStart;
     // The advert network behind Runtime::ads(); without one every advert fails to load.

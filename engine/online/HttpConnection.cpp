@@ -1,0 +1,132 @@
+#include "engine/online/HttpConnection.hpp"
+
+#include <httplib.h>
+
+#include <cctype>
+#include <regex>
+
+#include "server/http/JsonMapping.hpp"
+
+namespace spin {
+
+namespace {
+
+namespace wire = server::wire;
+using server::ErrorCode;
+
+// Path pieces come from answers and settings; only the forms the service makes may go into
+// a path, so nothing else can change what a request asks for.
+bool isPathSafe(std::string_view name) {
+    if (name.empty()) return false;
+    for (char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+server::Error refused(std::string message) { return server::fail(ErrorCode::BadRequest, std::move(message)); }
+
+}  // namespace
+
+struct HttpConnection::Reply {
+    std::optional<server::Error> error;  // set when there is no usable answer
+    std::string body;
+};
+
+bool HttpConnection::isServerAddress(std::string_view address) {
+    static const std::regex form(R"(^https?://([A-Za-z0-9.-]+|\[[0-9A-Fa-f:.]+\])(:[0-9]{1,5})?/?$)");
+    return std::regex_match(address.begin(), address.end(), form);
+}
+
+HttpConnection::HttpConnection(std::string address, HttpTimeouts timeouts) : address_(std::move(address)) {
+    if (!address_.empty() && address_.back() == '/') address_.pop_back();
+    client_ = std::make_unique<httplib::Client>(address_);
+    client_->set_connection_timeout(timeouts.connect);
+    client_->set_read_timeout(timeouts.read);
+    client_->set_write_timeout(timeouts.write);
+    client_->set_keep_alive(true);
+}
+
+HttpConnection::~HttpConnection() = default;
+
+void HttpConnection::abort() { client_->stop(); }
+
+HttpConnection::Reply HttpConnection::send(Method method, const std::string& path, const std::string& token,
+                                           const std::string& body) {
+    httplib::Headers headers;
+    if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
+    httplib::Result res = method == Method::Get    ? client_->Get(path, headers)
+                          : method == Method::Post ? client_->Post(path, headers, body, "application/json")
+                                                   : client_->Put(path, headers, body, "application/json");
+    if (!res)
+        return {server::fail(ErrorCode::Unavailable, "no answer from " + address_ + ": " + httplib::to_string(res.error())),
+                {}};
+    if (res->status != 200) {
+        int retryAfter = 0;
+        if (res->has_header("Retry-After")) retryAfter = std::atoi(res->get_header_value("Retry-After").c_str());
+        server::Error e = wire::error(res->status, res->body, retryAfter);
+        if (e.message.empty()) e.message = "the server answered " + std::to_string(res->status);
+        return {e, {}};
+    }
+    return {std::nullopt, std::move(res->body)};
+}
+
+server::Result<server::LoginAnswer> HttpConnection::login(const server::LoginRequest& request) {
+    Reply r = send(Method::Post, "/v1/login", "", wire::toJson(request).dump());
+    if (r.error) return *r.error;
+    return wire::loginAnswer(r.body);
+}
+
+server::Result<server::UpdateStatisticsAnswer> HttpConnection::updateStatistics(
+    const server::UpdateStatisticsRequest& request) {
+    if (!server::isPlayerId(request.playerId)) return refused("player id is malformed");
+    Reply r = send(Method::Post, "/v1/players/" + request.playerId + "/statistics", request.sessionToken,
+                   wire::toJson(request.statistics).dump());
+    if (r.error) return *r.error;
+    return server::UpdateStatisticsAnswer{};
+}
+
+server::Result<server::UpdateDisplayNameAnswer> HttpConnection::updateDisplayName(
+    const server::UpdateDisplayNameRequest& request) {
+    if (!server::isPlayerId(request.playerId)) return refused("player id is malformed");
+    Reply r = send(Method::Put, "/v1/players/" + request.playerId + "/display-name", request.sessionToken,
+                   wire::Json{{"displayName", request.displayName}}.dump());
+    if (r.error) return *r.error;
+    // The answer has the request's shape: the name as stored.
+    auto stored = wire::displayName(r.body);
+    if (!stored) return server::fail(ErrorCode::Internal, "the server's answer is malformed");
+    return server::UpdateDisplayNameAnswer{stored.value()};
+}
+
+server::Result<server::LeaderboardAnswer> HttpConnection::leaderboard(const server::LeaderboardRequest& request) {
+    if (!isPathSafe(request.statisticName)) return server::fail(ErrorCode::NotFound, "no statistic of that name");
+    Reply r = send(Method::Get,
+                   "/v1/leaderboards/" + request.statisticName + "?start=" + std::to_string(request.startPosition) +
+                       "&max=" + std::to_string(request.maxCount),
+                   request.sessionToken, "");
+    if (r.error) return *r.error;
+    return wire::leaderboardAnswer(r.body);
+}
+
+server::Result<server::LeaderboardAnswer> HttpConnection::leaderboardAroundPlayer(
+    const server::AroundPlayerRequest& request) {
+    if (!isPathSafe(request.statisticName)) return server::fail(ErrorCode::NotFound, "no statistic of that name");
+    if (!server::isPlayerId(request.playerId)) return refused("player id is malformed");
+    Reply r = send(Method::Get,
+                   "/v1/leaderboards/" + request.statisticName + "/around/" + request.playerId +
+                       "?max=" + std::to_string(request.maxCount),
+                   request.sessionToken, "");
+    if (r.error) return *r.error;
+    return wire::leaderboardAnswer(r.body);
+}
+
+server::Result<server::PlayerProfile> HttpConnection::playerProfile(const server::PlayerProfileRequest& request) {
+    if (!server::isPlayerId(request.playerId)) return refused("player id is malformed");
+    std::string path = "/v1/players/" + request.playerId + "/profile";
+    std::string show = wire::showParameter(request.constraints);
+    if (!show.empty()) path += "?show=" + show;
+    Reply r = send(Method::Get, path, request.sessionToken, "");
+    if (r.error) return *r.error;
+    return wire::playerProfile(r.body);
+}
+
+}  // namespace spin

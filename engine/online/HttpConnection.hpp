@@ -1,0 +1,56 @@
+#pragma once
+// The leaderboard service over HTTP: spinshot-server's /v1 API, in the wire format of
+// server/http/JsonMapping. One keep-alive connection, used by the online worker only; every
+// call has time-outs, and a call that gets no answer fails with 503 naming the server and
+// the cause. Tokens travel only in the Authorization header and are never logged.
+#include <chrono>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/online/BoardConnection.hpp"
+
+namespace httplib {
+class Client;
+}
+
+namespace spin {
+
+struct HttpTimeouts {
+    std::chrono::milliseconds connect{5000};
+    std::chrono::milliseconds read{10000};
+    std::chrono::milliseconds write{10000};
+};
+
+class HttpConnection final : public BoardConnection {
+public:
+    // `address` is "http://host[:port]" or "https://host[:port]" (isServerAddress).
+    explicit HttpConnection(std::string address, HttpTimeouts timeouts = {});
+    ~HttpConnection() override;
+
+    // The addresses a connection can be made to: http or https, a host, an optional port,
+    // nothing after it but an optional "/".
+    static bool isServerAddress(std::string_view address);
+
+    server::Result<server::LoginAnswer> login(const server::LoginRequest& request) override;
+    server::Result<server::UpdateStatisticsAnswer> updateStatistics(
+        const server::UpdateStatisticsRequest& request) override;
+    server::Result<server::UpdateDisplayNameAnswer> updateDisplayName(
+        const server::UpdateDisplayNameRequest& request) override;
+    server::Result<server::LeaderboardAnswer> leaderboard(const server::LeaderboardRequest& request) override;
+    server::Result<server::LeaderboardAnswer> leaderboardAroundPlayer(
+        const server::AroundPlayerRequest& request) override;
+    server::Result<server::PlayerProfile> playerProfile(const server::PlayerProfileRequest& request) override;
+    void abort() override;
+    std::string address() const override { return address_; }
+
+private:
+    struct Reply;
+    enum class Method { Get, Post, Put };
+    Reply send(Method method, const std::string& path, const std::string& token, const std::string& body);
+
+    std::string address_;
+    std::unique_ptr<httplib::Client> client_;
+};
+
+}  // namespace spin

@@ -1,0 +1,44 @@
+#include "online/OnFlagClick.hpp"
+
+#include "online/FlagSelection.hpp"
+#include "persistence/PrefKeys.hpp"
+#include "platform/Runtime.hpp"
+#include "platform/SceneObject.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/Text.hpp"
+
+namespace spin {
+
+namespace {
+Text* firstLabel(SceneObject& entry) {
+    SceneObject* child = entry.child(0);
+    return child ? child->get<Text>() : nullptr;
+}
+}  // namespace
+
+void OnFlagClick::onFirstFrame() {
+    FlagSelection* flags = FlagSelection::instance.get();
+    const int index = object().siblingIndex();
+    if (flags && index >= 0 && index < static_cast<int>(flags->flagIcons.size())) {
+        const Sprite flag = flags->flagIcons[static_cast<size_t>(index)];
+        if (Image* img = object().get<Image>()) img->sprite = flag;
+        if (Text* label = firstLabel(object())) label->setText(flags->flagName(flag));
+    }
+    if (Button* button = object().get<Button>()) button->onClick.push_back([self = Ref<OnFlagClick>(this)] {
+            if (OnFlagClick* entry = self.get()) entry->OnClick();
+        });
+}
+
+void OnFlagClick::OnClick() {
+    Text* label = firstLabel(object());
+    if (!label) return;
+    runtime().prefs().writeText(keys::kCountryFlag, label->text());
+    FlagSelection* flags = FlagSelection::instance.get();
+    if (!flags) return;
+    if (Image* main = flags->mainCountryFlagImg.get())
+        if (Image* own = object().get<Image>()) main->sprite = own->sprite;
+    if (Text* name = flags->mainCountryFlagName.get()) name->setText(label->text());
+}
+
+}  // namespace spin
