@@ -1,0 +1,133 @@
+// The country table and the flags: the table's line rules, flags for codes the table or the
+// sprites lack, the country list's entries, and the choice that the menu keeps.
+#include <gtest/gtest.h>
+
+#include "online/CountryTable.hpp"
+#include "online/OnFlagClick.hpp"
+#include "persistence/PrefKeys.hpp"
+#include "platform/ui/Button.hpp"
+#include "server/core/GeoCountry.hpp"
+#include "tests/support/Harness.hpp"
+#include "tests/support/LeaderboardFixture.hpp"
+
+namespace spin {
+namespace {
+
+TEST(CountryTable, LineRules) {
+    struct Case {
+        const char* text;
+        std::vector<std::pair<std::string, std::string>> table;
+    };
+    const Case cases[] = {
+        {"US=United States", {{"US", "United States"}}},
+        {"#US=United States", {}},
+        {"US", {}},
+        {"", {}},
+        {"XX=A=B", {{"XX", "A=B"}}},
+        {" US=United States", {{" US", "United States"}}},
+        {"US = United States", {{"US ", " United States"}}},
+        {"BA=Bosnia and\\nHerzegovina", {{"BA", "Bosnia and\nHerzegovina"}}},
+        {"FR=France\r\nDE=Germany\n\nIT=Italy\r\n", {{"DE", "Germany"}, {"FR", "France"}, {"IT", "Italy"}}},
+        {"AA=x\rBB=y", {{"AA", "x\rBB=y"}}},  // a lone carriage return ends no line
+        {"=Nameless\nZZ=", {{"", "Nameless"}, {"ZZ", ""}}},
+    };
+    for (const Case& c : cases) {
+        CountryTable t = parseCountryTable(c.text);
+        EXPECT_FALSE(t.problem) << c.text;
+        std::vector<std::pair<std::string, std::string>> got(t.names.begin(), t.names.end());
+        EXPECT_EQ(got, c.table) << c.text;
+    }
+}
+
+TEST(CountryTable, ARepeatedCodeStopsTheReadingAndKeepsWhatCameBefore) {
+    CountryTable t = parseCountryTable("FR=France\n# note\nDE=Germany\nFR=Francia\nIT=Italy\n");
+    ASSERT_TRUE(t.problem);
+    EXPECT_NE(t.problem->find("line 4"), std::string::npos) << *t.problem;
+    EXPECT_EQ(t.names.size(), 2u);
+    EXPECT_EQ(t.names.at("FR"), "France");
+    EXPECT_FALSE(t.names.contains("IT"));
+}
+
+TEST(CountryTable, EveryPackagedCodeHasAFlagAndIsOneTheServerTakes) {
+    test::Harness h{test::HarnessOptions{.onStart = [](Runtime& rt) { art::registerSprites(rt.assets()); }}};
+    auto text = h.runtime().assets().readText("CountryCodes/cc");
+    ASSERT_TRUE(text);
+    CountryTable t = parseCountryTable(*text);
+    EXPECT_FALSE(t.problem);
+    EXPECT_GT(t.names.size(), 240u);
+    for (const auto& [code, name] : t.names) {
+        // A login sends the chosen country; one the server refused would fail every login.
+        EXPECT_TRUE(server::GeoCountry::isCountryCode(code)) << code;
+        EXPECT_TRUE(h.runtime().assets().hasSprite(name)) << code << " " << name;
+    }
+}
+
+class Flags : public ::testing::Test {
+protected:
+    test::Harness h{test::HarnessOptions{.onStart = [](Runtime& rt) { art::registerSprites(rt.assets()); }}};
+    test::LeaderboardScene s;
+    Sprite flag(const std::string& name) { return h.runtime().assets().sprite(name); }
+    void build() {
+        s = test::buildLeaderboardScene(h.runtime());
+        h.frame();
+    }
+};
+
+TEST_F(Flags, LookUpsByCode) {
+    build();
+    EXPECT_EQ(s.flags->GetCountry("US"), "United States");
+    EXPECT_EQ(s.flags->GetFlagIcon("US"), flag("United States"));
+    EXPECT_EQ(s.flags->GetFlagIcon("BA"), flag("Bosnia and\nHerzegovina"));
+    for (const char* unknown : {"XX", "", " US", "us", "USA"}) {
+        EXPECT_FALSE(s.flags->GetCountry(unknown)) << unknown;
+        EXPECT_FALSE(s.flags->GetFlagIcon(unknown)) << unknown;
+    }
+    EXPECT_EQ(s.flags->GetCountryCode("Japan"), "JP");
+    EXPECT_EQ(s.flags->GetCountryCode(""), "");
+    // A country whose sprite is missing from flagIcons has no flag, though the table knows it.
+    s.flags->flagIcons.erase(s.flags->flagIcons.begin());
+    EXPECT_TRUE(s.flags->GetCountry("AF"));
+    EXPECT_FALSE(s.flags->GetFlagIcon("AF"));
+}
+
+TEST_F(Flags, TheChosenCountryIsShownAtTheStartOfEveryVisit) {
+    h.runtime().prefs().writeText(keys::kCountryFlag, "Bosnia and\nHerzegovina");
+    build();
+    EXPECT_EQ(s.flags->mainCountryFlagImg->sprite, flag("Bosnia and\nHerzegovina"));
+    EXPECT_EQ(s.flags->mainCountryFlagName->text(), "Bosnia and\nHerzegovina");
+    EXPECT_EQ(h.runtime().prefs().readText(keys::kCountryFlag), "Bosnia and\nHerzegovina");
+}
+
+TEST_F(Flags, ASavedNameWithoutASpriteChangesNothing) {
+    h.runtime().prefs().writeText(keys::kCountryFlag, "Atlantis");
+    build();
+    EXPECT_FALSE(s.flags->mainCountryFlagImg->sprite);
+    EXPECT_EQ(s.flags->mainCountryFlagName->text(), "");
+}
+
+TEST_F(Flags, TheTenthEntryOfTheListShowsAndChoosesTheTenthFlag) {
+    build();
+    SceneObject* list = h.create("CountryList");
+    std::vector<Button*> buttons;
+    for (int i = 0; i < 12; ++i) {
+        SceneObject* entry = h.create("Country", list);
+        entry->add<Image>();
+        buttons.push_back(entry->add<Button>());
+        h.create("Label", entry)->add<Text>();
+        entry->add<OnFlagClick>();
+    }
+    h.frame();
+    const Sprite tenth = s.flags->flagIcons[9];
+    const std::string name = s.flags->flagName(tenth);
+    SceneObject* entry = list->child(9);
+    EXPECT_EQ(entry->get<Image>()->sprite, tenth);
+    EXPECT_EQ(entry->child(0)->get<Text>()->text(), name);
+
+    buttons[9]->click();
+    EXPECT_EQ(h.runtime().prefs().readText(keys::kCountryFlag), name);
+    EXPECT_EQ(s.flags->mainCountryFlagImg->sprite, tenth);
+    EXPECT_EQ(s.flags->mainCountryFlagName->text(), name);
+}
+
+}  // namespace
+}  // namespace spin
