@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "engine/assets/AssetStore.hpp"
+#include "engine/online/HttpConnection.hpp"
 
 namespace spin {
 
@@ -42,6 +43,7 @@ constexpr Takes kTakes[] = {
     {"--mode", true, "normal or time, with --stage"},
     {"--tutorial", false, "no value, and plays stage 1 in normal mode"},
     {"--ads", true, "normal, slow, failing or off"},
+    {"--server", true, "a leaderboard server address http://HOST[:PORT] or https://HOST[:PORT]"},
     {"--help", false, "no value"},
     {"--version", false, "no value"},
 };
@@ -201,6 +203,8 @@ Options check(CLI::App& cli, const std::string& window, const std::string& seed,
         throw UsageError{"--tutorial", "not with --stage " + std::to_string(o.stage) + (o.normalMode ? "" : " --mode time")};
     if (cli.count("--ads") > 0 && o.ads != "normal" && o.ads != "slow" && o.ads != "failing" && o.ads != "off")
         throw UsageError{"--ads", "got " + inQuotes(o.ads)};
+    if (cli.count("--server") > 0 && !HttpConnection::isServerAddress(o.server))
+        throw UsageError{"--server", "got " + inQuotes(o.server)};
     checkDataFolder(o.dataDir);
     checkAssetFolders(o.assetDirs, AssetStore::defaultFolder(argv0));
     if (cli.count("--script") > 0) o.scriptText = readScript(o.scriptFile);
@@ -236,6 +240,9 @@ std::variant<Options, int> parseOptions(int argc, char** argv, std::ostream& out
                    "Adverts: normal, slow (late loads), failing (every load fails) or off; default $SPINSHOT_ADS, "
                    "else normal")
         ->type_name("MODE");
+    cli.add_option("--server", o.server,
+                   "Leaderboard server for this run, over the saved setting (default: the board on this device)")
+        ->type_name("URL");
     try {
         refuseOptionsAsValues(argc, argv);
         try {

@@ -30,6 +30,7 @@ struct Options {
     bool normalMode = true;
     bool tutorial = false;
     std::string ads;  // the house adverts: normal, slow, failing or off; empty: $SPINSHOT_ADS
+    std::string server;  // empty: the saved setting, else the leaderboard on this device
 };
 
 // Parses and checks the command line. Returns the options, or the exit status when the run

@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
     config.assetOverlays = options.assetDirs;
     config.spriteCacheFolder = spin::SpriteCache::defaultFolder();
     config.seed = options.seed;
+    config.onlineServer = options.server;
     config.scenes = spin::gameScenes();
     config.onStart = spin::registerGameAssets;
     std::string adsProblem;
