@@ -43,6 +43,7 @@ struct HarnessOptions {
     uint64_t seed = 1;
     std::function<void(Runtime&)> onStart;
     AdNetworkFactory adNetwork;       // empty: no advert network
+    std::string onlineServer;  // empty: the board embedded in the data folder
 };
 
 class Harness {
@@ -56,6 +57,7 @@ public:
         config.echoLog = getenv("SPIN_TEST_ECHO") != nullptr;
         config.onStart = std::move(options.onStart);
         config.adNetwork = std::move(options.adNetwork);
+        config.onlineServer = std::move(options.onlineServer);
         config.scenes = options.scenes.empty() ? SceneList{{"Test", [](Scene&, Runtime&) {}}} : std::move(options.scenes);
         engine_ = std::make_unique<Engine>(std::move(config));
         engine_->log().addListener([this](LogLevel level, std::string_view line) {
