@@ -8,11 +8,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 
 #include "tests/support/Harness.hpp"
-#include "tests/support/GameProcess.hpp"
 
 extern char** environ;
 
@@ -58,6 +59,13 @@ public:
     std::string log() const { return readFile(folder_.path() + "/server.log"); }
 
 private:
+    static std::string readFile(const std::string& file) {
+        std::ifstream in(file);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
     TempFolder folder_;
     pid_t pid_ = -1;
     int port_ = 0;
