@@ -6,6 +6,8 @@
 #include <thread>
 
 #include "engine/online/OnlineBackends.hpp"
+#include "localisation/TextTranslator.hpp"
+#include "online/LeaderboardServerLabel.hpp"
 #include "persistence/PrefKeys.hpp"
 #include "tests/support/Harness.hpp"
 #include "tests/support/LeaderboardFixture.hpp"
@@ -122,6 +124,28 @@ TEST(LeaderboardFlowOffline, AServerThatIsGoneLeavesAUsablePanel) {
     EXPECT_TRUE(s.message->object().activeSelf());
     EXPECT_TRUE(h.logContains("Error while logging in/creating account"));
     EXPECT_TRUE(h.logContains("503 Unavailable: no answer from http://127.0.0.1:9"));
+}
+
+}  // namespace
+}  // namespace spin
+
+namespace spin {
+namespace {
+
+TEST(LeaderboardServerLabel, NamesTheBoardInUse) {
+    for (const std::string server : {"", "http://127.0.0.1:9"}) {
+        test::Harness h{test::HarnessOptions{.onlineServer = server}};
+        SceneObject* o = h.create("Server");
+        Text* text = o->add<Text>();
+        o->add<LeaderboardServerLabel>();
+        h.frame();
+        if (server.empty()) {
+            ASSERT_TRUE(o->get<TextTranslator>());
+            EXPECT_EQ(o->get<TextTranslator>()->key, "leaderboard.onThisDevice");
+        } else {
+            EXPECT_EQ(text->text(), server);
+        }
+    }
 }
 
 }  // namespace

@@ -88,8 +88,8 @@ OnlineBackend& Engine::online() {
             server.clear();
         }
     }
-    online_ = makeOnlineBackend(server, device_->dataFolder(),
-                                [this](std::function<void()> fn) { handOver_->post(std::move(fn)); });
+    online_ = makeOnlineBackend(
+        server, device_->dataFolder(), [this](std::function<void()> fn) { handOver_->post(std::move(fn)); }, &log_);
     return *online_;
 }
 

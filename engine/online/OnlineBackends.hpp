@@ -11,8 +11,11 @@ namespace spin {
 // The store file of the embedded board, in the data folder; its key file is beside it.
 inline constexpr const char* kEmbeddedBoardFile = "leaderboard.sqlite3";
 
-// `server` is "" (embedded) or an address HttpConnection::isServerAddress accepts.
+class Log;
+
+// `server` is "" (embedded) or an address HttpConnection::isServerAddress accepts. What the
+// embedded store reports of its failures reaches `log` through `post`, when a log is given.
 std::unique_ptr<OnlineBackend> makeOnlineBackend(const std::string& server, const std::string& dataFolder,
-                                                 BoardClient::Post post);
+                                                 BoardClient::Post post, Log* log = nullptr);
 
 }  // namespace spin
