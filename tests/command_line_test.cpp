@@ -84,6 +84,8 @@ const UsageCase kUsageCases[] = {
     {"WindowNotASize", {"--window", "540by960"}, 2, "--window takes a size WxH"},
     {"WindowTakingTheNextOption", {"--window", "--data-dir", "{dir}/data"}, 2, "--window takes a size WxH"},
     {"FlagWithAValue", {"--fullscreen=maybe"}, 2, "--fullscreen takes no value"},
+    {"ServerNotAnAddress", {"--server", "board.example.org"}, 2, "--server takes a leaderboard server address"},
+    {"ServerWithAPath", {"--server", "http://x/v1"}, 2, "--server takes a leaderboard server address"},
     {"DataDirEmpty", {"--data-dir", ""}, 2, "--data-dir takes a folder"},
     {"DataDirAFile", {"--data-dir", "{dir}/file.txt"}, 2, "--data-dir takes a folder for saved state"},
     {"DataDirTwice", {"--data-dir", "{dir}/a", "--data-dir", "{dir}/b"}, 2, "given more than once"},
