@@ -1,6 +1,7 @@
 #include "online/FlagSelection.hpp"
 
 #include "online/CountryTable.hpp"
+#include "online/PlainText.hpp"
 #include "persistence/PrefKeys.hpp"
 #include "platform/Runtime.hpp"
 #include "platform/SceneObject.hpp"
@@ -50,10 +51,14 @@ void FlagSelection::SetFlag() {
     for (Sprite flag : flagIcons) {
         const std::string name = flagName(flag);
         if (name != saved) continue;
-        if (Image* img = mainCountryFlagImg.get()) img->sprite = flag;
-        if (Text* label = mainCountryFlagName.get()) label->setText(name);
+        showCountry(flag, name);
         return;
     }
+}
+
+void FlagSelection::showCountry(Sprite flag, std::string_view name) {
+    if (Image* img = mainCountryFlagImg.get()) img->sprite = flag;
+    if (Text* label = mainCountryFlagName.get()) showPlainText(*label, name);
 }
 
 std::optional<std::string> FlagSelection::GetCountry(std::string_view key) {

@@ -47,6 +47,9 @@ public:
     std::string GetCountryCode(std::string_view name);
     // The name of a sprite of flagIcons (empty for any other).
     std::string flagName(Sprite flag) const;
+    // Shows a country in the main menu: its flag in mainCountryFlagImg, its name (as it is,
+    // in no language) in mainCountryFlagName.
+    void showCountry(Sprite flag, std::string_view name);
 
 protected:
     void onCreate() override;

@@ -1,7 +1,7 @@
 #include "online/LeaderboardServerLabel.hpp"
 
-#include "localisation/TextTranslator.hpp"
 #include "localisation/Translate.hpp"
+#include "online/PlainText.hpp"
 #include "platform/Runtime.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/ui/Text.hpp"
@@ -16,9 +16,7 @@ void LeaderboardServerLabel::onEnable() {
         translate(*text, "leaderboard.onThisDevice");
         return;
     }
-    // An address is no text of any language: no translator may write over it.
-    if (auto* translator = text->object().get<TextTranslator>()) runtime().destroy(translator);
-    text->setText(address);
+    showPlainText(*text, address);
 }
 
 }  // namespace spin

@@ -35,10 +35,8 @@ void OnFlagClick::OnClick() {
     if (!label) return;
     runtime().prefs().writeText(keys::kCountryFlag, label->text());
     FlagSelection* flags = FlagSelection::instance.get();
-    if (!flags) return;
-    if (Image* main = flags->mainCountryFlagImg.get())
-        if (Image* own = object().get<Image>()) main->sprite = own->sprite;
-    if (Text* name = flags->mainCountryFlagName.get()) name->setText(label->text());
+    Image* own = object().get<Image>();
+    if (flags) flags->showCountry(own ? own->sprite : Sprite{}, label->text());
 }
 
 }  // namespace spin

@@ -2,6 +2,7 @@
 // sprites lack, the country list's entries, and the choice that the menu keeps.
 #include <gtest/gtest.h>
 
+#include "localisation/TextTranslator.hpp"
 #include "online/CountryTable.hpp"
 #include "online/OnFlagClick.hpp"
 #include "persistence/PrefKeys.hpp"
@@ -93,6 +94,7 @@ TEST_F(Flags, LookUpsByCode) {
 TEST_F(Flags, TheChosenCountryIsShownAtTheStartOfEveryVisit) {
     h.runtime().prefs().writeText(keys::kCountryFlag, "Bosnia and\nHerzegovina");
     build();
+    h.run(1.0);  // long enough for a translator's check, had it stayed
     EXPECT_EQ(s.flags->mainCountryFlagImg->sprite, flag("Bosnia and\nHerzegovina"));
     EXPECT_EQ(s.flags->mainCountryFlagName->text(), "Bosnia and\nHerzegovina");
     EXPECT_EQ(h.runtime().prefs().readText(keys::kCountryFlag), "Bosnia and\nHerzegovina");
@@ -102,7 +104,7 @@ TEST_F(Flags, ASavedNameWithoutASpriteChangesNothing) {
     h.runtime().prefs().writeText(keys::kCountryFlag, "Atlantis");
     build();
     EXPECT_FALSE(s.flags->mainCountryFlagImg->sprite);
-    EXPECT_EQ(s.flags->mainCountryFlagName->text(), "");
+    EXPECT_TRUE(s.flags->mainCountryFlagName->object().get<TextTranslator>()) << "still says no country";
 }
 
 TEST_F(Flags, TheTenthEntryOfTheListShowsAndChoosesTheTenthFlag) {
@@ -124,6 +126,7 @@ TEST_F(Flags, TheTenthEntryOfTheListShowsAndChoosesTheTenthFlag) {
     EXPECT_EQ(entry->child(0)->get<Text>()->text(), name);
 
     buttons[9]->click();
+    h.run(1.0);
     EXPECT_EQ(h.runtime().prefs().readText(keys::kCountryFlag), name);
     EXPECT_EQ(s.flags->mainCountryFlagImg->sprite, tenth);
     EXPECT_EQ(s.flags->mainCountryFlagName->text(), name);

@@ -7,6 +7,7 @@
 
 #include "art/SpriteCatalog.hpp"
 #include "frontend/MainMenuManager.hpp"
+#include "localisation/Translate.hpp"
 #include "online/FlagSelection.hpp"
 #include "online/LeaderboardManager.hpp"
 #include "platform/Runtime.hpp"
@@ -64,7 +65,9 @@ inline LeaderboardScene buildLeaderboardScene(Runtime& rt) {
     s.menu = root->add<MainMenuManager>();
     s.flags = root->add<FlagSelection>();
     s.flags->mainCountryFlagImg = rt.create("CountryFlag", root)->add<Image>();
+    // The menu's label says "no country" in the player's language until one is chosen.
     s.flags->mainCountryFlagName = rt.create("CountryName", root)->add<Text>();
+    translate(*s.flags->mainCountryFlagName, "menu.noCountry");
     s.flags->flagIcons = packagedFlags(rt);
 
     s.panel = rt.create("LeaderboardPanel", root);
