@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/LeaderboardLogin.hpp"
 #include "platform/Component.hpp"
 #include "platform/OnlineBackend.hpp"
 #include "platform/Ref.hpp"
@@ -29,7 +30,7 @@ class MainMenuManager;
 class SceneObject;
 class Text;
 
-class LeaderboardManager final : public Component {
+class LeaderboardManager final : public Component, public LeaderboardLogin {
 public:
     static constexpr const char* kStatistic = "PlatformScore";
     static constexpr int kListSize = 50;
@@ -45,7 +46,7 @@ public:
     // no rows to show ("no scores yet", "cannot reach the leaderboard").
     Ref<Text> leaderboardMessage;
 
-    void SimpleLogin();
+    void SimpleLogin() override;
     void SendLeaderboard(std::int32_t score);
     void SendNameToLeaderBoard(const std::string& name);
     void GetMainPlayerCountryName();

@@ -13,7 +13,7 @@ void LeaderboardServerLabel::onEnable() {
     if (!text) return;
     const std::string address = runtime().online().serverAddress();
     if (address.empty()) {
-        translate(*text, "leaderboard.onThisDevice");
+        translate(*text, "settings.leaderboardOnDevice");
         return;
     }
     showPlainText(*text, address);

@@ -1,5 +1,6 @@
 // The leaderboard views of LeaderboardManager: the list of the best, the player's own row,
 // and the flags beside the names.
+#include "frontend/LeaderboardRow.hpp"
 #include "frontend/MainMenuManager.hpp"
 #include "online/FlagSelection.hpp"
 #include "online/LeaderboardManager.hpp"
@@ -14,12 +15,7 @@ namespace spin {
 
 namespace {
 
-// A row's children, the same in the row template and in the player's own row.
-constexpr int kRankPicture = 0;
-constexpr int kRankNumber = 1;
-constexpr int kFlag = 2;
-constexpr int kName = 3;
-constexpr int kScore = 4;
+using namespace leaderboardRow;
 
 void setShown(SceneObject& row, int child, bool shown) {
     if (SceneObject* c = row.child(child)) c->setActive(shown);
@@ -34,14 +30,6 @@ void setText(SceneObject& row, int child, const std::string& text) {
 void setSprite(SceneObject& row, int child, Sprite sprite) {
     if (SceneObject* c = row.child(child))
         if (Image* img = c->get<Image>()) img->sprite = sprite;
-}
-
-// The mark of the player's own row: the second image on the row's own object.
-Image* ownMark(SceneObject& row) {
-    int seen = 0;
-    for (const auto& c : row.components())
-        if (auto* img = dynamic_cast<Image*>(c.get()); img && c->alive() && seen++ == 1) return img;
-    return nullptr;
 }
 
 // The flag of a profile's first location; a profile without one has no country.

@@ -141,7 +141,7 @@ TEST(LeaderboardServerLabel, NamesTheBoardInUse) {
         h.frame();
         if (server.empty()) {
             ASSERT_TRUE(o->get<TextTranslator>());
-            EXPECT_EQ(o->get<TextTranslator>()->key, "leaderboard.onThisDevice");
+            EXPECT_EQ(o->get<TextTranslator>()->key, "settings.leaderboardOnDevice");
         } else {
             EXPECT_EQ(text->text(), server);
         }

@@ -54,6 +54,9 @@ protected:
         h.engine().setOnlineBackend(std::move(backend));
         s = test::buildLeaderboardScene(h.runtime());
         h.frame();
+        // The menu's own first-frame login is the menu's test; these start from a quiet line.
+        net->logins.clear();
+        net->order.clear();
     }
 
     Preferences& prefs() { return h.runtime().prefs(); }

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "audio/SoundManager.hpp"
-#include "frontend/LeaderboardLogin.hpp"
 #include "frontend/LinkButton.hpp"
 #include "frontend/PlayerName.hpp"
 #include "frontend/TextPanel.hpp"
@@ -25,6 +24,7 @@
 #include "platform/ui/Text.hpp"
 #include "support/AdsHelpers.hpp"
 #include "support/MenuFixture.hpp"
+#include "support/ScriptedBackend.hpp"
 #include "support/UiHelpers.hpp"
 
 namespace spin::test {
@@ -620,27 +620,23 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"CutShort", "ab\xe3\x81", nullptr}, NameCase{"TagCharacter", "a\U000E0041", nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Counts the logins the menu asks for.
-class CountingLogin final : public Component, public LeaderboardLogin {
-public:
-    int logins = 0;
-    void SimpleLogin() override { ++logins; }
-};
-
 TEST(MenuName, ARefusedNameBringsBackTheSavedOneAndLogsInAgain) {
     MenuFixture f(3);
     f.prefs().writeText(keys::kPlayerName, "Nova");
+    // The leaderboard's logins reach a backend that only counts them.
+    auto backend = std::make_unique<test::ScriptedBackend>();
+    const auto& logins = backend->logins;
+    f.h().engine().setOnlineBackend(std::move(backend));
     MainMenuManager& m = f.loadMenu();
-    auto* login = m.leaderboardPanel->add<CountingLogin>();
     f.h().frame();
-    EXPECT_EQ(login->logins, 1) << "the first frame logs in";
+    EXPECT_EQ(logins.size(), 1u) << "the first frame logs in";
 
     InputField& field = *m.playerNameInputField;
     field.setText("  Kai ");
     m.OnEndEditPlayerName();
     EXPECT_EQ(field.text(), "Kai0");
     EXPECT_EQ(f.prefs().readText(keys::kPlayerName), "Kai0");
-    EXPECT_EQ(login->logins, 2);
+    EXPECT_EQ(logins.size(), 2u);
 
     field.setText("\u200B\u200B");
     m.OnEndEditPlayerName();

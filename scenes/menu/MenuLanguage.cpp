@@ -12,6 +12,7 @@
 #include "art/SpriteCatalog.hpp"
 #include "frontend/MainMenuManager.hpp"
 #include "localisation/LanguageCodes.hpp"
+#include "online/OnFlagClick.hpp"
 #include "platform/Runtime.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/ui/Button.hpp"
@@ -96,6 +97,7 @@ void countryPanel(UiBuilder& ui, SceneObject& canvas, MainMenuManager& m) {
         std::string key = "country.";
         for (char c : flag.source.substr(flag.source.find('/') + 1, 2)) key += static_cast<char>(std::toupper(c));
         ui.words("Name", &entry->object(), {kCentre, {0, -120}, {230, 108}}, key, {27, theme::kText, false});
+        entry->object().add<OnFlagClick>();
     }
 
     ui.captionButton("CountryFlagBack", card, {kBottom, {0, 120}, {420, 140}}, "ButtonBlue",

@@ -5,6 +5,7 @@
 #include "frontend/EmptyListHint.hpp"
 #include "frontend/LeaderboardRow.hpp"
 #include "frontend/MainMenuManager.hpp"
+#include "online/LeaderboardManager.hpp"
 #include "platform/Runtime.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/ui/GridLayout.hpp"
@@ -81,8 +82,8 @@ void buildLeaderboardPanel(UiBuilder& ui, SceneObject& canvas, MainMenuManager& 
     m.leaderboardLoadingScreen = loading;
 
     SceneObject* empty = ui.box("EmptyHint", card, {kTop, {0, -220 - kListSize.y * 0.5f}, {760, 200}});
-    ui.words("Text", empty, {kCentre, {}, {760, 200}}, "leaderboard.empty",
-             {theme::kBody, theme::kTextSecondary});
+    Text* emptyText = ui.words("Text", empty, {kCentre, {}, {760, 200}}, "leaderboard.empty",
+                               {theme::kBody, theme::kTextSecondary});
     auto* hint = p->add<EmptyListHint>();
     hint->list = list.content;
     hint->loading = loading;
@@ -94,6 +95,10 @@ void buildLeaderboardPanel(UiBuilder& ui, SceneObject& canvas, MainMenuManager& 
                                    }};
     m.rank2Img = rt.assets().sprite("rank2Img");
     m.rank3Img = rt.assets().sprite("rank3Img");
+
+    // The online leaderboard fills the panel while it is open; it says in the hint's words
+    // why a list is empty.
+    p->add<LeaderboardManager>()->leaderboardMessage = emptyText;
 
     ui.captionButton("LeaderboardBack", card, {kBottom, {0, 120}, {420, 140}}, "ButtonBlue",
                      "common.back", "LeaderboardBack", "IconBack");

@@ -9,6 +9,7 @@
 //   how to play    the how-to-play panel, which starts the tutorial
 #include "art/SpriteCatalog.hpp"
 #include "frontend/MainMenuManager.hpp"
+#include "online/FlagSelection.hpp"
 #include "platform/Runtime.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/ui/Button.hpp"
@@ -23,14 +24,24 @@ using namespace ui;
 
 namespace {
 
-// The player's country, shown and chosen with the country list. The online leaderboard's
-// country component points its flag and name at "CountryFlag" and "CountryName".
-void countryChip(UiBuilder& ui, SceneObject* parent) {
+// The player's country, shown and chosen with the country list. The country component
+// (FlagSelection) points its flag and name at "CountryFlag" and "CountryName"; it sits on
+// the canvas, which is always shown, so that the list and the leaderboard reach it while
+// the main panel is hidden.
+void countryChip(UiBuilder& ui, SceneObject* parent, SceneObject& canvas) {
     Image* chip = ui.image("PlayerChip", parent, {kTop, {-70, -100}, {400, 110}}, "TextField");
     chip->preserveAspect = false;
-    ui.image("CountryFlag", &chip->object(), {kLeft, {80, 0}, {96, 72}}, art::kPlaceholderFlag);
-    ui.words("CountryName", &chip->object(), {kLeft, {255, 0}, {230, 80}}, "menu.noCountry",
-             {theme::kSmall, theme::kTextSecondary, true, HorizontalAlign::Left});
+    Image* flag = ui.image("CountryFlag", &chip->object(), {kLeft, {80, 0}, {96, 72}}, art::kPlaceholderFlag);
+    Text* name = ui.words("CountryName", &chip->object(), {kLeft, {255, 0}, {230, 80}}, "menu.noCountry",
+                          {theme::kSmall, theme::kTextSecondary, true, HorizontalAlign::Left});
+    auto* flags = canvas.add<FlagSelection>();
+    flags->mainCountryFlagImg = flag;
+    flags->mainCountryFlagName = name;
+    // In the order of the country list's entries (MenuLanguage.cpp).
+    Assets& assets = ui.runtime().assets();
+    const std::optional<std::string> table = assets.readText("CountryCodes/cc");
+    for (const SpriteInfo& info : art::flagSprites(table ? *table : std::string()))
+        if (info.name != art::kPlaceholderFlag) flags->flagIcons.push_back(assets.sprite(info.name));
 }
 
 void countDownButton(UiBuilder& ui, SceneObject* parent, MainMenuManager& m) {
@@ -63,7 +74,7 @@ void buildMainPanel(UiBuilder& ui, SceneObject& canvas, MainMenuManager& m) {
     appearWith(*p, nullptr);
 
     ui.button("SettingBtn", p, {kTopLeft, {110, -100}, {130, 130}}, "IconSettings", "SettingBtn");
-    countryChip(ui, p);
+    countryChip(ui, p, canvas);
     m.GemsText = gemPill(ui, p, {kTopRight, {-175, -100}, {270, 100}});
 
     ui.image("Logo", p, {kTop, {0, -390}, {960, 300}}, "Logo");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "art/SpriteCatalog.hpp"
+#include "frontend/LeaderboardRow.hpp"
 #include "frontend/MainMenuManager.hpp"
 #include "localisation/Translate.hpp"
 #include "online/FlagSelection.hpp"
@@ -96,13 +97,7 @@ inline LeaderboardScene buildLeaderboardScene(Runtime& rt) {
 
 namespace spin::test {
 
-// The mark of a row as the leaderboard switches it on: its second image.
-inline Image* ownMarkOf(SceneObject& row) {
-    int seen = 0;
-    for (const auto& c : row.components())
-        if (auto* img = dynamic_cast<Image*>(c.get()); img && seen++ == 1) return img;
-    return nullptr;
-}
+inline Image* ownMarkOf(SceneObject& row) { return leaderboardRow::ownMark(row); }
 
 // Children not on their way out.
 inline int liveChildren(SceneObject& parent) {
