@@ -56,6 +56,7 @@ Engine::Engine(EngineConfig config, Backend* backend)
 
 Engine::~Engine() {
     // Its worker may still be answering; it stops before anything an answer would reach.
+    ownOnline_ = nullptr;
     online_.reset();
     // Every object is taken down the normal way, disabled then destroyed, while the systems
     // it registered with still exist.
@@ -88,12 +89,17 @@ OnlineBackend& Engine::online() {
             server.clear();
         }
     }
-    online_ = makeOnlineBackend(
+    auto own = makeOnlineBackend(
         server, device_->dataFolder(), [this](std::function<void()> fn) { handOver_->post(std::move(fn)); }, &log_);
+    ownOnline_ = own.get();
+    online_ = std::move(own);
     return *online_;
 }
 
-void Engine::setOnlineBackend(std::unique_ptr<OnlineBackend> online) { online_ = std::move(online); }
+void Engine::setOnlineBackend(std::unique_ptr<OnlineBackend> online) {
+    ownOnline_ = nullptr;
+    online_ = std::move(online);
+}
 
 AudioOut& Engine::audio() { return backend_ ? backend_->audio() : *ownAudio_; }
 
@@ -333,6 +339,9 @@ void Engine::step(const std::vector<InputEvent>& input) {
     const float realDt = time_.unscaledDeltaTime();
 
     ui_->handleInput(input);
+    // Without a paced clock frames run as fast as they can: the answers to last frame's
+    // calls are waited for, so that a headless run is the same run every time.
+    if (ownOnline_ && !(backend_ && backend_->paced())) ownOnline_->settle();
     handOver_->drain();
     adPause_->keep();
 

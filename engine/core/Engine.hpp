@@ -37,6 +37,7 @@ class AudioOut;
 class HandOverQueue;
 class LocalEventLog;
 class Backend;
+class BoardClient;
 class DesktopDevice;
 class PhysicsWorld;
 class SceneLoader;
@@ -173,6 +174,9 @@ private:
     std::unique_ptr<AdLayer> ads_;
     // Made on first use, after the preferences that may name its server.
     std::unique_ptr<OnlineBackend> online_;
+    // The same, when it is the engine's own: runs without a paced clock wait for its
+    // answers once a frame (BoardClient::settle).
+    BoardClient* ownOnline_ = nullptr;
 
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;

@@ -61,6 +61,7 @@ BoardClient::~BoardClient() {
         jobs_.clear();
     }
     wake_.notify_all();
+    idle_.notify_all();
     connection_->abort();
     if (worker_.joinable()) worker_.join();
 }
@@ -79,13 +80,21 @@ void BoardClient::run() {
         std::function<void()> job;
         {
             std::unique_lock lock(mutex_);
+            busy_ = false;
+            if (jobs_.empty()) idle_.notify_all();
             wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
             if (stopping_) return;
             job = std::move(jobs_.front());
             jobs_.pop_front();
+            busy_ = true;
         }
         job();
     }
+}
+
+void BoardClient::settle() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return stopping_ || (jobs_.empty() && !busy_); });
 }
 
 template <class Work, class Map, class Done>

@@ -54,6 +54,11 @@ public:
                           Failure failed) override;
     std::string serverAddress() const override { return address_; }
 
+    // Waits until every call made so far has been answered (its answer handed to `post`).
+    // Runs without a paced clock (headless, tests) call it once a frame, so that an answer
+    // comes in the frame after its call, however fast the frames run: the same run every time.
+    void settle();
+
 private:
     struct Session {
         std::string playerId;
@@ -83,7 +88,9 @@ private:
 
     std::mutex mutex_;
     std::condition_variable wake_;
+    std::condition_variable idle_;
     std::deque<std::function<void()>> jobs_;
+    bool busy_ = false;  // a job is running
     bool stopping_ = false;
     std::thread worker_;
 };

@@ -6,7 +6,7 @@
 
 namespace spin {
 
-std::unique_ptr<OnlineBackend> makeOnlineBackend(const std::string& server, const std::string& dataFolder,
+std::unique_ptr<BoardClient> makeOnlineBackend(const std::string& server, const std::string& dataFolder,
                                                  BoardClient::Post post, Log* log) {
     std::unique_ptr<BoardConnection> connection;
     if (server.empty()) {

@@ -35,7 +35,7 @@ void fillRow(UiBuilder& ui, SceneObject& row) {
     ui.image("Rank", &row, {kLeft, {72, 0}, {80, 92}}, "rank1Img");
     ui.label("RankNumber", &row, {kLeft, {72, 0}, {110, 64}}, "", {theme::kBody, theme::kText, true});
     ui.image("Flag", &row, {kLeft, {190, 0}, {84, 63}}, art::kPlaceholderFlag);
-    ui.label("Name", &row, {kLeft, {465, 0}, {500, 64}}, "",
+    ui.label("Name", &row, {kLeft, {480, 0}, {440, 64}}, "",
              {theme::kBody, theme::kText, false, HorizontalAlign::Left});
     ui.label("Score", &row, {kRight, {-95, 0}, {150, 64}}, "",
              {theme::kBody, theme::kGoldLight, true, HorizontalAlign::Right});
