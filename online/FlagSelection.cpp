@@ -1,5 +1,7 @@
 #include "online/FlagSelection.hpp"
 
+#include "localisation/GameMultiLang.hpp"
+#include "localisation/Translate.hpp"
 #include "online/CountryTable.hpp"
 #include "online/PlainText.hpp"
 #include "persistence/PrefKeys.hpp"
@@ -58,7 +60,17 @@ void FlagSelection::SetFlag() {
 
 void FlagSelection::showCountry(Sprite flag, std::string_view name) {
     if (Image* img = mainCountryFlagImg.get()) img->sprite = flag;
-    if (Text* label = mainCountryFlagName.get()) showPlainText(*label, name);
+    if (Text* label = mainCountryFlagName.get()) showName(*label, name);
+}
+
+void FlagSelection::showName(Text& label, std::string_view name) {
+    const std::string code = GetCountryCode(name);
+    const std::string key = "country." + code;
+    if (!code.empty() && GameMultiLang::Fields && GameMultiLang::Fields->contains(key)) {
+        translate(label, key);  // and it follows a change of language
+        return;
+    }
+    showPlainText(label, name);
 }
 
 std::optional<std::string> FlagSelection::GetCountry(std::string_view key) {

@@ -3,8 +3,8 @@
 // main menu shows for the chosen country. One per menu scene, on an object that is active
 // from the start, reached through `instance` by the leaderboard and the country list.
 //
-// The choice is saved under "CountryFlag" as the flag sprite's name (the country's name) and
-// kept across menu visits: a tap in the country list (OnFlagClick) sets it, and the
+// The choice is saved under "CountryFlag" as the flag sprite's name (the country's name, in
+// no language; labels show it in the player's language) and kept across menu visits: a tap in the country list (OnFlagClick) sets it, and the
 // leaderboard fills it from the player's profile only while it is empty.
 #include <map>
 #include <optional>
@@ -47,9 +47,12 @@ public:
     std::string GetCountryCode(std::string_view name);
     // The name of a sprite of flagIcons (empty for any other).
     std::string flagName(Sprite flag) const;
-    // Shows a country in the main menu: its flag in mainCountryFlagImg, its name (as it is,
-    // in no language) in mainCountryFlagName.
+    // Shows a country in the main menu: its flag in mainCountryFlagImg, its name in
+    // mainCountryFlagName.
     void showCountry(Sprite flag, std::string_view name);
+    // Puts a country's name (as the table and the sprites write it) into a label, in the
+    // player's language where the language tables name the country, as written otherwise.
+    void showName(Text& label, std::string_view name);
 
 protected:
     void onCreate() override;

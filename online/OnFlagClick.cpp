@@ -23,7 +23,7 @@ void OnFlagClick::onFirstFrame() {
     if (flags && index >= 0 && index < static_cast<int>(flags->flagIcons.size())) {
         const Sprite flag = flags->flagIcons[static_cast<size_t>(index)];
         if (Image* img = object().get<Image>()) img->sprite = flag;
-        if (Text* label = firstLabel(object())) label->setText(flags->flagName(flag));
+        if (Text* label = firstLabel(object())) flags->showName(*label, flags->flagName(flag));
     }
     if (Button* button = object().get<Button>()) button->onClick.push_back([self = Ref<OnFlagClick>(this)] {
             if (OnFlagClick* entry = self.get()) entry->OnClick();
@@ -31,12 +31,15 @@ void OnFlagClick::onFirstFrame() {
 }
 
 void OnFlagClick::OnClick() {
-    Text* label = firstLabel(object());
-    if (!label) return;
-    runtime().prefs().writeText(keys::kCountryFlag, label->text());
+    // The label shows the name in the player's language; what is saved is the flag's own
+    // name, which every language and every later visit read back the same.
     FlagSelection* flags = FlagSelection::instance.get();
     Image* own = object().get<Image>();
-    if (flags) flags->showCountry(own ? own->sprite : Sprite{}, label->text());
+    if (!flags || !own) return;
+    const std::string name = flags->flagName(own->sprite);
+    if (name.empty()) return;
+    runtime().prefs().writeText(keys::kCountryFlag, name);
+    flags->showCountry(own->sprite, name);
 }
 
 }  // namespace spin

@@ -2,6 +2,7 @@
 // sprites lack, the country list's entries, and the choice that the menu keeps.
 #include <gtest/gtest.h>
 
+#include "localisation/GameMultiLang.hpp"
 #include "localisation/TextTranslator.hpp"
 #include "online/CountryTable.hpp"
 #include "online/OnFlagClick.hpp"
@@ -107,29 +108,47 @@ TEST_F(Flags, ASavedNameWithoutASpriteChangesNothing) {
     EXPECT_TRUE(s.flags->mainCountryFlagName->object().get<TextTranslator>()) << "still says no country";
 }
 
-TEST_F(Flags, TheTenthEntryOfTheListShowsAndChoosesTheTenthFlag) {
-    build();
-    SceneObject* list = h.create("CountryList");
-    std::vector<Button*> buttons;
-    for (int i = 0; i < 12; ++i) {
-        SceneObject* entry = h.create("Country", list);
-        entry->add<Image>();
-        buttons.push_back(entry->add<Button>());
-        h.create("Label", entry)->add<Text>();
-        entry->add<OnFlagClick>();
-    }
-    h.frame();
-    const Sprite tenth = s.flags->flagIcons[9];
-    const std::string name = s.flags->flagName(tenth);
-    SceneObject* entry = list->child(9);
-    EXPECT_EQ(entry->get<Image>()->sprite, tenth);
-    EXPECT_EQ(entry->child(0)->get<Text>()->text(), name);
+TEST(CountryList, TheTenthEntryShowsAndChoosesTheTenthFlagInEveryLanguage) {
+    // In English the entry shows the flag's own name; in another language the country's
+    // name in that language, while the choice is saved as the flag's name either way.
+    struct Case {
+        const char* language;
+        const char* shown;
+    };
+    for (const Case& c : {Case{nullptr, "Antigua and Barbuda"}, Case{"ch", "安提瓜和巴布达"}}) {
+        SCOPED_TRACE(c.language ? c.language : "no table");
+        GameMultiLang::forgetTable();
+        test::Harness lh{test::HarnessOptions{.onStart = [](Runtime& rt) { art::registerSprites(rt.assets()); }}};
+        if (c.language) {
+            lh.runtime().prefs().writeText(keys::kLanguage, c.language);
+            lh.create("GameMultiLang")->add<GameMultiLang>();
+        }
+        test::LeaderboardScene ls = test::buildLeaderboardScene(lh.runtime());
+        SceneObject* list = lh.create("CountryList");
+        std::vector<Button*> buttons;
+        for (int i = 0; i < 12; ++i) {
+            SceneObject* entry = lh.create("Country", list);
+            entry->add<Image>();
+            buttons.push_back(entry->add<Button>());
+            lh.create("Label", entry)->add<Text>();
+            entry->add<OnFlagClick>();
+        }
+        lh.frame();
+        const Sprite tenth = ls.flags->flagIcons[9];
+        const std::string name = ls.flags->flagName(tenth);
+        SceneObject* entry = list->child(9);
+        EXPECT_EQ(entry->get<Image>()->sprite, tenth);
+        lh.run(1.0);  // a translator's check, had it the wrong word
+        EXPECT_EQ(entry->child(0)->get<Text>()->text(), c.shown);
 
-    buttons[9]->click();
-    h.run(1.0);
-    EXPECT_EQ(h.runtime().prefs().readText(keys::kCountryFlag), name);
-    EXPECT_EQ(s.flags->mainCountryFlagImg->sprite, tenth);
-    EXPECT_EQ(s.flags->mainCountryFlagName->text(), name);
+        buttons[9]->click();
+        lh.run(1.0);
+        EXPECT_EQ(lh.runtime().prefs().readText(keys::kCountryFlag), name);
+        EXPECT_EQ(ls.flags->mainCountryFlagImg->sprite, tenth);
+        EXPECT_EQ(ls.flags->mainCountryFlagName->text(), c.shown);
+        EXPECT_EQ(ls.flags->GetCountryCode(lh.runtime().prefs().readText(keys::kCountryFlag)), "AG");
+    }
+    GameMultiLang::forgetTable();
 }
 
 }  // namespace
