@@ -70,11 +70,13 @@ TEST_P(LeaderboardFlow, LoginSubmitsAndThePanelShowsTheBoardWithFlags) {
     prefs.writeInt(keys::kPlayerScore, 120);
     prefs.writeText(keys::kPlayerName, "Ann0");
     prefs.writeText(keys::kCountryFlag, "Japan");
-    test::LeaderboardScene s = test::buildLeaderboardScene(h.runtime());
-    h.frame();
-
+    // Before the menu's first frame, whose login opens the board: two boards in one process
+    // would open the store at the same moment, which the game never does.
     otherPlayer("device-other-001", "Bob", 300, "BR");
     otherPlayer("device-other-002", "Cy", 50, "");
+
+    test::LeaderboardScene s = test::buildLeaderboardScene(h.runtime());
+    h.frame();
 
     s.board->SimpleLogin();
     ASSERT_TRUE(frameUntil([&] { return h.logContains("Successfull leaderboard sent"); }));
