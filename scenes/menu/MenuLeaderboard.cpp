@@ -24,6 +24,8 @@ namespace {
 
 constexpr Vec2 kRowSize{880, 120};
 constexpr Vec2 kListSize{900, 980};
+// The card's own colour behind the list.
+constexpr Color kLoadingBackdrop = Color::hex(0x1d1f52f8);
 
 void fillRow(UiBuilder& ui, SceneObject& row) {
     if (!row.get<RectTransform>()) row.add<RectTransform>()->setFixed(kCentre, {}, kRowSize);
@@ -71,10 +73,14 @@ void buildLeaderboardPanel(UiBuilder& ui, SceneObject& canvas, MainMenuManager& 
     SceneObject* own = ui.box("OwnEntry", card, {kBottom, {0, 290}, kRowSize});
     fillRow(ui, *own);
     leaderboardRow::ownMark(*own)->setEnabled(true);
+    // Its rank is always a number (51 and below): no medal under it.
+    own->child(leaderboardRow::kRankPicture)->setActive(false);
     own->setActive(false);
     m.mainLeaderboardEntry = own;
 
     SceneObject* loading = ui.box("LoadingScreen", card, {kTop, {0, -220 - kListSize.y * 0.5f}, kListSize});
+    // The rows fill in behind it while their flags arrive; the words must not mix with theirs.
+    ui.tint("Backdrop", loading, kLoadingBackdrop, true);
     spinner(ui, loading, "Spinner", {kCentre, {0, 60}, {200, 200}});
     ui.words("Caption", loading, {kCentre, {0, -110}, {700, 60}}, "common.loading",
              {theme::kBody, theme::kTextSecondary});
