@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Assets.hpp"
+#include "platform/Math.hpp"
 #include "platform/Ref.hpp"
 
 namespace spin {
@@ -19,6 +20,10 @@ struct PriceTag {
     int price = 0;
     Sprite affordable;
     Sprite tooDear;
+    // The grey face is also darkened, so that it stands apart from a coloured one of the
+    // same brightness (seen without colour).
+    Color affordableTint{1.0f, 1.0f, 1.0f, 1.0f};
+    Color tooDearTint{0.6f, 0.6f, 0.64f, 1.0f};
     // Besides the balance: whether the offer can be had now. Absent: always.
     std::function<bool()> open;
 };

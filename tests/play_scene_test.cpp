@@ -451,7 +451,12 @@ TEST_F(PlayScene, PriceTagsFollowTheBalanceWhileTheShopIsOpen) {
     h.frame();
     auto greyed = [&] {
         std::string out;
-        for (const Priced& b : pricedButtons(c)) out += b.face->sprite == grey() ? 'g' : 'c';
+        for (const Priced& b : pricedButtons(c)) {
+            const bool g = b.face->sprite == grey();
+            // Darkened as well, so that grey stands apart from colour also without colour.
+            EXPECT_EQ(g, b.face->color.r < 1.0f) << b.name;
+            out += g ? 'g' : 'c';
+        }
         return out;  // invincibility, skip, retry in the shop; the two retry offers
     };
     EXPECT_EQ(greyed(), "ggccc");

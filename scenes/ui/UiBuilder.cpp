@@ -126,7 +126,9 @@ Button* UiBuilder::numberButton(std::string name, SceneObject* parent, At at, st
 }
 
 PriceTag UiBuilder::priceTag(Image& face, int price) {
-    return {&face, price, face.sprite, rt_.assets().sprite("ButtonGray")};
+    PriceTag tag{&face, price, face.sprite, rt_.assets().sprite("ButtonGray")};
+    tag.affordableTint = face.color;
+    return tag;
 }
 
 }  // namespace spin::ui
