@@ -12,6 +12,7 @@
 #include "engine/assets/AssetStore.hpp"
 #include "engine/assets/SpriteBitmap.hpp"
 #include "engine/assets/SvgRaster.hpp"
+#include "engine/render/CanvasView.hpp"
 #include "engine/render/DrawList.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Group.hpp"
@@ -160,6 +161,53 @@ TEST(HeadlessScreenshot, TintsSlicesAndFillsKeepTheirShapes) {
     expectColor(px({300 + 112, 340 - 112}), green, "three quarters: bottom right");
     expectColor(px({300 - 112, 340 - 112}), green, "three quarters: bottom left");
     expectColor(px({300 - 112, 340 + 112}), black, "three quarters leave the top left");
+}
+
+// The play scene's background is made taller than the canvas (it is centred below the
+// canvas centre) and stretched to its rectangle. Drawn for the size it is shown at, it must
+// still reach the canvas's top and bottom rows, in a screenshot and in any window, rather than
+// sit centred in its rectangle with a strip of nothing above it.
+TEST(Backdrop, AStretchedBackgroundReachesEveryEdgeOfTheCanvas) {
+    Harness h;
+    const std::string file = h.dataFolder() + "/tall.svg";
+    // Its top band is told apart from its middle, so a picture shifted or squeezed inside its
+    // rectangle shows too.
+    std::ofstream(file) << "<svg xmlns='http://www.w3.org/2000/svg' width='108' height='192' viewBox='0 0 108 192'>"
+                        << "<rect width='108' height='192' fill='#204080'/>"
+                        << "<rect width='108' height='8' fill='#c03020'/></svg>";
+    AssetStore& store = h.engine().assetStore();
+    store.registerSprite({"Tall", std::filesystem::relative(file, SPIN_TEST_ASSET_DIR).string(), 1080, 1920});
+    SceneObject* root = uiRoot(h);
+    auto* background = uiBox(h, "Background", root, {0, -40}, {1080, 2000})->add<Image>();
+    background->sprite = store.sprite("Tall");
+    background->preserveAspect = false;
+    h.frame();
+
+    const Color top = Color::hex(0xc03020ff), middle = Color::hex(0x204080ff);
+    struct Size {
+        int w, h;
+    };
+    for (const Size size : {Size{1080, 1920}, Size{540, 960}, Size{390, 693}, Size{800, 960}}) {
+        SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+        SoftwareCanvas canvas{store, h.engine().log(), size.w, size.h};
+        // Twice: the second frame draws the picture for the size it is shown at.
+        canvas.draw(h.engine());
+        canvas.draw(h.engine());
+        const CanvasView view = CanvasView::fit(size.w, size.h);
+        auto px = [&](Vec2 p) {
+            const Vec2 at = view.toPixels(p);
+            return canvas.pixel(static_cast<int>(at.x), static_cast<int>(at.y));
+        };
+        // The picture's top band (80 units of 2000) starts 40 units above the canvas; its
+        // bottom 80 units lie below it.
+        for (float x : {-530.0f, 0.0f, 530.0f}) {
+            expectColor(px({x, 959}), top, "the canvas's top row");
+            expectColor(px({x, 925}), top, "inside the top band");
+            expectColor(px({x, 0}), middle, "the middle");
+            expectColor(px({x, -959}), middle, "the canvas's bottom row");
+        }
+    }
+    EXPECT_FALSE(h.logContains("error"));
 }
 
 // Where a button's tinted image sits relative to the button, in draw order.

@@ -188,7 +188,7 @@ const SpriteBitmap* AssetStore::spriteBitmapSized(Sprite s, int w, int h) {
     }
     std::string error;
     std::optional<ArgbImage> image;
-    if (vector) image = rasterizeSvgArgb(file, w, h, &error);
+    if (vector) image = rasterizeSvgArgb(file, w, h, e.info.width, e.info.height, &error);
     else if (auto png = readPng(file, &error)) image = toArgb(*png);
     if (!image) {
         e.bitmap.reset();

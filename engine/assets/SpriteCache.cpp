@@ -26,8 +26,8 @@ struct SourceStamp {
 
 namespace {
 
-// Bump when the bitmap's layout or SpriteBitmap::analyse() changes.
-constexpr uint32_t kVersion = 2;
+// Bump when the bitmap's layout, SpriteBitmap::analyse() or the way sprites are drawn changes.
+constexpr uint32_t kVersion = 3;
 constexpr char kMagic[8] = {'S', 'P', 'I', 'N', 'S', 'P', 'R', '\1'};
 
 struct Header {

@@ -15,6 +15,15 @@ void setError(std::string* error, std::string text) {
 }  // namespace
 
 std::optional<ArgbImage> rasterizeSvgArgb(const std::string& file, int width, int height, std::string* error) {
+    return rasterizeSvgArgb(file, width, height, width, height, error);
+}
+
+std::optional<ArgbImage> rasterizeSvgArgb(const std::string& file, int width, int height, int designW, int designH,
+                                          std::string* error) {
+    if (designW <= 0 || designH <= 0) {
+        designW = width;
+        designH = height;
+    }
     if (width <= 0 || height <= 0 || width > 8192 || height > 8192) {
         setError(error, "size " + std::to_string(width) + "x" + std::to_string(height) + " is out of range");
         return std::nullopt;
@@ -34,7 +43,8 @@ std::optional<ArgbImage> rasterizeSvgArgb(const std::string& file, int width, in
     cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(img.pixels.data()),
                                                                    CAIRO_FORMAT_ARGB32, width, height, width * 4);
     cairo_t* cr = cairo_create(surface);
-    const RsvgRectangle viewport{0, 0, static_cast<double>(width), static_cast<double>(height)};
+    cairo_scale(cr, static_cast<double>(width) / designW, static_cast<double>(height) / designH);
+    const RsvgRectangle viewport{0, 0, static_cast<double>(designW), static_cast<double>(designH)};
     const bool ok = rsvg_handle_render_document(handle, cr, &viewport, &gerr);
     cairo_destroy(cr);
     cairo_surface_finish(surface);

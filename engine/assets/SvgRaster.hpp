@@ -27,6 +27,11 @@ struct ArgbImage {
 // Draws the SVG file scaled to fit width x height (aspect kept, centred). nullopt with a
 // reason when the file is missing or broken.
 std::optional<ArgbImage> rasterizeSvgArgb(const std::string& file, int width, int height, std::string* error);
+// Draws the SVG as it looks at its design size (designW x designH), stretched to fill width x
+// height: a sprite shown at another shape than it was drawn for, as a background made taller
+// than the canvas, must reach every edge of its rectangle, not sit centred in it.
+std::optional<ArgbImage> rasterizeSvgArgb(const std::string& file, int width, int height, int designW, int designH,
+                                          std::string* error);
 std::optional<RgbaImage> rasterizeSvg(const std::string& file, int width, int height, std::string* error);
 RgbaImage toRgba(const ArgbImage& image);
 ArgbImage toArgb(const RgbaImage& image);
