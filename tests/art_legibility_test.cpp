@@ -50,6 +50,32 @@ TEST(Legibility, StageSpritesReadOnEveryBackground) {
     }
 }
 
+// A goal that asks for both kinds of a target shows each kind once, the two apart: drawn one
+// over the other, the kind underneath is hidden at phone size.
+TEST(Legibility, GoalFacesForBothKindsShowEachKindApart) {
+    for (const char* name : {"sprGreenOrangeBar", "sprYellowOrangeGem"}) {
+        SCOPED_TRACE(name);
+        const auto img = drawCatalogued(name);
+        ASSERT_TRUE(img);
+        const int w = img->width, h = img->height;
+        auto alpha = [&](int x, int y) { return img->pixels[(static_cast<size_t>(y) * w + x) * 4 + 3]; };
+        auto inked = [&](int x0, int x1) {
+            int n = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = x0; x < x1; ++x) n += alpha(x, y) >= 128;
+            return n;
+        };
+        // A clear column somewhere in the middle fifth parts the two faces.
+        int gap = -1;
+        for (int x = w * 2 / 5; x < w * 3 / 5 && gap < 0; ++x)
+            if (inked(x, x + 1) == 0) gap = x;
+        ASSERT_GE(gap, 0) << "the two faces touch or overlap";
+        const int left = inked(0, gap), right = inked(gap, w);
+        EXPECT_GT(left, w * h / 20) << "the left face is missing";
+        EXPECT_GT(right, w * h / 20) << "the right face is missing";
+    }
+}
+
 TEST(Legibility, ContrastIsTheStandardRatio) {
     struct Case {
         double r, g, b;

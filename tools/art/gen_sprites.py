@@ -331,16 +331,18 @@ def goal_points(s, kinds):
     elif kinds == "orange":
         ringed_point(s, ORANGE, False)
     else:
-        glow(s, c, c, c, GREEN[1], 0.3)
-        sub = s.w * 0.27
-        disc(s, c - s.w * 0.14, c + s.w * 0.06, sub, GREEN)
-        s.add(f'<circle cx="{fmt(c - s.w * 0.14)}" cy="{fmt(c + s.w * 0.06)}" r="{fmt(sub * 0.28)}" fill="{WHITE}" fill-opacity="0.9"/>')
-        r = sub
-        x, y = c + s.w * 0.16, c - s.w * 0.06
-        s.add(f'<circle cx="{fmt(x)}" cy="{fmt(y)}" r="{fmt(r)}" fill="{body_fill(s, ORANGE)}" stroke="{INK}" stroke-width="{fmt(s.w * STROKE_RIM)}"/>')
-        s.add(f'<circle cx="{fmt(x)}" cy="{fmt(y)}" r="{fmt(r * 0.62)}" fill="{INK}"/>')
-        s.add(f'<circle cx="{fmt(x)}" cy="{fmt(y)}" r="{fmt(r * 0.46)}" fill="{body_fill(s, ORANGE)}"/>')
-        gloss(s, x, y - r * 0.5, r * 0.6, r * 0.26, 0.5)
+        # Both kinds, side by side and apart, each as its own goal face shows it: one over the
+        # other would hide the kind underneath.
+        r = s.w * 0.2
+        gx, ox, y = s.w * 0.25, s.w * 0.75, c
+        glow(s, gx, y, s.w * 0.25, GREEN[1], 0.3)
+        glow(s, ox, y, s.w * 0.25, ORANGE[1], 0.3)
+        disc(s, gx, y, r, GREEN)
+        s.add(f'<circle cx="{fmt(gx)}" cy="{fmt(y)}" r="{fmt(r * 0.28)}" fill="{WHITE}" fill-opacity="0.9"/>')
+        s.add(f'<circle cx="{fmt(ox)}" cy="{fmt(y)}" r="{fmt(r)}" fill="{target_fill(s, ORANGE)}" stroke="{INK}" stroke-width="{fmt(s.w * STROKE_RIM)}"/>')
+        s.add(f'<circle cx="{fmt(ox)}" cy="{fmt(y)}" r="{fmt(r * 0.53)}" fill="none" stroke="{INK}" stroke-width="{fmt(r * 0.09)}"/>')
+        s.add(f'<circle cx="{fmt(ox)}" cy="{fmt(y)}" r="{fmt(r * 0.48)}" fill="{target_fill(s, ORANGE)}"/>')
+        gloss(s, ox, y - r * 0.5, r * 0.62, r * 0.26, 0.55)
 
 
 def goal_gems(s, kinds):
@@ -351,12 +353,15 @@ def goal_gems(s, kinds):
     elif kinds == "orange":
         framed_gem(s, ORANGE, False)
     else:
-        glow(s, c, c, c, GOLD[1], 0.3)
-        w, h = s.w * 0.56, s.w * 0.48
-        x, y = c + s.w * 0.17, c - s.w * 0.1
-        s.add(f'<path d="{gem_path(x, y, w, h)}" fill="{INK}" stroke="{ORANGE[1]}" stroke-width="{fmt(s.w * 0.04)}" stroke-linejoin="round"/>')
-        gem(s, x, y + s.w * 0.01, s.w * 0.38, ORANGE, 0.7)
-        gem(s, c - s.w * 0.15, c + s.w * 0.1, s.w * 0.52, GOLD)
+        # Both kinds, side by side and apart (see goal_points).
+        gx, ox = s.w * 0.25, s.w * 0.75
+        glow(s, gx, c, s.w * 0.25, GOLD[1], 0.3)
+        glow(s, ox, c, s.w * 0.25, ORANGE[1], 0.3)
+        gem(s, gx, c + s.w * 0.01, s.w * 0.42, GOLD)
+        w, h = s.w * 0.44, s.w * 0.38
+        s.add(f'<path d="{gem_path(ox, c, w, h)}" fill="{INK}" fill-opacity="0.7" stroke="{mix(ORANGE[0], ORANGE[1], 0.5)}" '
+              f'stroke-width="{fmt(s.w * 0.035)}" stroke-linejoin="round"/>')
+        gem(s, ox, c + s.w * 0.01, s.w * 0.29, ORANGE, 0.6)
 
 
 def gem_icon(s):
