@@ -102,6 +102,37 @@ TEST(HouseAdverts, ABannerMovesOnToTheNextAdvertNowAndThen) {
     EXPECT_FALSE(line().empty());
 }
 
+// The banner goes on rotating in a level of the time mode, but never to the time mode's own
+// advert, even when that advert was up as the level began; the normal mode still shows it.
+TEST(HouseAdverts, ABannerInATimeModeLevelNeverAdvertisesTheTimeMode) {
+    const std::string timeModeLine = "Race the clock in Time mode!";
+    for (const bool timeMode : {true, false}) {
+        SCOPED_TRACE(timeMode ? "time mode" : "normal mode");
+        AdsGame g;
+        g.rt().prefs().writeInt(keys::kUnlockCountDownMode, 1);
+        g.toMenu();
+        g.run(0.6);
+        auto line = [&] {
+            SceneObject* l = advertOnScreen(g.rt(), "Banner", "Line");
+            return l ? l->get<Text>()->text() : std::string();
+        };
+        ASSERT_EQ(line(), timeModeLine) << "the banner's first advert, in the menu";
+        g.click(timeMode ? "CountDownMode" : "Play");
+        g.click("Level1");
+        g.h().frame();
+        ASSERT_EQ(g.rt().scenes().activeName(), "GamePlay");
+        std::set<std::string> seen;
+        for (int refresh = 0; refresh < 4; ++refresh) {
+            g.run(0.2);
+            seen.insert(line());
+            g.run(g.network().settings().bannerRefreshSeconds);
+        }
+        EXPECT_FALSE(seen.contains(""));
+        EXPECT_EQ(seen.contains(timeModeLine), !timeMode);
+        EXPECT_GE(seen.size(), 2u) << "the banner still moves on";
+    }
+}
+
 class HouseAdvertWords : public ::testing::TestWithParam<LanguageCode> {};
 
 // Each advert of the network in each of its views, the video's question and end card too.

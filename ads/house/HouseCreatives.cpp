@@ -9,7 +9,7 @@ namespace spin::house {
 namespace {
 
 constexpr std::array<Creative, 3> kCreatives{{
-    {"TimeMode", "IconTimeMode", "IconTimeMode", "ClockEffect", "Background3", theme::kCyan,
+    {kTimeModeCreative, "IconTimeMode", "IconTimeMode", "ClockEffect", "Background3", theme::kCyan,
      "ads.timeMode.headline", "ads.timeMode.body", "ads.timeMode.banner"},
     {"Invincibility", "InvincibilityBallSprite", "InvincibilityBallSprite", "InvincibilityAura",
      "Background2", theme::kGold, "ads.invincibility.headline", "ads.invincibility.body",

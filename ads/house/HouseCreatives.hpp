@@ -20,6 +20,8 @@ struct Creative {
     std::string_view bannerLine;
 };
 
+inline constexpr std::string_view kTimeModeCreative = "TimeMode";
+
 // In the order the network shows them.
 std::span<const Creative> creatives();
 const Creative& creative(int index);  // any index, wrapped

@@ -7,6 +7,7 @@
 #include "ads/house/HouseCreatives.hpp"
 #include "ads/house/HouseUnits.hpp"
 #include "ads/house/HouseViews.hpp"
+#include "persistence/PrefKeys.hpp"
 #include "platform/Runtime.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/ui/RectTransform.hpp"
@@ -101,7 +102,8 @@ void HouseNetwork::tick(double seconds) {
         // A banner on screen moves on to the next advert now and then.
         if (e.unit.format == AdFormat::Banner && e.view && onScreen_ != id) {
             e.shownFor += seconds;
-            if (e.shownFor >= settings_.bannerRefreshSeconds) {
+            // A level of the time mode just began under an advert for it: move on at once.
+            if (e.shownFor >= settings_.bannerRefreshSeconds || !fits(e.creative)) {
                 e.creative = nextCreative(AdFormat::Banner);
                 rt_.destroy(e.view.get());
                 e.view = nullptr;
@@ -132,7 +134,20 @@ void HouseNetwork::answer(Entry& e) {
     placeBanner(e);
 }
 
-int HouseNetwork::nextCreative(AdFormat format) { return rotation_[static_cast<size_t>(format)]++; }
+int HouseNetwork::nextCreative(AdFormat format) {
+    int& next = rotation_[static_cast<size_t>(format)];
+    // Only banners are drawn while a level is played; the full-screen adverts come between levels.
+    if (format == AdFormat::Banner)
+        for (size_t tries = 1; tries < house::creatives().size() && !fits(next); ++tries) ++next;
+    return next++;
+}
+
+bool HouseNetwork::fits(int creative) const {
+    if (house::creative(creative).name != house::kTimeModeCreative) return true;
+    // The play scene takes its mode from this same record when it starts (only 1 is the
+    // normal mode), and the record does not change while the level runs.
+    return rt_.scenes().activeName() != "GamePlay" || rt_.prefs().readInt(keys::kNormalMode) == 1;
+}
 
 void HouseNetwork::show(AdId id) {
     auto it = entries_.find(id);

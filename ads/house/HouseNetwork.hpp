@@ -10,6 +10,7 @@
 //   rewarded video a full-screen animation of about 15 s with a countdown; closing it early
 //                  asks first and grants nothing, watching it to the end grants the reward
 //
+// A banner never advertises the time mode to a player in a level of the time mode.
 // Its behaviour (fill, load time, failures) comes from HouseSettings. Everything it times
 // follows the engine's real time, frame by frame, so a headless run is the same every time.
 // It reports on the main thread; the layer hands the reports over all the same.
@@ -74,6 +75,8 @@ private:
     void openFullScreen(Entry& e);
     void closed(AdId id);
     int nextCreative(AdFormat format);
+    // False for the time mode's advert while a level of the time mode is played.
+    bool fits(int creative) const;
 
     Runtime& rt_;
     AdNetworkEvents& events_;
