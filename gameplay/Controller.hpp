@@ -234,6 +234,9 @@ public:
     // Stars a win earns now: 1 unless every target and gem was collected, 3 for no wasted
     // ball, 2 otherwise.
     int32_t starsEarned() const;
+    // The failed panel's line: "so close" once at least half of the goal row is collected,
+    // else what ran out (the balls, or the clock).
+    std::string_view failedMessageKey() const;
     // Every gem label shows the stored balance, and each price tag whether it pays; the goal
     // labels show collected/required.
     void refreshGemLabels();

@@ -1,5 +1,6 @@
 // How a level ends: the result panels, stars, score, progress and records, the retry offer,
 // and the tutorial's own wording.
+#include <algorithm>
 #include <string>
 
 #include "ads/ADManager.hpp"
@@ -23,6 +24,7 @@ namespace {
 // The completion panel's result box; its children are addressed by position.
 constexpr int kCompleteResultBox = 2;
 constexpr int kFailedResultBox = 1;
+constexpr int kFailedMessage = 7;  // in the failed result box
 // The top edge of the result box when the tutorial shows only its first two elements.
 constexpr float kTutorialResultBoxTop = 465.0f;
 
@@ -51,6 +53,16 @@ int32_t Controller::starsEarned() const {
     // One ball per target, two per orange target, is the best a player can do.
     if (totalMoves - ballsLeft <= totalMovesReqFor3Stars) return 3;
     return 2;
+}
+
+std::string_view Controller::failedMessageKey() const {
+    // Counted as the goal row counts: points, and gems up to the stage's gem goal. Collecting
+    // past a goal does not make up for another.
+    const int64_t required = int64_t{totalGreenPoints} + minNumOfDiamondsToGet;
+    const int64_t collected = std::clamp<int64_t>(collectedGreenPoints, 0, totalGreenPoints) +
+                              std::clamp<int64_t>(collectedDiamonds, 0, minNumOfDiamondsToGet);
+    if (2 * collected >= required) return "failed.message";
+    return normalMode ? "failed.outOfBalls" : "failed.outOfTime";
 }
 
 void Controller::LevelCompleted() {
@@ -110,6 +122,10 @@ void Controller::LevelFailed() {
     setShown(LevelFailedPanel, true);
 
     if (SoundManager* sound = SoundManager::instance.get()) sound->SoundLevelFailed();
+
+    if (SceneObject* box = LevelFailedPanel ? LevelFailedPanel->child(kFailedResultBox) : nullptr)
+        if (SceneObject* message = box->child(kFailedMessage))
+            if (Text* label = message->get<Text>()) translate(*label, failedMessageKey());
 
     if (!inTutorial()) {
         setShown(retrySection, true);

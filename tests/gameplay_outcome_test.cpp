@@ -190,6 +190,45 @@ TEST(Outcome, ALossOffersTheRetryOfItsMode) {
     }
 }
 
+struct FailedLineCase {
+    const char* name;
+    int points, gems;  // collected: the goal row asks for 4 points and 1 gem
+    const char* normalKey;
+    const char* timeKey;
+};
+
+void PrintTo(const FailedLineCase& k, std::ostream* os) { *os << k.name; }
+
+class FailedLine : public ::testing::TestWithParam<FailedLineCase> {};
+
+TEST_P(FailedLine, SaysSoCloseOnlyFromHalfTheGoalRow) {
+    const FailedLineCase& k = GetParam();
+    for (bool normalMode : {true, false}) {
+        SCOPED_TRACE(normalMode ? "normal" : "time");
+        PlayFixture f({{7, kNine}});
+        f.open(7, normalMode);
+        Controller& c = f.c();
+        ASSERT_EQ(c.totalGreenPoints + c.minNumOfDiamondsToGet, 5);
+        c.collectedGreenPoints = k.points;
+        c.collectedDiamonds = k.gems;
+        c.LevelFailed();
+        SceneObject* message = c.LevelFailedPanel->child(1)->child(7);
+        ASSERT_NE(message->get<TextTranslator>(), nullptr);
+        EXPECT_EQ(message->get<TextTranslator>()->key, normalMode ? k.normalKey : k.timeKey);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcome, FailedLine,
+    ::testing::Values(
+        FailedLineCase{"Nothing", 0, 0, "failed.outOfBalls", "failed.outOfTime"},
+        FailedLineCase{"JustUnderHalf", 2, 0, "failed.outOfBalls", "failed.outOfTime"},
+        FailedLineCase{"HalfWithTheGem", 2, 1, "failed.message", "failed.message"},
+        FailedLineCase{"AllPointsNoGem", 4, 0, "failed.message", "failed.message"},
+        // Gems past the goal stand for no point: 1 point and 3 gems is 2 of 5.
+        FailedLineCase{"SpareGemsDoNotCount", 1, 3, "failed.outOfBalls", "failed.outOfTime"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Outcome, TheTutorialRewordsItsPanelsAndSavesNothing) {
     PlayFixture f({{1, kNine}});
     f.prefs().writeInt(keys::kLevels, 0);

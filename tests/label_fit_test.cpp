@@ -52,6 +52,15 @@ void openReader(Harness& h, void (StartupSplash::*open)()) {
     h.frames(2);
 }
 
+void failLevel(Harness& h, bool normalMode, bool halfWay) {
+    playScene(h, normalMode, false);
+    if (Controller* c = Controller::instance.get()) {
+        if (halfWay) c->collectedGreenPoints = c->totalGreenPoints;
+        c->LevelFailed();
+    }
+    h.frame();
+}
+
 const std::vector<GameState>& gameStates() {
     static const std::vector<GameState> states{
         {"Entry", [](Harness& h) { h.frames(3); }},
@@ -74,6 +83,10 @@ const std::vector<GameState>& gameStates() {
              if (Controller* c = Controller::instance.get()) c->LevelFailed();
              h.frame();
          }},
+        // The failed panel's three lines: what ran out, and "so close" once half way.
+        {"FailedOutOfBalls", [](Harness& h) { failLevel(h, true, false); }},
+        {"FailedOutOfTime", [](Harness& h) { failLevel(h, false, false); }},
+        {"FailedSoClose", [](Harness& h) { failLevel(h, true, true); }},
     };
     return states;
 }
