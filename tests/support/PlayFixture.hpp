@@ -379,7 +379,9 @@ private:
         make(rt, "Title", failed);
         SceneObject* failBox = make(rt, "FailBox", failed);
         label(rt, "Heading", failBox)->setText("Out of moves");
-        children(rt, failBox, 10, "Line");
+        children(rt, failBox, 6, "Line");
+        label(rt, "Message", failBox);  // child 7: the line that says how close the player came
+        children(rt, failBox, 3, "Tail");
         c->gameOverCurrentStageText = label<StyledText>(rt, "StageNumber", failed);
         SceneObject* retry = make(rt, "RetrySection", failed, false);
         make(rt, "NormalOffer", retry);
