@@ -16,6 +16,7 @@
 
 #include "backends/sdl/SoftwareCanvas.hpp"
 #include "bench/BenchTiming.hpp"
+#include "bench/GameConfig.hpp"
 #include "engine/core/Engine.hpp"
 #include "gameplay/Controller.hpp"
 #include "gameplay/ShootBall.hpp"
@@ -30,20 +31,6 @@ namespace {
 using bench::cpuSeconds;
 using bench::percentile;
 using bench::wallSeconds;
-
-EngineConfig config(SceneList scenes, const std::string& data) {
-    std::filesystem::remove_all(data);
-    EngineConfig c;
-    c.dataFolder = data;
-    c.assetFolder = SPIN_TEST_ASSET_DIR;
-    // Until stages ship, the test fixtures stand in.
-    if (!std::filesystem::exists(std::string(SPIN_TEST_ASSET_DIR) + "/Stages/Stage1.json"))
-        c.assetOverlays = {std::string(SPIN_SOURCE_DIR) + "/tests/fixtures/play"};
-    c.echoLog = false;
-    c.scenes = std::move(scenes);
-    c.onStart = registerGameAssets;
-    return c;
-}
 
 int countObjects(const SceneObject& o) {
     int n = 1;
@@ -72,7 +59,7 @@ struct Play {
     int stage = 1;
 
     explicit Play(int wanted = 0) {
-        engine = std::make_unique<Engine>(config(gameScenes(), "/tmp/spinshot-bench-play"));
+        engine = std::make_unique<Engine>(bench::gameConfig("/tmp/spinshot-bench-play"));
         engine->start();
         stage = wanted > 0 ? wanted : busiestStage(*engine);
         Preferences& prefs = engine->prefs();
@@ -129,7 +116,7 @@ void report(benchmark::State& state, const std::vector<double>& frames, const st
 
 // An empty scene's frames, the anchor of the frame figures.
 std::vector<double> emptyFrames(int frames, SoftwareCanvas* (*canvasFor)(Engine&)) {
-    Engine empty(config({{"Empty", [](Scene&, Runtime&) {}}}, "/tmp/spinshot-bench-empty"));
+    Engine empty(bench::gameConfig("/tmp/spinshot-bench-empty", {{"Empty", [](Scene&, Runtime&) {}}}));
     empty.start();
     empty.step();
     SoftwareCanvas* canvas = canvasFor ? canvasFor(empty) : nullptr;
@@ -189,7 +176,7 @@ void reloads(benchmark::State& state, const char* command) {
     Play play(1);
     SoftwareCanvas canvas(play.engine->assetStore(), play.engine->log(), 540, 960);
     canvas.draw(*play.engine);
-    Engine empty(config({{"Empty", [](Scene&, Runtime&) {}}}, "/tmp/spinshot-bench-empty"));
+    Engine empty(bench::gameConfig("/tmp/spinshot-bench-empty", {{"Empty", [](Scene&, Runtime&) {}}}));
     empty.start();
     empty.step();
     SoftwareCanvas emptyCanvas(empty.assetStore(), empty.log(), 540, 960);

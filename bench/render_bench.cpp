@@ -10,6 +10,7 @@
 #include "backends/headless/HeadlessBackend.hpp"
 #include "backends/sdl/SoftwareCanvas.hpp"
 #include "backends/sdl/SoftwarePainter.hpp"
+#include "bench/GameConfig.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/render/DrawList.hpp"
 #include "engine/ui/UiSystem.hpp"
@@ -106,15 +107,8 @@ void BM_BuildDrawList(benchmark::State& state) {
 // the frame the desktop benchmark's CPU figure is mostly made of.
 void BM_PaintDemoFrame(benchmark::State& state) {
     const auto data = std::filesystem::temp_directory_path() / "spinshot-render-bench-demo";
-    std::filesystem::remove_all(data);
     HeadlessBackend backend;
-    EngineConfig config;
-    config.dataFolder = data.string();
-    config.assetFolder = SPIN_TEST_ASSET_DIR;
-    config.echoLog = false;
-    config.scenes = gameScenes();
-    config.onStart = registerGameAssets;
-    Engine engine(std::move(config), &backend);
+    Engine engine(bench::gameConfig(data.string()), &backend);
     backend.attach(engine);
     engine.start();
     for (int i = 0; i < 120; ++i) {

@@ -6,6 +6,7 @@
 #include "app/Backends.hpp"
 #include "backends/headless/HeadlessBackend.hpp"
 #include "backends/sdl/SoftwareCanvas.hpp"
+#include "bench/GameConfig.hpp"
 #include "engine/core/Engine.hpp"
 #include "scenes/SceneList.hpp"
 
@@ -16,15 +17,8 @@ namespace {
 void BM_ColdStartToFirstDrawnFrame(benchmark::State& state) {
     const auto data = std::filesystem::temp_directory_path() / "spinshot-bench-start";
     for (auto _ : state) {
-        std::filesystem::remove_all(data);
         HeadlessBackend backend;
-        EngineConfig config;
-        config.dataFolder = data.string();
-        config.assetFolder = SPIN_TEST_ASSET_DIR;
-        config.echoLog = false;
-        config.scenes = gameScenes();
-        config.onStart = registerGameAssets;
-        Engine engine(std::move(config), &backend);
+        Engine engine(bench::gameConfig(data.string()), &backend);
         backend.attach(engine);
         engine.start();
         engine.step();
