@@ -18,8 +18,10 @@ void AppEventsManager::onFirstFrame() {
 
 void AppEventsManager::InitCallback() {
     Social& social = runtime().social();
-    if (social.isInitialized()) social.activateApp();
-    else runtime().log().error("the social layer failed to initialise; the app activation is not reported");
+    if (social.isInitialized())
+        social.activateApp();
+    else
+        runtime().log().error("the social layer failed to initialise; the app activation is not reported");
 }
 
 }  // namespace spin

@@ -1,8 +1,8 @@
 #include "app/Options.hpp"
 
-#include <CLI/CLI.hpp>
 #include <unistd.h>
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -76,10 +76,12 @@ std::string usageLine(const UsageError& e) {
 std::string optionIn(const std::string& message) {
     std::string best;
     for (const Takes& t : kTakes) {
-        for (size_t at = message.find(t.option); at != std::string::npos; at = message.find(t.option, at + 1)) {
+        for (size_t at = message.find(t.option); at != std::string::npos;
+             at = message.find(t.option, at + 1)) {
             const size_t end = at + t.option.size();
-            const bool whole = end == message.size() || !(std::isalnum(static_cast<unsigned char>(message[end])) ||
-                                                           message[end] == '-');
+            const bool whole =
+                end == message.size() ||
+                !(std::isalnum(static_cast<unsigned char>(message[end])) || message[end] == '-');
             if (whole && t.option.size() > best.size()) best = std::string(t.option);
             if (whole) break;
         }
@@ -126,8 +128,10 @@ bool parseWindowSize(const std::string& text, int& w, int& h) {
 }
 
 std::string defaultDataFolder() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return std::string(xdg) + "/spinshot";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/spinshot";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
+        return std::string(xdg) + "/spinshot";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/spinshot";
     return fs::temp_directory_path().string() + "/spinshot";
 }
 
@@ -138,7 +142,8 @@ void requirePath(const char* option, const std::string& path) {
 void checkDataFolder(const std::string& dir) {
     requirePath("--data-dir", dir);
     std::error_code ec;
-    if (fs::exists(dir, ec) && !fs::is_directory(dir, ec)) throw UsageError{"--data-dir", dir + " is not a folder"};
+    if (fs::exists(dir, ec) && !fs::is_directory(dir, ec))
+        throw UsageError{"--data-dir", dir + " is not a folder"};
 }
 
 // An asset folder holds the game's assets when it has at least one of the entries at the
@@ -153,8 +158,9 @@ void checkAssetFolders(const std::vector<std::string>& dirs, const std::string& 
         if (!fs::exists(dir, ec)) throw UsageError{"--assets", dir + " does not exist"};
         if (!fs::is_directory(dir, ec)) throw UsageError{"--assets", dir + " is not a folder"};
         if (kinds.empty()) continue;  // no packaged folder to compare with
-        const bool holdsAny = std::any_of(kinds.begin(), kinds.end(),
-                                          [&](const std::string& k) { return fs::exists(fs::path(dir) / k, ec); });
+        const bool holdsAny = std::any_of(kinds.begin(), kinds.end(), [&](const std::string& k) {
+            return fs::exists(fs::path(dir) / k, ec);
+        });
         if (holdsAny) continue;
         std::string list;
         for (const auto& k : kinds) list += (list.empty() ? "" : ", ") + k;
@@ -200,8 +206,10 @@ Options check(CLI::App& cli, const std::string& window, const std::string& seed,
         o.normalMode = mode == "normal";
     }
     if (o.tutorial && (o.stage > 1 || !o.normalMode))
-        throw UsageError{"--tutorial", "not with --stage " + std::to_string(o.stage) + (o.normalMode ? "" : " --mode time")};
-    if (cli.count("--ads") > 0 && o.ads != "normal" && o.ads != "slow" && o.ads != "failing" && o.ads != "off")
+        throw UsageError{"--tutorial", "not with --stage " + std::to_string(o.stage) +
+                                           (o.normalMode ? "" : " --mode time")};
+    if (cli.count("--ads") > 0 && o.ads != "normal" && o.ads != "slow" && o.ads != "failing" &&
+        o.ads != "off")
         throw UsageError{"--ads", "got " + inQuotes(o.ads)};
     if (cli.count("--server") > 0 && !HttpConnection::isServerAddress(o.server))
         throw UsageError{"--server", "got " + inQuotes(o.server)};
@@ -232,16 +240,19 @@ std::variant<Options, int> parseOptions(int argc, char** argv, std::ostream& out
         ->type_name("N");
     cli.add_flag("--headless", o.headless, "No window and no audio device; frames run as fast as they can");
     cli.add_option("--script", o.scriptFile, "Automation script to play into the game")->type_name("FILE");
-    cli.add_option("--record", o.recordFile, "Write this run's input as a script that replays it")->type_name("FILE");
+    cli.add_option("--record", o.recordFile, "Write this run's input as a script that replays it")
+        ->type_name("FILE");
     cli.add_option("--stage", stage, "Open the play scene on stage N")->type_name("N");
     cli.add_option("--mode", mode, "With --stage: normal (moves) or time (clock)")->type_name("MODE");
     cli.add_flag("--tutorial", o.tutorial, "Open the play scene on the tutorial (stage 1)");
-    cli.add_option("--ads", o.ads,
-                   "Adverts: normal, slow (late loads), failing (every load fails) or off; default $SPINSHOT_ADS, "
-                   "else normal")
+    cli.add_option(
+           "--ads", o.ads,
+           "Adverts: normal, slow (late loads), failing (every load fails) or off; default $SPINSHOT_ADS, "
+           "else normal")
         ->type_name("MODE");
-    cli.add_option("--server", o.server,
-                   "Leaderboard server for this run, over the saved setting (default: the board on this device)")
+    cli.add_option(
+           "--server", o.server,
+           "Leaderboard server for this run, over the saved setting (default: the board on this device)")
         ->type_name("URL");
     try {
         refuseOptionsAsValues(argc, argv);
@@ -258,7 +269,8 @@ std::variant<Options, int> parseOptions(int argc, char** argv, std::ostream& out
             const std::string what = e.what();
             const std::string option = optionIn(what);
             if (option.empty()) throw UsageError{"", lowerFirst(what)};
-            throw UsageError{option, what.find("received") != std::string::npos ? "given more than once" : ""};
+            throw UsageError{option,
+                             what.find("received") != std::string::npos ? "given more than once" : ""};
         }
         return check(cli, window, seed, stage, mode, std::move(o), argv[0]);
     } catch (const UsageError& e) {

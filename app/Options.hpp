@@ -29,7 +29,7 @@ struct Options {
     int stage = 0;  // 0: the game starts as usual
     bool normalMode = true;
     bool tutorial = false;
-    std::string ads;  // the house adverts: normal, slow, failing or off; empty: $SPINSHOT_ADS
+    std::string ads;     // the house adverts: normal, slow, failing or off; empty: $SPINSHOT_ADS
     std::string server;  // empty: the saved setting, else the leaderboard on this device
 };
 

@@ -77,8 +77,10 @@ int main(int argc, char** argv) {
         config.onStart = [stage = options.stage, tutorial = options.tutorial,
                           normal = options.normalMode](spin::Runtime& rt) {
             spin::registerGameAssets(rt);
-            if (tutorial) spin::writeTutorialChoice(rt.prefs());
-            else spin::writeLevelChoice(rt.prefs(), stage, normal);
+            if (tutorial)
+                spin::writeTutorialChoice(rt.prefs());
+            else
+                spin::writeLevelChoice(rt.prefs(), stage, normal);
         };
     }
 

@@ -42,8 +42,8 @@ std::vector<SpriteInfo> buildCatalog() {
     // Stage pieces. Rings come in a few radii; an arc is a ring cut by a radial fill, with an
     // ArcCap on each end. Walls stretch to any length through their nine-slice ends.
     for (int radius : {150, 225, 300, 375, 450})
-        c.push_back(plain("Ring" + std::to_string(radius), "Stage/Ring" + std::to_string(radius), ringSize(radius),
-                          ringSize(radius)));
+        c.push_back(plain("Ring" + std::to_string(radius), "Stage/Ring" + std::to_string(radius),
+                          ringSize(radius), ringSize(radius)));
     c.push_back(plain("ArcCap", "Stage/ArcCap", 2 * kRingMargin, 2 * kRingMargin));
     c.push_back(sliced("Wall", "Stage/Wall", 256, 2 * kRingMargin, kRingMargin, 0, kRingMargin, 0));
     c.push_back(plain("DemoRing", "Stage/DemoRing", ringSize(330), ringSize(330)));
@@ -115,14 +115,15 @@ std::vector<SpriteInfo> buildCatalog() {
     c.push_back(plain("TutorialTapRing", "Ui/TutorialTapRing", 160, 160));
 
     // Round icon buttons.
-    for (const char* icon : {"Play", "TimeMode", "Settings", "Leaderboard", "Shop", "Home", "Pause", "Resume",
-                             "Restart", "Next", "SoundOn", "SoundOff", "Rate", "Language", "Back", "Close",
-                             "RewardedVideo"})
+    for (const char* icon :
+         {"Play", "TimeMode", "Settings", "Leaderboard", "Shop", "Home", "Pause", "Resume", "Restart", "Next",
+          "SoundOn", "SoundOff", "Rate", "Language", "Back", "Close", "RewardedVideo"})
         c.push_back(plain(std::string("Icon") + icon, std::string("Icons/Icon") + icon, 140, 140));
 
     // Stage backgrounds, picked by a stage's background index (Background1 is index 0).
     for (int i = 1; i <= 6; ++i)
-        c.push_back(plain("Background" + std::to_string(i), "Backgrounds/Background" + std::to_string(i), 1080, 1920));
+        c.push_back(plain("Background" + std::to_string(i), "Backgrounds/Background" + std::to_string(i),
+                          1080, 1920));
     return c;
 }
 
@@ -168,7 +169,8 @@ std::vector<SpriteInfo> flagSprites(std::string_view table) {
         file += ".svg";
         flags.push_back(SpriteInfo{std::move(name), std::move(file), kFlagWidth, kFlagHeight, {0, 0, 0, 0}});
     }
-    flags.push_back(SpriteInfo{std::string(kPlaceholderFlag), "Flags/_generic.svg", kFlagWidth, kFlagHeight, {0, 0, 0, 0}});
+    flags.push_back(SpriteInfo{
+        std::string(kPlaceholderFlag), "Flags/_generic.svg", kFlagWidth, kFlagHeight, {0, 0, 0, 0}});
     return flags;
 }
 

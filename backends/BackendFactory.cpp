@@ -1,6 +1,5 @@
 // The back ends the binary can run on (declared in app/Backends.hpp).
 #include "app/Backends.hpp"
-
 #include "backends/headless/HeadlessBackend.hpp"
 #include "backends/sdl/SdlWindowBackend.hpp"
 
@@ -15,8 +14,10 @@ std::unique_ptr<Backend> makeWindowBackend(int width, int height, bool fullscree
 std::unique_ptr<Backend> makeHeadlessBackend() { return std::make_unique<HeadlessBackend>(); }
 
 void attachBackend(Backend& backend, Engine& engine) {
-    if (auto* w = dynamic_cast<SdlWindowBackend*>(&backend)) w->attach(engine);
-    else if (auto* h = dynamic_cast<HeadlessBackend*>(&backend)) h->attach(engine);
+    if (auto* w = dynamic_cast<SdlWindowBackend*>(&backend))
+        w->attach(engine);
+    else if (auto* h = dynamic_cast<HeadlessBackend*>(&backend))
+        h->attach(engine);
 }
 
 }  // namespace spin

@@ -47,7 +47,9 @@ void buildStage(Add&& add) {
     }
 }
 
-Vec2 ballStart(int i) { return rotated({120.0f + 8.0f * static_cast<float>(i), 0.0f}, 36.0f * static_cast<float>(i)); }
+Vec2 ballStart(int i) {
+    return rotated({120.0f + 8.0f * static_cast<float>(i), 0.0f}, 36.0f * static_cast<float>(i));
+}
 Vec2 ballVelocity(int i) { return rotated({1800.0f, 0.0f}, 36.0f * static_cast<float>(i) + 50.0f); }
 
 struct OurWorld {

@@ -7,7 +7,6 @@
 // scene's reload, and real time itself. Frame times are thread CPU time.
 #include <benchmark/benchmark.h>
 
-
 #include <algorithm>
 #include <filesystem>
 #include <memory>

@@ -29,8 +29,9 @@ struct BusyScene {
 
     BusyScene() {
         std::filesystem::create_directories(folder);
-        std::ofstream(folder + "/dot.svg") << "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>"
-                                           << "<circle cx='5' cy='5' r='5' fill='#ffffff'/></svg>";
+        std::ofstream(folder + "/dot.svg")
+            << "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>"
+            << "<circle cx='5' cy='5' r='5' fill='#ffffff'/></svg>";
         EngineConfig config;
         config.dataFolder = folder;
         config.assetFolder = SPIN_TEST_ASSET_DIR;
@@ -42,7 +43,8 @@ struct BusyScene {
     }
 
     void build(Runtime& rt) {
-        SpriteInfo info{"Dot", std::filesystem::relative(folder + "/dot.svg", SPIN_TEST_ASSET_DIR).string(), 48, 48};
+        SpriteInfo info{"Dot", std::filesystem::relative(folder + "/dot.svg", SPIN_TEST_ASSET_DIR).string(),
+                        48, 48};
         rt.assets().registerSprite(info);
         const Sprite dot = rt.assets().sprite("Dot");
         SceneObject* root = rt.create("Canvas");
@@ -54,7 +56,8 @@ struct BusyScene {
             auto* img = o->add<Image>();
             img->sprite = i % 3 == 0 ? Sprite{} : dot;
             img->color = Color{(i % 7) / 7.0f, (i % 11) / 11.0f, 1.0f, 0.9f};
-            const Vec2 at{static_cast<float>((i * 37) % 1000 - 500), static_cast<float>((i * 53) % 1800 - 900)};
+            const Vec2 at{static_cast<float>((i * 37) % 1000 - 500),
+                          static_cast<float>((i * 53) % 1800 - 900)};
             if (ui) {
                 o->add<RectTransform>()->setFixed({0.5f, 0.5f}, at, {60, 40});
                 if (i % 10 == 0) {

@@ -39,7 +39,9 @@ protected:
     }
 };
 
-void image(Runtime& rt, SceneObject& o, const char* sprite) { o.add<Image>()->sprite = rt.assets().sprite(sprite); }
+void image(Runtime& rt, SceneObject& o, const char* sprite) {
+    o.add<Image>()->sprite = rt.assets().sprite(sprite);
+}
 
 }  // namespace
 

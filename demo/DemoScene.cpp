@@ -67,7 +67,8 @@ void buildDemoScene(Scene& scene, Runtime& rt) {
     auto* area = tapArea->add<TapArea>();
 
     label(rt, "Title", canvas, {0.5f, 1.0f}, {0, -170}, {1000, 160}, "Spinshot", 120, white)->bold = true;
-    label(rt, "Hint", canvas, {0.5f, 1.0f}, {0, -290}, {1000, 70}, "Tap to shoot", 48, Color::hex(0xb8c4ffff));
+    label(rt, "Hint", canvas, {0.5f, 1.0f}, {0, -290}, {1000, 70}, "Tap to shoot", 48,
+          Color::hex(0xb8c4ffff));
 
     SceneObject* stage = rt.create("Stage");
     auto* balls = stage->add<DemoBalls>();
@@ -75,20 +76,23 @@ void buildDemoScene(Scene& scene, Runtime& rt) {
 
     // Greetings in the game's six languages and scripts.
     const char* greetings[] = {"Hello, let's play!", "你好，一起玩吧！", "Xin chào, chơi nào!",
-                               "สวัสดี มาเล่นกันเถอะ", "Halo, ayo main!", "こんにちは、遊ぼう！"};
+                               "สวัสดี มาเล่นกันเถอะ",   "Halo, ayo main!",  "こんにちは、遊ぼう！"};
     for (int i = 0; i < 6; ++i)
         label(rt, "Greeting" + std::to_string(i), canvas, {0.5f, 0.0f}, {0, 560.0f - 62.0f * i}, {1000, 60},
               greetings[i], 42, white);
 
-    SceneObject* on = button(rt, "SoundOn", canvas, {1, 1}, {-110, -110}, {140, 140}, "IconSoundOn", "SoundOn");
-    SceneObject* off = button(rt, "SoundOff", canvas, {1, 1}, {-110, -110}, {140, 140}, "IconSoundOff", "SoundOff");
+    SceneObject* on =
+        button(rt, "SoundOn", canvas, {1, 1}, {-110, -110}, {140, 140}, "IconSoundOn", "SoundOn");
+    SceneObject* off =
+        button(rt, "SoundOff", canvas, {1, 1}, {-110, -110}, {140, 140}, "IconSoundOff", "SoundOff");
     button(rt, "Shoot", canvas, {0.5f, 0.0f}, {0, 150}, {420, 150}, "ButtonPlay", "Shoot");
     applySound(rt, on, off);
 
     Ref<SceneObject> onRef(on), offRef(off);
     Runtime* runtime = &rt;
     scene.setDispatcher([runtime, balls = Ref<DemoBalls>(balls), onRef, offRef](const std::string& command) {
-        if (SoundManager* m = SoundManager::instance.get(); m && command != "SoundOff") m->PlayBtnSound(m->clickSound);
+        if (SoundManager* m = SoundManager::instance.get(); m && command != "SoundOff")
+            m->PlayBtnSound(m->clickSound);
         if (command == "Shoot") {
             if (balls) balls->shoot();
         } else if (command == "SoundOn" || command == "SoundOff") {

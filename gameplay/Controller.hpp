@@ -48,12 +48,12 @@ public:
     Controller();
 
     // ---- Stage and mode ---------------------------------------------------------------
-    Ref<SceneObject> point;          // scene reference: the stage centre
-    Ref<SceneObject> StageParent;    // scene reference: holds the stage, balls, break effects
+    Ref<SceneObject> point;        // scene reference: the stage centre
+    Ref<SceneObject> StageParent;  // scene reference: holds the stage, balls, break effects
     int32_t stageNum = 0;
     bool normalMode = true;
-    Ref<SceneObject> Background;     // scene reference: image showing the stage background
-    std::vector<Sprite> Backgrounds; // scene reference: indexed by StageBackgroundColor
+    Ref<SceneObject> Background;      // scene reference: image showing the stage background
+    std::vector<Sprite> Backgrounds;  // scene reference: indexed by StageBackgroundColor
 
     // ---- Budgets, goals and counters --------------------------------------------------
     int32_t moves = 0;
@@ -69,7 +69,7 @@ public:
     int32_t retryDone = 0;
 
     // ---- Shooting and launcher --------------------------------------------------------
-    Template Ball;                   // scene reference: the ball a shot fires
+    Template Ball;  // scene reference: the ball a shot fires
     float shootBallDelay = 2.0f;
     float timeCount = 0.0f;
     float rotatingBallSpeed = 0.0f;
@@ -84,122 +84,122 @@ public:
     float devidedTime = 0.0f;
     float timeSpent = 0.0f;
     int32_t TotalDevidedParts = 0;
-    Template ballRemovedEffectParticle;          // scene reference
-    Template clockEffectParticle;                // scene reference
+    Template ballRemovedEffectParticle;  // scene reference
+    Template clockEffectParticle;        // scene reference
 
     // ---- Speed-ups --------------------------------------------------------------------
-    bool increaseRotatingSpeed = false;          // scene setting
-    float increamentRotationSpeed = 0.0f;        // scene setting
+    bool increaseRotatingSpeed = false;    // scene setting
+    float increamentRotationSpeed = 0.0f;  // scene setting
     int32_t rotationSpeedDone = 0;
-    Ref<SceneObject> SpeedIncrementIndicator;    // scene reference
-    Ref<SceneObject> speedIncrementGraySets;     // scene reference: rows for 2, 3, 4
-    Ref<SceneObject> speedIncrementBlueSetsFor2; // scene reference
-    Ref<SceneObject> speedIncrementBlueSetsFor3; // scene reference
-    Ref<SceneObject> speedIncrementBlueSetsFor4; // scene reference
+    Ref<SceneObject> SpeedIncrementIndicator;     // scene reference
+    Ref<SceneObject> speedIncrementGraySets;      // scene reference: rows for 2, 3, 4
+    Ref<SceneObject> speedIncrementBlueSetsFor2;  // scene reference
+    Ref<SceneObject> speedIncrementBlueSetsFor3;  // scene reference
+    Ref<SceneObject> speedIncrementBlueSetsFor4;  // scene reference
     bool isSpeedIncrementAllowed = false;
     int32_t speedIncrementTime = 2;
     int32_t speedIncrementAmount = 0;
     int32_t speedIncrementCounter = 0;
 
     // ---- Invincibility ----------------------------------------------------------------
-    Ref<SceneObject> invincibilityParent;        // scene reference
-    Template invincibilityTemplate;              // scene reference
+    Ref<SceneObject> invincibilityParent;  // scene reference
+    Template invincibilityTemplate;        // scene reference
     bool invincibilityCheck = false;
-    Sprite InvincibilityTimeSprite;              // scene reference
-    Sprite InvincTimeNoSprite;                   // scene reference
-    Sprite InvincibilityBallSprite;              // scene reference
-    Sprite InvincNoBallSprite;                   // scene reference
-    Ref<Button> InvincibilityBtn;                // scene reference
-    Ref<Text> invincibilityText;                 // scene reference
-    Ref<SceneObject> unlimitedTimeText;          // scene reference
-    Ref<SceneObject> unlimitedShotsText;         // scene reference
+    Sprite InvincibilityTimeSprite;       // scene reference
+    Sprite InvincTimeNoSprite;            // scene reference
+    Sprite InvincibilityBallSprite;       // scene reference
+    Sprite InvincNoBallSprite;            // scene reference
+    Ref<Button> InvincibilityBtn;         // scene reference
+    Ref<Text> invincibilityText;          // scene reference
+    Ref<SceneObject> unlimitedTimeText;   // scene reference
+    Ref<SceneObject> unlimitedShotsText;  // scene reference
 
     // ---- Moves display ----------------------------------------------------------------
-    Ref<SceneObject> movesParent;                // scene reference: row of move icons
-    Template ballSpriteTemplate;                 // scene reference: one move icon
+    Ref<SceneObject> movesParent;  // scene reference: row of move icons
+    Template ballSpriteTemplate;   // scene reference: one move icon
 
     // ---- Orange targets and blinking --------------------------------------------------
-    Template blinkingOrangeGemTemplate;          // scene reference
-    Template blinkingOrangePointTemplate;        // scene reference
-    Sprite OrangeGem;                            // scene reference
-    Sprite OrangeGlowGem;                        // scene reference
-    Sprite OrangePoint;                          // scene reference
-    Sprite orangeGlowPoint;                      // scene reference
+    Template blinkingOrangeGemTemplate;    // scene reference
+    Template blinkingOrangePointTemplate;  // scene reference
+    Sprite OrangeGem;                      // scene reference
+    Sprite OrangeGlowGem;                  // scene reference
+    Sprite OrangePoint;                    // scene reference
+    Sprite orangeGlowPoint;                // scene reference
     Ref<SceneObject> mostRecentCollidedObject;
     bool startBlinkAnimGem = false;
     bool startBlinkAnimPoint = false;
     Vec2 pointOrgSize{};  // local scale; the stage is flat, so there is no depth component
 
     // ---- Effects ----------------------------------------------------------------------
-    Template circleParticleEffect;               // scene reference
-    Ref<SceneObject> circleEffectParent;         // scene reference
-    Template ballBreakEffect;                    // scene reference
-    Template yellowGlow;                         // scene reference
+    Template circleParticleEffect;        // scene reference
+    Ref<SceneObject> circleEffectParent;  // scene reference
+    Template ballBreakEffect;             // scene reference
+    Template yellowGlow;                  // scene reference
     std::vector<int32_t> randomSpawnValues;
 
     // ---- Panels, buttons and counters of the interface --------------------------------
-    Ref<SceneObject> starsParent;                // scene reference: stars 0, 1, 2
-    std::vector<Ref<Text>> gemsText;             // scene reference
-    Ref<SceneObject> LevelCompletePanel;         // scene reference
-    Ref<SceneObject> LevelFailedPanel;           // scene reference
-    Ref<SceneObject> PausePanel;                 // scene reference
-    Ref<SceneObject> ShopPanel;                  // scene reference
-    Ref<SceneObject> GamePlayBtns;               // scene reference
-    Ref<SceneObject> starsReqPanel;              // scene reference
-    Ref<SceneObject> overlay;                    // scene reference
-    Ref<SceneObject> GemsObject;                 // scene reference
-    Ref<SceneObject> Instructions;               // scene reference
-    Ref<SceneObject> Splash;                     // scene reference
-    Ref<Button> PauseButton;                     // scene reference
-    Ref<Button> HomeButton;                      // scene reference
-    Ref<Button> rewardedVideoADBtn;              // scene reference
-    Ref<Text> LevelNumText;                      // scene reference
-    Ref<Text> levelText;                         // scene reference
-    Ref<Text> tutorialText;                      // scene reference
-    std::vector<Ref<SceneObject>> SoundOff;      // scene reference
-    std::vector<Ref<SceneObject>> SoundOn;       // scene reference: same length as SoundOff
-    Ref<Text> GemReqTxt;                         // scene reference
-    Ref<Text> GreenPointReqTxt;                  // scene reference
-    Ref<SceneObject> greenBarReq;                // scene reference
-    Ref<SceneObject> yellowGemReq;               // scene reference
-    Ref<SceneObject> NextStageBtn;               // scene reference
-    Sprite sprGreenBar;                          // scene reference
-    Sprite sprOrangeBar;                         // scene reference
-    Sprite sprGreenOrangeBar;                    // scene reference
-    Sprite sprYellowGem;                         // scene reference
-    Sprite sprOrangeGem;                         // scene reference
-    Sprite sprYellowOrangeGem;                   // scene reference
-    Ref<StyledText> pauseCurrentStageText;       // scene reference
-    Ref<StyledText> gameOverCurrentStageText;    // scene reference
-    Ref<StyledText> lvlCompleteCurrentStageText; // scene reference
+    Ref<SceneObject> starsParent;                   // scene reference: stars 0, 1, 2
+    std::vector<Ref<Text>> gemsText;                // scene reference
+    Ref<SceneObject> LevelCompletePanel;            // scene reference
+    Ref<SceneObject> LevelFailedPanel;              // scene reference
+    Ref<SceneObject> PausePanel;                    // scene reference
+    Ref<SceneObject> ShopPanel;                     // scene reference
+    Ref<SceneObject> GamePlayBtns;                  // scene reference
+    Ref<SceneObject> starsReqPanel;                 // scene reference
+    Ref<SceneObject> overlay;                       // scene reference
+    Ref<SceneObject> GemsObject;                    // scene reference
+    Ref<SceneObject> Instructions;                  // scene reference
+    Ref<SceneObject> Splash;                        // scene reference
+    Ref<Button> PauseButton;                        // scene reference
+    Ref<Button> HomeButton;                         // scene reference
+    Ref<Button> rewardedVideoADBtn;                 // scene reference
+    Ref<Text> LevelNumText;                         // scene reference
+    Ref<Text> levelText;                            // scene reference
+    Ref<Text> tutorialText;                         // scene reference
+    std::vector<Ref<SceneObject>> SoundOff;         // scene reference
+    std::vector<Ref<SceneObject>> SoundOn;          // scene reference: same length as SoundOff
+    Ref<Text> GemReqTxt;                            // scene reference
+    Ref<Text> GreenPointReqTxt;                     // scene reference
+    Ref<SceneObject> greenBarReq;                   // scene reference
+    Ref<SceneObject> yellowGemReq;                  // scene reference
+    Ref<SceneObject> NextStageBtn;                  // scene reference
+    Sprite sprGreenBar;                             // scene reference
+    Sprite sprOrangeBar;                            // scene reference
+    Sprite sprGreenOrangeBar;                       // scene reference
+    Sprite sprYellowGem;                            // scene reference
+    Sprite sprOrangeGem;                            // scene reference
+    Sprite sprYellowOrangeGem;                      // scene reference
+    Ref<StyledText> pauseCurrentStageText;          // scene reference
+    Ref<StyledText> gameOverCurrentStageText;       // scene reference
+    Ref<StyledText> lvlCompleteCurrentStageText;    // scene reference
     std::vector<Ref<StyledText>> currentCoinTexts;  // scene reference
-    Ref<SceneObject> retrySection;               // scene reference: offers 0, 1, count label 2
+    Ref<SceneObject> retrySection;                  // scene reference: offers 0, 1, count label 2
     bool isGamePaused = false;
     // Beyond the design's list: the buttons that cost gems, greyed out while the balance is
     // short; shown with the gem labels.
-    std::vector<PriceTag> priceTags;             // scene reference
+    std::vector<PriceTag> priceTags;  // scene reference
 
     // ---- Instruction texts and stage-speciality badges --------------------------------
-    Ref<SceneObject> stage1TimeModeInstText;     // scene reference
-    Ref<SceneObject> stage16NormalModeInstText;  // scene reference
-    Ref<SceneObject> stage51NormalModeInstText;  // scene reference
-    Ref<SceneObject> stage52NormalModeInsText;   // scene reference
-    Ref<SceneObject> stage101InstructionsText;   // scene reference
+    Ref<SceneObject> stage1TimeModeInstText;       // scene reference
+    Ref<SceneObject> stage16NormalModeInstText;    // scene reference
+    Ref<SceneObject> stage51NormalModeInstText;    // scene reference
+    Ref<SceneObject> stage52NormalModeInsText;     // scene reference
+    Ref<SceneObject> stage101InstructionsText;     // scene reference
     Ref<SceneObject> stageSpecialityDoubleButton;  // scene reference
     Ref<SceneObject> stageSpecialitySpeedButton;   // scene reference
     RoutineHandle textDisabler;
 
     // ---- Tutorial ---------------------------------------------------------------------
-    Ref<SceneObject> tutorialPanelParent;        // scene reference
-    Ref<SceneObject> tutorialOverlay;            // scene reference
-    Ref<SceneObject> tutorialDummyHeaderTxt;     // scene reference
-    Ref<SceneObject> tutorialDummyRequirement;   // scene reference
-    Ref<SceneObject> tutorialDummyShopButton;    // scene reference
-    Ref<SceneObject> tutorialDummyAbilityButton; // scene reference
+    Ref<SceneObject> tutorialPanelParent;          // scene reference
+    Ref<SceneObject> tutorialOverlay;              // scene reference
+    Ref<SceneObject> tutorialDummyHeaderTxt;       // scene reference
+    Ref<SceneObject> tutorialDummyRequirement;     // scene reference
+    Ref<SceneObject> tutorialDummyShopButton;      // scene reference
+    Ref<SceneObject> tutorialDummyAbilityButton;   // scene reference
     Ref<SceneObject> tutorialDummyRequirementTxt;  // scene reference
-    Ref<SceneObject> tutorialDummyShopTxt;       // scene reference
-    Ref<SceneObject> tutorialDummyAbilityTxt;    // scene reference
-    Ref<SceneObject> tutorialOkayButton;         // scene reference
+    Ref<SceneObject> tutorialDummyShopTxt;         // scene reference
+    Ref<SceneObject> tutorialDummyAbilityTxt;      // scene reference
+    Ref<SceneObject> tutorialOkayButton;           // scene reference
     bool isInTutorial = false;
     int32_t tutorialStepPassed = 0;
 

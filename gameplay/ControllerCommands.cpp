@@ -104,8 +104,10 @@ void Controller::backHome() {
     prefs.writeInt(keys::kGameOverExtraPurchase, 0);
     prefs.flush();
     if (!inTutorial()) {
-        if (normalMode) MainMenuManager::normalModeHomePressed = true;
-        else MainMenuManager::timeModeHomePressed = true;
+        if (normalMode)
+            MainMenuManager::normalModeHomePressed = true;
+        else
+            MainMenuManager::timeModeHomePressed = true;
     }
     loadMainMenu();
 }
@@ -204,9 +206,11 @@ void Controller::skipLevelWithGems() {
     prefs.writeInt(keys::kGems, prefs.readInt(keys::kGems) - kSkipPrice);
     prefs.writeInt(progress, prefs.readInt(progress) + 1);
     prefs.writeInt(keys::kCurrentLevel, prefs.readInt(keys::kCurrentLevel) + 1);
-    if (LevelRecordStore* records = recordStore()) records->SaveData(stageNum - 1, collectedDiamonds);
-    else runtime().log().error("no level record store in this run: the skip of stage " + std::to_string(stageNum) +
-                               " is not recorded");
+    if (LevelRecordStore* records = recordStore())
+        records->SaveData(stageNum - 1, collectedDiamonds);
+    else
+        runtime().log().error("no level record store in this run: the skip of stage " +
+                              std::to_string(stageNum) + " is not recorded");
     refreshGemLabels();
 }
 
@@ -397,7 +401,9 @@ std::string_view Controller::invincibilityKey() const {
     return normalMode ? keys::kInvincibility : keys::kInvincibilityTime;
 }
 
-std::string_view Controller::progressKey() const { return normalMode ? keys::kLevels : keys::kCountDownLevels; }
+std::string_view Controller::progressKey() const {
+    return normalMode ? keys::kLevels : keys::kCountDownLevels;
+}
 
 int32_t Controller::addClamped(int32_t value, int32_t amount) {
     const int64_t sum = static_cast<int64_t>(value) + amount;

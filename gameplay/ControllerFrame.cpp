@@ -74,7 +74,8 @@ void Controller::ShootBall() {
 }
 
 void Controller::fireBall() {
-    SceneObject* ball = runtime().instantiate(Ball, object().parent(), object().position(), object().rotation());
+    SceneObject* ball =
+        runtime().instantiate(Ball, object().parent(), object().position(), object().rotation());
     // Under the stage's container, but not under the stage: balls do not turn with it.
     if (ball) ball->setParent(StageParent.get(), true);
 }

@@ -35,8 +35,10 @@ bool Controller::goalsMet() const {
 }
 
 void Controller::decideOutcome() {
-    if (goalsMet()) LevelCompleted();
-    else LevelFailed();
+    if (goalsMet())
+        LevelCompleted();
+    else
+        LevelFailed();
 }
 
 void Controller::earlyCompletionCheck() {
@@ -103,7 +105,8 @@ void Controller::LevelCompleted() {
                 second->setActive(true);
                 if (Text* label = second->get<Text>()) translate(*label, "play.tutorialCompleted");
             }
-            if (auto* rect = box->get<RectTransform>()) rect->setOffsetMax({rect->offsetMax().x, kTutorialResultBoxTop});
+            if (auto* rect = box->get<RectTransform>())
+                rect->setOffsetMax({rect->offsetMax().x, kTutorialResultBoxTop});
         }
     }
 

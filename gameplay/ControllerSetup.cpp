@@ -35,7 +35,8 @@ constexpr int kSixteenHintStage = 16;
 }  // namespace
 
 Controller::Controller()
-    : randomSpawnValues{-400, 400, -350, 350, -300, 300, -250, 250, -200, 200, -150, 150, 0, -100, 100, -50, 50} {}
+    : randomSpawnValues{-400, 400,  -350, 350, -300, 300, -250, 250, -200,
+                        200,  -150, 150,  0,   -100, 100, -50,  50} {}
 
 // ---- Creation --------------------------------------------------------------------------
 
@@ -259,7 +260,8 @@ void Controller::showInstructionsAndBadges(int orangePoints) {
 
     if (!normalMode) {
         if (stageNum >= kDoubleHintStage && orangePoints >= 1) showDoubleBadge();
-        if (stageNum >= kSpeedHintStage && isSpeedIncrementAllowed) setShown(stageSpecialitySpeedButton, true);
+        if (stageNum >= kSpeedHintStage && isSpeedIncrementAllowed)
+            setShown(stageSpecialitySpeedButton, true);
         return;
     }
 
@@ -274,17 +276,24 @@ void Controller::showInstructionsAndBadges(int orangePoints) {
         setShown(stageSpecialitySpeedButton, true);
         restartHintTimer();
     }
-    if (stageNum >= kSpeedHintStage + 1 && isSpeedIncrementAllowed) setShown(stageSpecialitySpeedButton, true);
+    if (stageNum >= kSpeedHintStage + 1 && isSpeedIncrementAllowed)
+        setShown(stageSpecialitySpeedButton, true);
 }
 
 void Controller::chooseGoalIcons(int G, int OP, int D, int OG) {
-    if (G && OP) setSprite(greenBarReq.get(), sprGreenOrangeBar);
-    else if (G) setSprite(greenBarReq.get(), sprGreenBar);
-    else if (OP) setSprite(greenBarReq.get(), sprOrangeBar);
+    if (G && OP)
+        setSprite(greenBarReq.get(), sprGreenOrangeBar);
+    else if (G)
+        setSprite(greenBarReq.get(), sprGreenBar);
+    else if (OP)
+        setSprite(greenBarReq.get(), sprOrangeBar);
 
-    if (D && OG) setSprite(yellowGemReq.get(), sprYellowOrangeGem);
-    else if (D) setSprite(yellowGemReq.get(), sprYellowGem);
-    else if (OG) setSprite(yellowGemReq.get(), sprOrangeGem);
+    if (D && OG)
+        setSprite(yellowGemReq.get(), sprYellowOrangeGem);
+    else if (D)
+        setSprite(yellowGemReq.get(), sprYellowGem);
+    else if (OG)
+        setSprite(yellowGemReq.get(), sprOrangeGem);
 }
 
 // ---- Timed steps -----------------------------------------------------------------------

@@ -18,13 +18,13 @@ public:
     float ShootingBallDelay = 0.0f;     // seconds between two shots
     float BallShootingSpeed = 0.0f;     // launch velocity = (centre - ball) x this; not normalised
     bool RotateMazeClockwise = true;
-    bool DoubleRotation = false;        // the root stands still; parts turn by their rotators
-    int32_t StageBackgroundColor = 0;   // index into the play scene's backgrounds
+    bool DoubleRotation = false;       // the root stands still; parts turn by their rotators
+    int32_t StageBackgroundColor = 0;  // index into the play scene's backgrounds
     bool enableSpeedIncrement = false;
     int32_t speedIncrementSetting = 5;  // degrees per second added per speed-up
     int32_t noOfTimesSpeedWillIncrease = 2;
-    int32_t TotalTimeInSeconds = 0;     // time mode budget
-    int32_t TotalNumberOfMoves = 0;     // normal mode budget
+    int32_t TotalTimeInSeconds = 0;  // time mode budget
+    int32_t TotalNumberOfMoves = 0;  // normal mode budget
 
     // Inspectable: the settings, for "dump scene" and "dump state".
     std::string_view inspectName() const override { return "MazeScript"; }

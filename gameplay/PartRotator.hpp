@@ -11,7 +11,9 @@ namespace spin {
 class PartRotator : public Component, public Inspectable {
 public:
     float speed() const { return MazeRotatingSpeed; }
-    void describeFields(FieldWriter& out) const override { out.field("MazeRotatingSpeed", MazeRotatingSpeed); }
+    void describeFields(FieldWriter& out) const override {
+        out.field("MazeRotatingSpeed", MazeRotatingSpeed);
+    }
 
 protected:
     // `turn` is +1 for anticlockwise, -1 for clockwise.

@@ -3,8 +3,8 @@
 // tube of `thickness` along every edge.
 #include <vector>
 
-#include "gameplay/StagePart.hpp"
 #include "gameplay/StageGeometry.hpp"
+#include "gameplay/StagePart.hpp"
 #include "platform/Math.hpp"
 
 namespace spin {

@@ -1,8 +1,8 @@
 #pragma once
 // A ring, or a piece of one: the band around the part's origin from startAngle to endAngle
 // (anticlockwise). A full turn (0 to 360) is a closed ring; anything less leaves a gap.
-#include "gameplay/StagePart.hpp"
 #include "gameplay/StageGeometry.hpp"
+#include "gameplay/StagePart.hpp"
 
 namespace spin {
 

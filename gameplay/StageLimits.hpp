@@ -20,10 +20,10 @@ inline constexpr float kMaxBallFactor = kMaxBallSpeed / kLauncherRadius;
 inline constexpr float kMaxSpin = 360.0f;      // degrees per second, launcher and stage
 inline constexpr float kMaxShotDelay = 10.0f;  // seconds
 inline constexpr int kMaxTargets = 60;
-inline constexpr int kMaxMoves = 24;           // two full rows of move icons
+inline constexpr int kMaxMoves = 24;  // two full rows of move icons
 inline constexpr int kMaxSeconds = 600;
-inline constexpr int kMaxSpeedUpStep = 90;     // degrees per second per speed-up
-inline constexpr int kMinSpeedUps = 2;         // the speed-up indicator has rows for 2, 3, 4
+inline constexpr int kMaxSpeedUpStep = 90;  // degrees per second per speed-up
+inline constexpr int kMinSpeedUps = 2;      // the speed-up indicator has rows for 2, 3, 4
 inline constexpr int kMaxSpeedUps = 4;
 
 // Reads a number (float) or a whole number (int) and reports it when it lies outside
@@ -32,8 +32,10 @@ template <class T>
 T within(const Fields& f, const char* key, T fallback, T lo, T hi, const std::string& unit = "") {
     static_assert(std::is_same_v<T, float> || std::is_same_v<T, int>, "within: a number or a whole number");
     T v;
-    if constexpr (std::is_same_v<T, float>) v = f.number(key, fallback);
-    else v = f.integer(key, fallback);
+    if constexpr (std::is_same_v<T, float>)
+        v = f.number(key, fallback);
+    else
+        v = f.integer(key, fallback);
     if (!(v >= lo && v <= hi)) {
         auto show = [](T x) {
             std::string s = std::to_string(x);

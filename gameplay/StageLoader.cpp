@@ -26,9 +26,12 @@ const Template* loadStage(Runtime& runtime, int stageNum) {
     if (stage) problems = checkStage(runtime, *stage, runtime.assets().templateFile(path));
     if (stage && problems.empty()) return stage;
     std::string line = "stage " + std::to_string(stageNum) + " cannot be played: ";
-    if (stageNum < 1) line += "stage numbers start at 1";
-    else if (runtime.assets().templateFile(path).empty()) line += "there is no " + path + ".json in the asset folders";
-    else if (!problems.empty()) line += problems.front().text();
+    if (stageNum < 1)
+        line += "stage numbers start at 1";
+    else if (runtime.assets().templateFile(path).empty())
+        line += "there is no " + path + ".json in the asset folders";
+    else if (!problems.empty())
+        line += problems.front().text();
     if (problems.size() > 1) line += " (and " + std::to_string(problems.size() - 1) + " more problems)";
     runtime.log().error(line);
     return nullptr;

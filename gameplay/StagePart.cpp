@@ -53,7 +53,10 @@ void tube(SceneObject& part, Vec2 a, Vec2 b, float thickness, bool roundEnds) {
         for (Vec2 end : {a, b}) part.add<CircleCollider>(thickness * 0.5f)->setOffset(end);
 }
 
-bool isRingRadius(int r) { return std::find(std::begin(stage::kRingRadii), std::end(stage::kRingRadii), r) != std::end(stage::kRingRadii); }
+bool isRingRadius(int r) {
+    return std::find(std::begin(stage::kRingRadii), std::end(stage::kRingRadii), r) !=
+           std::end(stage::kRingRadii);
+}
 
 constexpr float kMinThickness = 20.0f, kMaxThickness = 40.0f;
 
@@ -114,8 +117,10 @@ void registerStageParts(Assets& assets) {
     assets.registerComponent("RingArc", [](SceneObject& o, const Fields& f) {
         auto* a = o.add<RingArc>();
         const int r = f.integer("radius", a->radius);
-        if (isRingRadius(r)) a->radius = r;
-        else f.fieldError("radius", "must be one of the ring sizes 150, 225, 300 or 375");
+        if (isRingRadius(r))
+            a->radius = r;
+        else
+            f.fieldError("radius", "must be one of the ring sizes 150, 225, 300 or 375");
         a->thickness = stage::within(f, "thickness", a->thickness, kMinThickness, kMaxThickness);
         a->startAngle = stage::within(f, "startAngle", a->startAngle, -720.0f, 720.0f);
         a->endAngle = stage::within(f, "endAngle", a->startAngle + 360.0f, -720.0f, 1080.0f);

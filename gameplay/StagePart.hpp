@@ -8,7 +8,8 @@
 //   Wall      length, thickness                             stretched "Wall" sprite    a box with round ends
 //   Circle    radius                                        a scaled "ArcCap"          CircleCollider
 //   Polygon   points, thickness                             one tube along each edge   a box along each edge,
-//                                                                                      a round joint per corner
+//                                                                                      a round joint per
+//                                                                                      corner
 //
 // The factories only record the fields (and report bad values); the pieces are made when the
 // part first becomes active. Until then the object tree is exactly the file's, which is what

@@ -1,8 +1,8 @@
 #pragma once
 // A straight wall along the part's x axis, centred on its origin, with round ends: `length`
 // from end to end.
-#include "gameplay/StagePart.hpp"
 #include "gameplay/StageGeometry.hpp"
+#include "gameplay/StagePart.hpp"
 
 namespace spin {
 

@@ -31,7 +31,8 @@ void FlagSelection::GetCountriesWithCodeValue() {
     tableLoaded_ = true;
     std::optional<std::string> text = runtime().assets().readText(kCountryTableAsset);
     if (!text) {
-        runtime().log().error(std::string(kCountryTableAsset) + ": no country table; every flag stays the placeholder");
+        runtime().log().error(std::string(kCountryTableAsset) +
+                              ": no country table; every flag stays the placeholder");
         return;
     }
     CountryTable table = parseCountryTable(*text);

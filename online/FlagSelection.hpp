@@ -4,8 +4,8 @@
 // from the start, reached through `instance` by the leaderboard and the country list.
 //
 // The choice is saved under "CountryFlag" as the flag sprite's name (the country's name, in
-// no language; labels show it in the player's language) and kept across menu visits: a tap in the country list (OnFlagClick) sets it, and the
-// leaderboard fills it from the player's profile only while it is empty.
+// no language; labels show it in the player's language) and kept across menu visits: a tap in the country
+// list (OnFlagClick) sets it, and the leaderboard fills it from the player's profile only while it is empty.
 #include <map>
 #include <optional>
 #include <string>

@@ -62,7 +62,8 @@ void LeaderboardManager::SimpleLogin() {
 }
 
 void LeaderboardManager::Login() {
-    runtime().online().loginWithCustomId(loginRequest(), answer(&LeaderboardManager::OnSuccess, Scope::ThisOpening),
+    runtime().online().loginWithCustomId(loginRequest(),
+                                         answer(&LeaderboardManager::OnSuccess, Scope::ThisOpening),
                                          failure(Scope::ThisOpening, OnFailure::EndLoading));
 }
 
@@ -83,7 +84,8 @@ void LeaderboardManager::OnSuccess(const LoginResult& result) {
 void LeaderboardManager::SendLeaderboard(std::int32_t score) {
     UpdatePlayerStatisticsRequest request;
     request.statistics.push_back(StatisticUpdate{kStatistic, score, std::nullopt});
-    runtime().online().updatePlayerStatistics(request, answer(&LeaderboardManager::OnLeaderboardUpdate, Scope::Any),
+    runtime().online().updatePlayerStatistics(request,
+                                              answer(&LeaderboardManager::OnLeaderboardUpdate, Scope::Any),
                                               failure(Scope::Any, OnFailure::Log));
 }
 

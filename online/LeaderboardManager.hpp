@@ -98,7 +98,8 @@ private:
 namespace spin {
 
 template <class T>
-OnlineBackend::Success<T> LeaderboardManager::answer(void (LeaderboardManager::*handler)(const T&), Scope scope) {
+OnlineBackend::Success<T> LeaderboardManager::answer(void (LeaderboardManager::*handler)(const T&),
+                                                     Scope scope) {
     return [self = Ref<LeaderboardManager>(this), handler, scope, opening = opening_](const T& result) {
         LeaderboardManager* manager = self.get();
         if (!manager) return;  // the menu scene has ended

@@ -111,9 +111,11 @@ void LeaderboardManager::OnLeaderboardGet(const LeaderboardResult& result) {
 void LeaderboardManager::OnPlayerProfileGet(const PlayerProfileResult& result) {
     const std::vector<SceneObject*> list = rows();
     const Sprite flag = flagOf(result.profile);
-    if (flag && count >= 0 && count < static_cast<int>(list.size())) setSprite(*list[static_cast<size_t>(count)], kFlag, flag);
+    if (flag && count >= 0 && count < static_cast<int>(list.size()))
+        setSprite(*list[static_cast<size_t>(count)], kFlag, flag);
     ++count;
-    if (count < static_cast<int>(backendIds.size())) GetPlayerCountryName(backendIds[static_cast<size_t>(count)]);
+    if (count < static_cast<int>(backendIds.size()))
+        GetPlayerCountryName(backendIds[static_cast<size_t>(count)]);
     // The screen goes with the last but one flag; the last one may still be on its way.
     if (count >= static_cast<int>(list.size()) - 1) hideLoadingScreen();
 }

@@ -25,7 +25,8 @@ void OnFlagClick::onFirstFrame() {
         if (Image* img = object().get<Image>()) img->sprite = flag;
         if (Text* label = firstLabel(object())) flags->showName(*label, flags->flagName(flag));
     }
-    if (Button* button = object().get<Button>()) button->onClick.push_back([self = Ref<OnFlagClick>(this)] {
+    if (Button* button = object().get<Button>())
+        button->onClick.push_back([self = Ref<OnFlagClick>(this)] {
             if (OnFlagClick* entry = self.get()) entry->OnClick();
         });
 }

@@ -40,8 +40,10 @@ void LevelRecordStore::onFirstFrame() {
     Device& device = runtime().device();
     const std::string path = device.dataFolder() + std::string(legacyFile_);
     if (!device.fileExists(path)) return;
-    if (device.deleteFile(path)) runtime().log().info("deleted the old save file " + path);
-    else runtime().log().warn("could not delete the old save file " + path);
+    if (device.deleteFile(path))
+        runtime().log().info("deleted the old save file " + path);
+    else
+        runtime().log().warn("could not delete the old save file " + path);
 }
 
 }  // namespace spin

@@ -37,9 +37,12 @@ enum class AdFormat { Banner, Interstitial, Rewarded };
 // "banner", "interstitial", "rewarded video", for log lines and messages.
 constexpr std::string_view nameOf(AdFormat f) {
     switch (f) {
-        case AdFormat::Banner: return "banner";
-        case AdFormat::Interstitial: return "interstitial";
-        case AdFormat::Rewarded: return "rewarded video";
+        case AdFormat::Banner:
+            return "banner";
+        case AdFormat::Interstitial:
+            return "interstitial";
+        case AdFormat::Rewarded:
+            return "rewarded video";
     }
     return "advert";
 }

@@ -34,9 +34,9 @@ enum class AnimProperty { OffsetX, OffsetY, Rotation, ScaleX, ScaleY, Alpha, Col
 
 struct AnimKey {
     float time = 0.0f;
-    float value = 0.0f;          // every property but Color
-    Ease ease = Ease::Linear;    // from this key to the next
-    spin::Color color{};         // Color tracks
+    float value = 0.0f;        // every property but Color
+    Ease ease = Ease::Linear;  // from this key to the next
+    spin::Color color{};       // Color tracks
 };
 
 struct AnimTrack {

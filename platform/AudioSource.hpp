@@ -28,7 +28,7 @@ protected:
     void onDisable() override;
 
 private:
-    int voice_ = -1;  // the clip channel's voice in the mixer, -1 when none
+    int voice_ = -1;          // the clip channel's voice in the mixer, -1 when none
     std::vector<int> shots_;  // one-shot voices that may still sound
 };
 

@@ -99,7 +99,7 @@ private:
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;
-    bool live_ = false;  // onEnable has run and onDisable has not yet followed
+    bool live_ = false;         // onEnable has run and onDisable has not yet followed
     bool noFrameWork_ = false;  // its class keeps the empty onFrame
 };
 

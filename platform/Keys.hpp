@@ -4,6 +4,22 @@
 // Down, PageUp, PageDown, with Home and End). Other keys do not reach the game.
 namespace spin {
 
-enum class Key { None, Backspace, Delete, Enter, Escape, Left, Right, Home, End, Tab, Space, Up, Down, PageUp, PageDown };
+enum class Key {
+    None,
+    Backspace,
+    Delete,
+    Enter,
+    Escape,
+    Left,
+    Right,
+    Home,
+    End,
+    Tab,
+    Space,
+    Up,
+    Down,
+    PageUp,
+    PageDown
+};
 
 }  // namespace spin

@@ -122,8 +122,8 @@ public:
                                    Failure failed) = 0;
     virtual void updatePlayerStatistics(const UpdatePlayerStatisticsRequest& request,
                                         Success<UpdatePlayerStatisticsResult> done, Failure failed) = 0;
-    virtual void updateDisplayName(const UpdateDisplayNameRequest& request, Success<UpdateDisplayNameResult> done,
-                                   Failure failed) = 0;
+    virtual void updateDisplayName(const UpdateDisplayNameRequest& request,
+                                   Success<UpdateDisplayNameResult> done, Failure failed) = 0;
     virtual void getLeaderboard(const LeaderboardRequest& request, Success<LeaderboardResult> done,
                                 Failure failed) = 0;
     virtual void getLeaderboardAroundPlayer(const LeaderboardAroundPlayerRequest& request,

@@ -57,8 +57,10 @@ public:
     void reset(T* raw = nullptr) {
         raw_ = raw;
         object_ = raw ? static_cast<const Object*>(raw) : nullptr;
-        if (raw) owner_ = object_->weak_from_this();
-        else owner_.reset();
+        if (raw)
+            owner_ = object_->weak_from_this();
+        else
+            owner_.reset();
     }
     T* get() const {
         // One thread (the engine's) owns and frees everything, so a reference that has not

@@ -31,7 +31,9 @@ public:
         RoutineWait wait;
         std::exception_ptr error;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -43,7 +45,10 @@ public:
     explicit Routine(Handle h) : handle_(h) {}
     Routine(Routine&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
     Routine& operator=(Routine&& o) noexcept {
-        if (this != &o) { destroy(); handle_ = std::exchange(o.handle_, {}); }
+        if (this != &o) {
+            destroy();
+            handle_ = std::exchange(o.handle_, {});
+        }
         return *this;
     }
     Routine(const Routine&) = delete;
@@ -56,21 +61,34 @@ public:
     // Runs the routine to its next wait; rethrows what the routine threw.
     void resume() {
         handle_.resume();
-        if (auto e = handle_.promise().error) { handle_.promise().error = nullptr; std::rethrow_exception(e); }
+        if (auto e = handle_.promise().error) {
+            handle_.promise().error = nullptr;
+            std::rethrow_exception(e);
+        }
     }
     // Counts a wait down; true when the routine is due to resume.
     bool tick(double gameDt, double realDt) {
         RoutineWait& w = handle_.promise().wait;
         switch (w.kind) {
-            case RoutineWait::Kind::NextFrame: return true;
-            case RoutineWait::Kind::GameSeconds: w.remaining -= gameDt; break;
-            case RoutineWait::Kind::RealSeconds: w.remaining -= realDt; break;
+            case RoutineWait::Kind::NextFrame:
+                return true;
+            case RoutineWait::Kind::GameSeconds:
+                w.remaining -= gameDt;
+                break;
+            case RoutineWait::Kind::RealSeconds:
+                w.remaining -= realDt;
+                break;
         }
         return w.remaining <= 1e-9;
     }
 
 private:
-    void destroy() { if (handle_) { handle_.destroy(); handle_ = {}; } }
+    void destroy() {
+        if (handle_) {
+            handle_.destroy();
+            handle_ = {};
+        }
+    }
     Handle handle_;
 };
 

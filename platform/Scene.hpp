@@ -47,7 +47,6 @@ private:
     std::function<void()> focusLostHandler_;
 };
 
-
 struct SceneEntry {
     std::string name;
     std::function<void(Scene& scene, Runtime& runtime)> build;

@@ -44,7 +44,7 @@ public:
     // Tree.
     SceneObject* parent() const { return parent_; }
     int childCount() const { return static_cast<int>(children_.size()); }
-    SceneObject* child(int index) const;  // nullptr when out of range
+    SceneObject* child(int index) const;                  // nullptr when out of range
     SceneObject* findChild(std::string_view name) const;  // direct child by name
     int siblingIndex() const;
     void setSiblingIndex(int index);
@@ -157,12 +157,12 @@ private:
     mutable Affine local_{};
     mutable bool localValid_ = false;
     uint64_t* placementClock_ = nullptr;  // the engine's count of placement changes
-    uint64_t placementStamp_ = 0;          // its value at this object's last change
+    uint64_t placementStamp_ = 0;         // its value at this object's last change
     SceneObject* parent_ = nullptr;
     Scene* scene_ = nullptr;
     Runtime* runtime_ = nullptr;
     Engine* engine_ = nullptr;  // the same runtime, for the engine's own services
-    bool placed_ = false;  // activation has run at least once (false while a template builds)
+    bool placed_ = false;       // activation has run at least once (false while a template builds)
     // A rectangle transform or scroll view was added to it or below it, so the layout pass
     // has work here. Never cleared: at worst the pass looks in vain.
     bool laidOutBelow_ = false;

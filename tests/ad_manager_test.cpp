@@ -163,8 +163,10 @@ TEST(AdManager, ALevelEndShowsTheInterstitialOnlyWhenItIsDue) {
         g.toLevel();
         g.run(c.seconds);
         auto before = g.ads().interstitial;
-        if (c.win) g.play().LevelCompleted();
-        else g.play().LevelFailed();
+        if (c.win)
+            g.play().LevelCompleted();
+        else
+            g.play().LevelFailed();
         g.h().frame();
         EXPECT_EQ(test::advertOnScreen(g.rt(), "Interstitial") != nullptr, c.shown);
         EXPECT_EQ(g.logged("HandleAdOpened event received"), c.shown ? 1 : 0);

@@ -1,11 +1,12 @@
 // The animator: named states of keyframes, played from their start, in game or real time,
 // sharing the pose with code that moves the object.
+#include "platform/Animator.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-#include "platform/Animator.hpp"
 #include "platform/ui/Group.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Text.hpp"
@@ -54,7 +55,10 @@ TEST_F(AnimatorTest, KeysBetweenAndBeyondAndLooping) {
     AnimState s{"Spin", 2.0f, true, {{AnimProperty::Rotation, {{1.5f, 90.0f}, {0.5f, 0.0f}}}}};
     ASSERT_TRUE(anim->addState(s));
     anim->play("Spin");
-    struct Probe { double at; float rotation; };
+    struct Probe {
+        double at;
+        float rotation;
+    };
     const Probe probes[] = {{0.25, 0.0f}, {0.5, 0.0f}, {1.0, 45.0f}, {1.75, 90.0f}, {3.0, 45.0f}};
     double t = 0.0;
     for (auto& p : probes) {
@@ -65,8 +69,11 @@ TEST_F(AnimatorTest, KeysBetweenAndBeyondAndLooping) {
 }
 
 TEST_F(AnimatorTest, CodeThatMovesTheObjectKeepsItsChange) {
-    AnimState s{"Pulse", 1.0f, false,
-                {{AnimProperty::OffsetX, {{0, 0}, {1, 100}}}, {AnimProperty::ScaleX, {{0, 1}, {1, 2}}},
+    AnimState s{"Pulse",
+                1.0f,
+                false,
+                {{AnimProperty::OffsetX, {{0, 0}, {1, 100}}},
+                 {AnimProperty::ScaleX, {{0, 1}, {1, 2}}},
                  {AnimProperty::Rotation, {{0, 0}, {1, 30}}}}};
     anim->addState(s);
     o->setLocalScale({2, 1});
@@ -158,7 +165,10 @@ TEST_F(AnimatorTest, EntryStatePausingAndTheEndOfTheObject) {
 }
 
 TEST_F(AnimatorTest, BrokenStatesAreRefusedWithALogLine) {
-    struct Bad { const char* why; AnimState state; };
+    struct Bad {
+        const char* why;
+        AnimState state;
+    };
     const Bad bad[] = {
         {"no name", AnimState{"", 1.0f, false, {}}},
         {"duration", AnimState{"Neg", -1.0f, false, {}}},
@@ -203,7 +213,8 @@ INSTANTIATE_TEST_SUITE_P(Animator, Eased,
 
 TEST_F(AnimatorTest, ColourTracksTintTheImageOrTheTextOrTheCallback) {
     AnimState s{"Glow", 1.0f, false, {{AnimProperty::Color, {}}}};
-    s.tracks[0].keys = {{0.0f, 0.0f, Ease::Linear, Color{1, 0, 0, 1}}, {1.0f, 0.0f, Ease::Linear, Color{0, 0, 1, 0}}};
+    s.tracks[0].keys = {{0.0f, 0.0f, Ease::Linear, Color{1, 0, 0, 1}},
+                        {1.0f, 0.0f, Ease::Linear, Color{0, 0, 1, 0}}};
     anim->addState(s);
     anim->play("Glow");
     h.run(0.5);

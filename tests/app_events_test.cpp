@@ -71,7 +71,8 @@ TEST(AppEvents, TimesAreWrittenInUtcToTheMillisecond) {
     const struct {
         int64_t millis;
         const char* text;
-    } cases[] = {{0, "1970-01-01T00:00:00.000Z"}, {1714555812345, "2024-05-01T09:30:12.345Z"},
+    } cases[] = {{0, "1970-01-01T00:00:00.000Z"},
+                 {1714555812345, "2024-05-01T09:30:12.345Z"},
                  {951782400999, "2000-02-29T00:00:00.999Z"}};
     for (const auto& c : cases)
         EXPECT_EQ(LocalEventLog::utcTimestamp(system_clock::time_point(milliseconds(c.millis))), c.text);

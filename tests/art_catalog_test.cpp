@@ -54,13 +54,37 @@ TEST(SpriteCatalog, EverySpriteDrawsAtItsSize) {
 TEST(SpriteCatalog, NamesTheScenesRelyOn) {
     std::set<std::string> names;
     for (const SpriteInfo& info : art::spriteCatalog()) names.insert(info.name);
-    for (const char* name :
-         {"OrangeGem", "OrangeGlowGem", "OrangePoint", "orangeGlowPoint", "InvincibilityTimeSprite",
-          "InvincTimeNoSprite", "InvincibilityBallSprite", "InvincNoBallSprite", "sprGreenBar", "sprOrangeBar",
-          "sprGreenOrangeBar", "sprYellowGem", "sprOrangeGem", "sprYellowOrangeGem", "countDownLockedSprite",
-          "countDownUnlockedSprite", "rank1Img", "rank2Img", "rank3Img", "GreenPoint", "Diamond", "BlackPoint",
-          "DestroyBall", "Ball", "Launcher", "Background1", "Background6", "IconSoundOn", "IconSoundOff",
-          "ButtonPlay", "DemoRing"})
+    for (const char* name : {"OrangeGem",
+                             "OrangeGlowGem",
+                             "OrangePoint",
+                             "orangeGlowPoint",
+                             "InvincibilityTimeSprite",
+                             "InvincTimeNoSprite",
+                             "InvincibilityBallSprite",
+                             "InvincNoBallSprite",
+                             "sprGreenBar",
+                             "sprOrangeBar",
+                             "sprGreenOrangeBar",
+                             "sprYellowGem",
+                             "sprOrangeGem",
+                             "sprYellowOrangeGem",
+                             "countDownLockedSprite",
+                             "countDownUnlockedSprite",
+                             "rank1Img",
+                             "rank2Img",
+                             "rank3Img",
+                             "GreenPoint",
+                             "Diamond",
+                             "BlackPoint",
+                             "DestroyBall",
+                             "Ball",
+                             "Launcher",
+                             "Background1",
+                             "Background6",
+                             "IconSoundOn",
+                             "IconSoundOff",
+                             "ButtonPlay",
+                             "DemoRing"})
         EXPECT_TRUE(names.contains(name)) << name;
 }
 
@@ -90,7 +114,8 @@ TEST(CountryTable, EveryCountryHasItsFlag) {
 }
 
 TEST(CountryTable, GeneratorRewritesItByteForByte) {
-    const std::string command = std::string("python3 ") + SPIN_SOURCE_DIR + "/tools/gen_country_table.py --check";
+    const std::string command =
+        std::string("python3 ") + SPIN_SOURCE_DIR + "/tools/gen_country_table.py --check";
     EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
@@ -102,7 +127,8 @@ TEST(CountryTable, LinesFollowTheTableRules) {
     const Case cases[] = {
         {"US=United States\n", {{"United States", "Flags/us.svg"}}},
         {"#US=United States\nUS\n\n", {}},
-        {"CD=DR Congo\r\nBA=Bosnia and\\nHerzegovina", {{"DR Congo", "Flags/cd.svg"}, {"Bosnia and\nHerzegovina", "Flags/ba.svg"}}},
+        {"CD=DR Congo\r\nBA=Bosnia and\\nHerzegovina",
+         {{"DR Congo", "Flags/cd.svg"}, {"Bosnia and\nHerzegovina", "Flags/ba.svg"}}},
         {"XX=A=B\n", {{"A=B", "Flags/xx.svg"}}},
         // Not a two-letter code (a blank in front, lower case, a path): no flag file to find.
         {" US=United States\nus=x\n../=y\n", {}},

@@ -14,7 +14,8 @@ std::optional<RgbaImage> drawCatalogued(std::string_view name) {
     for (const SpriteInfo& info : art::spriteCatalog()) {
         if (info.name != name) continue;
         std::string error;
-        auto img = rasterizeSvg(std::string(SPIN_TEST_ASSET_DIR) + "/" + info.source, info.width, info.height, &error);
+        auto img = rasterizeSvg(std::string(SPIN_TEST_ASSET_DIR) + "/" + info.source, info.width, info.height,
+                                &error);
         EXPECT_TRUE(img) << info.name << ": " << error;
         return img;
     }
@@ -38,7 +39,8 @@ TEST(Legibility, StageSpritesReadOnEveryBackground) {
             const lg::Rule& rule = lg::kStageRules[r];
             EXPECT_GE(f.worst[r][b], rule.minContrast) << rule.sprite;
             if (rule.role == lg::Role::Hazard) hazard = f.worst[r][b];
-            if (rule.role == lg::Role::Target) mostNoticeableTarget = std::max(mostNoticeableTarget, f.worst[r][b]);
+            if (rule.role == lg::Role::Target)
+                mostNoticeableTarget = std::max(mostNoticeableTarget, f.worst[r][b]);
         }
         EXPECT_GT(hazard, mostNoticeableTarget) << "the hazard must lead the targets";
     }

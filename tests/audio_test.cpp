@@ -60,8 +60,8 @@ TEST(WavInfo, ReadsLengthAndFormatOfWellFormedFiles) {
     const std::vector<Case> cases = {
         {"mono 16-bit", Riff().fmt(1, 1, 44100, 16).data(44100 * 2).bytes, 1, 1.0, false},
         {"stereo 16-bit", Riff().fmt(1, 2, 22050, 16).data(22050 * 4 / 2).bytes, 2, 0.5, false},
-        {"odd-sized chunk before the format", Riff().chunk("LIST", "abc").fmt(1, 1, 8000, 8).data(4000).bytes, 1,
-         0.5, false},
+        {"odd-sized chunk before the format", Riff().chunk("LIST", "abc").fmt(1, 1, 8000, 8).data(4000).bytes,
+         1, 0.5, false},
         {"data before the format", Riff().data(16000).fmt(1, 1, 8000, 16).bytes, 1, 1.0, false},
         {"float samples", Riff().fmt(3, 1, 48000, 32).data(48000 * 4).bytes, 1, 1.0, false},
         {"streaming size left at all ones", Riff().fmt(1, 1, 8000, 16).data(8000, 0xFFFFFFFFu).bytes, 1, 0.5,
@@ -129,7 +129,8 @@ std::vector<int16_t> samplesOf(const std::string& file, const WavInfo& info) {
     std::vector<int16_t> out(info.dataBytes / 2);
     const size_t at = all.size() - info.dataBytes;  // the generator puts data last
     for (size_t i = 0; i < out.size(); ++i)
-        out[i] = static_cast<int16_t>(static_cast<uint8_t>(all[at + 2 * i]) | static_cast<uint8_t>(all[at + 2 * i + 1]) << 8);
+        out[i] = static_cast<int16_t>(static_cast<uint8_t>(all[at + 2 * i]) |
+                                      static_cast<uint8_t>(all[at + 2 * i + 1]) << 8);
     return out;
 }
 
@@ -140,11 +141,16 @@ TEST(GeneratedSounds, AreCleanShortEffectsAndASeamlessMusicLoop) {
         int channels;
     };
     const std::vector<Case> cases = {
-        {"click", 0.03, 0.6, 1},  {"shoot", 0.05, 0.6, 1},         {"point", 0.05, 0.6, 1},
-        {"tick", 0.03, 0.6, 1},   {"gem", 0.05, 0.6, 1},           {"win", 0.5, 2.5, 1},
+        {"click", 0.03, 0.6, 1},
+        {"shoot", 0.05, 0.6, 1},
+        {"point", 0.05, 0.6, 1},
+        {"tick", 0.03, 0.6, 1},
+        {"gem", 0.05, 0.6, 1},
+        {"win", 0.5, 2.5, 1},
         {"invincibility", 0.5, 2.5, 1},
         // Over before the music comes back 2.2 s after it starts.
-        {"failed", 1.5, 2.2, 1},  {"music", 30.0, 60.0, 2},
+        {"failed", 1.5, 2.2, 1},
+        {"music", 30.0, 60.0, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -168,8 +174,7 @@ TEST(GeneratedSounds, AreCleanShortEffectsAndASeamlessMusicLoop) {
         const int ch = c.channels;
         if (std::string(c.name) == "music") {
             // The last frame runs into the first: no jump at the loop point.
-            for (int k = 0; k < ch; ++k)
-                EXPECT_LT(std::abs(s[s.size() - ch + k] - s[k]), 400);
+            for (int k = 0; k < ch; ++k) EXPECT_LT(std::abs(s[s.size() - ch + k] - s[k]), 400);
         } else {
             // Effects start and end in silence, or they click.
             EXPECT_EQ(s.front(), 0);

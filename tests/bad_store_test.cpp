@@ -35,8 +35,8 @@ TEST_F(BadStoreTest, AStoreProvenUnusableIsMovedAsideAndWhatStillReadsIsKept) {
     const std::vector<Case> cases = {
         {"garbage bytes", 0,
          [](BadStoreTest& t) { writeFile(t.file_, "not a database, just garbage\x01\x02\xff"); }, 0, 0},
-        {"garbage longer than a page", 0, [](BadStoreTest& t) { writeFile(t.file_, std::string(10000, '\x5a')); },
-         0, 0},
+        {"garbage longer than a page", 0,
+         [](BadStoreTest& t) { writeFile(t.file_, std::string(10000, '\x5a')); }, 0, 0},
         {"another program's database", 0,
          [](BadStoreTest& t) {
              fs::create_directories(t.folder());
@@ -44,8 +44,10 @@ TEST_F(BadStoreTest, AStoreProvenUnusableIsMovedAsideAndWhatStillReadsIsKept) {
          },
          0, 0},
         {"a store with a wrong table", 10,
-         [](BadStoreTest& t) { t.rawSql("DROP TABLE prefs; CREATE TABLE prefs (name TEXT, number INTEGER);"); }, 0,
-         0},
+         [](BadStoreTest& t) {
+             t.rawSql("DROP TABLE prefs; CREATE TABLE prefs (name TEXT, number INTEGER);");
+         },
+         0, 0},
         {"a store with a damaged page", 2000,
          [](BadStoreTest& t) {
              // One leaf page in the middle: the rows before it and after it still read.
@@ -64,7 +66,8 @@ TEST_F(BadStoreTest, AStoreProvenUnusableIsMovedAsideAndWhatStillReadsIsKept) {
          300, 300},
         {"a store with a trigger that refuses inserts", 300,
          [](BadStoreTest& t) {
-             t.rawSql("CREATE TRIGGER refuse BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+             t.rawSql(
+                 "CREATE TRIGGER refuse BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'refused'); END;");
          },
          300, 300},
         {"a store with keys out of order and twice", 2500,
@@ -221,7 +224,8 @@ TEST_P(ReadOnlyStore, IsReadSaidOnceAndLeftAsItWas) {
         std::ostringstream out;
         SqlitePreferences prefs(file, log);
         out << "writable=" << prefs.writable() << "\nproblem=" << prefs.problem()
-            << "\ngems=" << prefs.readInt("Gems", -1) << "\nname=" << prefs.readText("PlayerName", "?") << "\n";
+            << "\ngems=" << prefs.readInt("Gems", -1) << "\nname=" << prefs.readText("PlayerName", "?")
+            << "\n";
         prefs.writeInt("Gems", 1);
         prefs.flush();
         prefs.commitIfDirty();
@@ -251,8 +255,10 @@ TEST_P(ReadOnlyStore, IsReadSaidOnceAndLeftAsItWas) {
 void ownedByAnotherUser(BadStoreTest& t) {
     // As root the file stays root's, and the child that reads it is someone else in a folder
     // of its own; as anyone else the file loses its write bit.
-    if (test::ignoresFileModes()) ASSERT_EQ(::chown(t.folder().c_str(), 65534, 65534), 0);
-    else ASSERT_EQ(::chmod(t.file_.c_str(), 0444), 0);
+    if (test::ignoresFileModes())
+        ASSERT_EQ(::chown(t.folder().c_str(), 65534, 65534), 0);
+    else
+        ASSERT_EQ(::chmod(t.file_.c_str(), 0444), 0);
 }
 
 void folderReadOnly(BadStoreTest& t) {
@@ -266,16 +272,17 @@ void unreadable(BadStoreTest& t) { ASSERT_EQ(::chmod(t.file_.c_str(), 0), 0); }
 
 INSTANTIATE_TEST_SUITE_P(
     All, ReadOnlyStore,
-    ::testing::Values(
-        ReadOnlyCase{"OwnedByAnotherUser", test::Isolation::Unprivileged, noChange, ownedByAnotherUser, true,
-                     "cannot be written"},
-        ReadOnlyCase{"InAReadOnlyFolder", test::Isolation::Unprivileged, noChange, folderReadOnly, true,
-                     "cannot be written"},
-        ReadOnlyCase{"OnAReadOnlyMount", test::Isolation::ReadOnlyMount, noChange, noChange, true,
-                     "cannot be written"},
-        ReadOnlyCase{"Unreadable", test::Isolation::Unprivileged, noChange, unreadable, false, "cannot be read"},
-        ReadOnlyCase{"WrittenByANewerVersion", test::Isolation::None,
-                     [](BadStoreTest& t) { t.rawSql("PRAGMA user_version=2"); }, noChange, true, "newer version"}),
+    ::testing::Values(ReadOnlyCase{"OwnedByAnotherUser", test::Isolation::Unprivileged, noChange,
+                                   ownedByAnotherUser, true, "cannot be written"},
+                      ReadOnlyCase{"InAReadOnlyFolder", test::Isolation::Unprivileged, noChange,
+                                   folderReadOnly, true, "cannot be written"},
+                      ReadOnlyCase{"OnAReadOnlyMount", test::Isolation::ReadOnlyMount, noChange, noChange,
+                                   true, "cannot be written"},
+                      ReadOnlyCase{"Unreadable", test::Isolation::Unprivileged, noChange, unreadable, false,
+                                   "cannot be read"},
+                      ReadOnlyCase{"WrittenByANewerVersion", test::Isolation::None,
+                                   [](BadStoreTest& t) { t.rawSql("PRAGMA user_version=2"); }, noChange, true,
+                                   "newer version"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -84,7 +84,10 @@ const UsageCase kUsageCases[] = {
     {"WindowNotASize", {"--window", "540by960"}, 2, "--window takes a size WxH"},
     {"WindowTakingTheNextOption", {"--window", "--data-dir", "{dir}/data"}, 2, "--window takes a size WxH"},
     {"FlagWithAValue", {"--fullscreen=maybe"}, 2, "--fullscreen takes no value"},
-    {"ServerNotAnAddress", {"--server", "board.example.org"}, 2, "--server takes a leaderboard server address"},
+    {"ServerNotAnAddress",
+     {"--server", "board.example.org"},
+     2,
+     "--server takes a leaderboard server address"},
     {"ServerWithAPath", {"--server", "http://x/v1"}, 2, "--server takes a leaderboard server address"},
     {"DataDirEmpty", {"--data-dir", ""}, 2, "--data-dir takes a folder"},
     {"DataDirAFile", {"--data-dir", "{dir}/file.txt"}, 2, "--data-dir takes a folder for saved state"},
@@ -113,8 +116,8 @@ TEST(CommandLine, ARecordingReplacesWhatItsFileHeld) {
     const std::string script = dir.path() + "/script.txt", record = dir.path() + "/run.txt";
     std::ofstream(script) << "frames 3\nquit\n";
     std::ofstream(record) << std::string(10000, 'x');
-    const test::GameRun r =
-        test::runGame({"--headless", "--data-dir", dir.path() + "/data", "--script", script, "--record", record});
+    const test::GameRun r = test::runGame(
+        {"--headless", "--data-dir", dir.path() + "/data", "--script", script, "--record", record});
     ASSERT_EQ(r.status, 0) << r.err;
     std::ifstream in(record);
     std::stringstream ss;

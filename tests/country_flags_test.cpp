@@ -118,7 +118,8 @@ TEST(CountryList, TheTenthEntryShowsAndChoosesTheTenthFlagInEveryLanguage) {
     for (const Case& c : {Case{nullptr, "Antigua and Barbuda"}, Case{"ch", "安提瓜和巴布达"}}) {
         SCOPED_TRACE(c.language ? c.language : "no table");
         GameMultiLang::forgetTable();
-        test::Harness lh{test::HarnessOptions{.onStart = [](Runtime& rt) { art::registerSprites(rt.assets()); }}};
+        test::Harness lh{
+            test::HarnessOptions{.onStart = [](Runtime& rt) { art::registerSprites(rt.assets()); }}};
         if (c.language) {
             lh.runtime().prefs().writeText(keys::kLanguage, c.language);
             lh.create("GameMultiLang")->add<GameMultiLang>();

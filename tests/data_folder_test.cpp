@@ -78,7 +78,8 @@ TEST(DataFolder, ASecondCopyLeavesTheFirstOnesStoreAlone) {
     EXPECT_EQ(end.err.find("preferences:"), std::string::npos) << end.err;
 
     // Once the first copy is gone the folder is free again.
-    const test::GameRun next = test::runGame({"--headless", "--data-dir", data, "--script", dir.path() + "/quit.txt"});
+    const test::GameRun next =
+        test::runGame({"--headless", "--data-dir", data, "--script", dir.path() + "/quit.txt"});
     EXPECT_EQ(next.status, 0) << next.err;
 }
 
@@ -108,7 +109,8 @@ TEST(DataFolder, ARunThatWillNotSaveSaysSoOnScreen) {
     ASSERT_EQ(r.status, 0) << r.err;
 
     size_t lines = 0;
-    for (size_t at = r.err.find("will not be saved"); at != std::string::npos; at = r.err.find("will not be saved", at + 1))
+    for (size_t at = r.err.find("will not be saved"); at != std::string::npos;
+         at = r.err.find("will not be saved", at + 1))
         ++lines;
     EXPECT_EQ(lines, 1u) << r.err;
     EXPECT_NE(r.err.find(store), std::string::npos) << r.err;

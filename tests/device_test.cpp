@@ -42,16 +42,14 @@ TEST_P(Addresses, OnlyWebMailAndStoreAddressesOpen) {
     EXPECT_EQ(DesktopDevice::isOpenableAddress(GetParam().address), GetParam().opens) << GetParam().address;
 }
 
-INSTANTIATE_TEST_SUITE_P(All, Addresses,
-                         ::testing::Values(AddressCase{"https://example.org/terms", true},
-                                           AddressCase{"market://details?id=com.spinshot.game", true},
-                                           AddressCase{"mailto:team@example.org", true},
-                                           AddressCase{"file:///etc/passwd", false},
-                                           AddressCase{"https://", false},
-                                           AddressCase{"https://a.org/x y", false},
-                                           AddressCase{"https://a.org/\n--option", false},
-                                           AddressCase{"javascript:alert(1)", false},
-                                           AddressCase{"", false}));
+INSTANTIATE_TEST_SUITE_P(
+    All, Addresses,
+    ::testing::Values(AddressCase{"https://example.org/terms", true},
+                      AddressCase{"market://details?id=com.spinshot.game", true},
+                      AddressCase{"mailto:team@example.org", true}, AddressCase{"file:///etc/passwd", false},
+                      AddressCase{"https://", false}, AddressCase{"https://a.org/x y", false},
+                      AddressCase{"https://a.org/\n--option", false},
+                      AddressCase{"javascript:alert(1)", false}, AddressCase{"", false}));
 
 TEST(Device, IdentifierIsStableAcrossRunsAndFilesCanBeDeleted) {
     spin::test::TempFolder data;

@@ -15,8 +15,9 @@ using test::PlayFixture;
 using test::stage;
 using test::target;
 
-const std::string kStage = stage(R"("TotalNumberOfMoves": 5, "TotalTimeInSeconds": 30, "ShootingBallDelay": 0.2)",
-                                 {target("GreenPoint", 0, 300), target("Diamond", 0, -300)});
+const std::string kStage =
+    stage(R"("TotalNumberOfMoves": 5, "TotalTimeInSeconds": 30, "ShootingBallDelay": 0.2)",
+          {target("GreenPoint", 0, 300), target("Diamond", 0, -300)});
 
 float timeScale(PlayFixture& f) { return f.rt().time().timeScale(); }
 
@@ -33,10 +34,21 @@ TEST(Commands, UnknownNamesDoNothingNotEvenClick) {
 
 TEST(Commands, ClickSoundPlaysForTheCommandsThatClickFirst) {
     const std::pair<const char*, bool> cases[] = {
-        {"Pause", true},      {"Resume", true},     {"Shop", true},        {"BackShop", true},
-        {"StarReq", true},    {"StarReqBack", true}, {"DoubleBtn", true},  {"SpeedBtn", true},
-        {"TutorialOkay", true}, {"RetryWithGems", true}, {"RewardedAd", false}, {"SoundOff", false},
-        {"InvincibilityBall", false}, {"RateApp", false}, {"BuyInvincibilityWithGems", false},
+        {"Pause", true},
+        {"Resume", true},
+        {"Shop", true},
+        {"BackShop", true},
+        {"StarReq", true},
+        {"StarReqBack", true},
+        {"DoubleBtn", true},
+        {"SpeedBtn", true},
+        {"TutorialOkay", true},
+        {"RetryWithGems", true},
+        {"RewardedAd", false},
+        {"SoundOff", false},
+        {"InvincibilityBall", false},
+        {"RateApp", false},
+        {"BuyInvincibilityWithGems", false},
         {"SkipLevelWithGems", false},
     };
     for (auto [name, clicks] : cases) {
@@ -470,7 +482,8 @@ TEST(Commands, TutorialStepsShowTheirElementsInOrder) {
     auto shownNames = [&] {
         std::string s;
         for (int i = 0; i < c.tutorialPanelParent->childCount(); ++i)
-            if (c.tutorialPanelParent->child(i)->activeSelf()) s += c.tutorialPanelParent->child(i)->name() + " ";
+            if (c.tutorialPanelParent->child(i)->activeSelf())
+                s += c.tutorialPanelParent->child(i)->name() + " ";
         return s;
     };
     // The overlay goes to position 3, then the header to 4, which moves the overlay (once

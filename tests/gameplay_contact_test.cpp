@@ -38,11 +38,11 @@ struct Expect {
     int bursts = 0;
     int breaks = 0;
     int ballsUsed = 0;
-    int pointSounds = 0;                        // a point collected or an orange target armed
-    int gemSounds = 0;                          // a gem collected
-    std::string armed;                          // mostRecentCollidedObject, "" none or collected
-    std::map<std::string, std::string> tags;    // stage part -> tag afterwards
-    std::vector<std::string> removed;           // stage parts gone afterwards
+    int pointSounds = 0;                      // a point collected or an orange target armed
+    int gemSounds = 0;                        // a gem collected
+    std::string armed;                        // mostRecentCollidedObject, "" none or collected
+    std::map<std::string, std::string> tags;  // stage part -> tag afterwards
+    std::vector<std::string> removed;         // stage parts gone afterwards
 };
 
 struct Case {
@@ -341,8 +341,8 @@ TEST(Contact, EarlyCompletionNeedsThreeGemsOrNoMovesLeft) {
         std::vector<std::string> hits;
         int movesLeft;
         bool completed;
-        bool invincible = false;         // from the start
-        bool invincibleAfter = false;    // "InvincibilityBall" pressed after the hits
+        bool invincible = false;       // from the start
+        bool invincibleAfter = false;  // "InvincibilityBall" pressed after the hits
     };
     const Case cases[] = {
         {"TwoGemsAndMovesLeftGoesOn", 1, 4, {"G1", "G2", "D1", "D2"}, 3, false},
@@ -363,9 +363,11 @@ TEST(Contact, EarlyCompletionNeedsThreeGemsOrNoMovesLeft) {
         std::vector<nlohmann::json> parts = {target("GreenPoint", -200, 150, "G1"),
                                              target("GreenPoint", -100, 150, "G2")};
         for (int i = 0; i < k.gemsOnStage; ++i)
-            parts.push_back(target("Diamond", 100.0f * i, i < 3 ? 150.0f : -150.0f, "D" + std::to_string(i + 1)));
-        PlayFixture f({{5, stage(R"("TotalNumberOfMoves": 10, "MinNumOfDaimondsToGet": )" + std::to_string(k.gemGoal),
-                                 parts)}});
+            parts.push_back(
+                target("Diamond", 100.0f * i, i < 3 ? 150.0f : -150.0f, "D" + std::to_string(i + 1)));
+        PlayFixture f(
+            {{5, stage(R"("TotalNumberOfMoves": 10, "MinNumOfDaimondsToGet": )" + std::to_string(k.gemGoal),
+                       parts)}});
         f.prefs().writeInt(keys::kInvincibility, 1);
         f.open(5);
         Controller& c = f.c();
@@ -387,10 +389,10 @@ TEST(Contact, EarlyCompletionNeedsThreeGemsOrNoMovesLeft) {
 TEST(Contact, TheLastBallDecidesOnContactAndOnTimeOut) {
     struct Case {
         const char* name;
-        int ballsInFlight;       // DestroyedBalls when the ball ends
+        int ballsInFlight;  // DestroyedBalls when the ball ends
         bool goalsMet;
         bool byTimeOut;
-        const char* hit;         // contact, when not by time-out
+        const char* hit;  // contact, when not by time-out
         bool completed, failed;
     };
     const Case cases[] = {
@@ -462,7 +464,8 @@ TEST(Contact, APausedGameDoesNotRetireBalls) {
 }
 
 TEST(Contact, TheLaunchSpeedsTheOrbitUpAtMostFiveTimes) {
-    PlayFixture f({{5, stage(R"("TotalNumberOfMoves": 10, "RotatingBallSpeed": 10, "BallShootingSpeed": 2)")}});
+    PlayFixture f(
+        {{5, stage(R"("TotalNumberOfMoves": 10, "RotatingBallSpeed": 10, "BallShootingSpeed": 2)")}});
     f.open(5);
     Controller& c = f.c();
     c.increaseRotatingSpeed = true;

@@ -101,7 +101,8 @@ TEST(Shooting, TimeModeFiresOnTheDelayAloneAndSpendsNoMove) {
 TEST(Shooting, ACountWithoutARowOfMarkersCountsTapsButSpeedsNothingUp) {
     // The stage checks allow 2 to 4 speed-ups; anything else reaching the controller only
     // counts.
-    PlayFixture f({{2, stage(R"("TotalNumberOfMoves": 3, "RotatingBallSpeed": 20, "enableSpeedIncrement": true)")}});
+    PlayFixture f(
+        {{2, stage(R"("TotalNumberOfMoves": 3, "RotatingBallSpeed": 20, "enableSpeedIncrement": true)")}});
     f.open(2);
     Controller& c = f.c();
     c.speedIncrementTime = 5;
@@ -147,7 +148,8 @@ TEST(Shooting, SpeedUpsLightTheirMarkersOnTheFirstTaps) {
         SCOPED_TRACE(k.name);
         PlayFixture f({{2, stage(R"("TotalNumberOfMoves": 3, "ShootingBallDelay": 5, "RotatingBallSpeed": 20,
                                     "enableSpeedIncrement": true, "noOfTimesSpeedWillIncrease": )" +
-                                 std::to_string(k.times) + R"(, "speedIncrementSetting": )" + std::to_string(k.amount))}});
+                                 std::to_string(k.times) + R"(, "speedIncrementSetting": )" +
+                                 std::to_string(k.amount))}});
         f.open(2);
         Controller& c = f.c();
         // The taps come too early to fire: they count all the same.
@@ -361,7 +363,7 @@ TEST(Blink, StoppingWithNothingArmedChangesNothing) {
     Controller& c = f.c();
     SceneObject& op = f.part("OP");
     c.BlinkAnim(&op);
-    c.stopOrangeAnimations();  // nothing armed
+    c.stopOrangeAnimations();          // nothing armed
     c.mostRecentCollidedObject = &op;  // armed object still tagged orange
     c.stopOrangeAnimations();
     EXPECT_TRUE(op.child(0)->activeSelf());

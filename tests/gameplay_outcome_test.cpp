@@ -16,15 +16,15 @@ using test::stage;
 using test::target;
 
 // 3 points, 1 orange point, 2 gems, 1 orange gem: 9 balls for three stars.
-const std::string kNine = stage(R"("TotalNumberOfMoves": 12, "TotalTimeInSeconds": 30, "MinNumOfDaimondsToGet": 1)",
-                                {target("GreenPoint", -240, 150), target("GreenPoint", -160, 150),
-                                 target("GreenPoint", -80, 150), target("OrangePoint", 0, 150),
-                                 target("Diamond", 80, 150), target("Diamond", 160, 150),
-                                 target("OrangeGem", 240, 150)});
+const std::string kNine =
+    stage(R"("TotalNumberOfMoves": 12, "TotalTimeInSeconds": 30, "MinNumOfDaimondsToGet": 1)",
+          {target("GreenPoint", -240, 150), target("GreenPoint", -160, 150), target("GreenPoint", -80, 150),
+           target("OrangePoint", 0, 150), target("Diamond", 80, 150), target("Diamond", 160, 150),
+           target("OrangeGem", 240, 150)});
 
 struct StarCase {
     const char* name;
-    int points, gems;   // collected, of 4 and 3
+    int points, gems;  // collected, of 4 and 3
     int ballsUsed;
     int stars;
 };
@@ -55,7 +55,8 @@ TEST_P(Stars, EarnedStarsGiveScoreProgressAndRecord) {
         EXPECT_EQ(f.prefs().readInt(keys::kPlayerScore), 100 + 5 * k.stars);
         EXPECT_EQ(f.prefs().readInt(normalMode ? keys::kLevels : keys::kCountDownLevels), 6);
         EXPECT_EQ(f.prefs().readInt(normalMode ? keys::kCountDownLevels : keys::kLevels), 5);
-        const std::string record = std::string(normalMode ? keys::kNormalModeRecordPrefix : keys::kTimeModeRecordPrefix) + "6";
+        const std::string record =
+            std::string(normalMode ? keys::kNormalModeRecordPrefix : keys::kTimeModeRecordPrefix) + "6";
         EXPECT_EQ(f.prefs().readInt(record), k.stars);
         EXPECT_FALSE(c.canShoot);
         EXPECT_FALSE(PlayFixture::shown(c.GamePlayBtns));
@@ -66,12 +67,14 @@ TEST_P(Stars, EarnedStarsGiveScoreProgressAndRecord) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Outcome, Stars,
-    ::testing::Values(StarCase{"AllWithTheFewestBalls", 4, 3, 9, 3}, StarCase{"AllWithOneBallMore", 4, 3, 10, 2},
-                      StarCase{"AllWithFewerBallsThanTargets", 4, 3, 5, 3}, StarCase{"OneGemLeft", 4, 2, 9, 1},
-                      StarCase{"APointLeft", 3, 3, 9, 1}, StarCase{"GoalOnlyManyBalls", 4, 1, 12, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Outcome, Stars,
+                         ::testing::Values(StarCase{"AllWithTheFewestBalls", 4, 3, 9, 3},
+                                           StarCase{"AllWithOneBallMore", 4, 3, 10, 2},
+                                           StarCase{"AllWithFewerBallsThanTargets", 4, 3, 5, 3},
+                                           StarCase{"OneGemLeft", 4, 2, 9, 1},
+                                           StarCase{"APointLeft", 3, 3, 9, 1},
+                                           StarCase{"GoalOnlyManyBalls", 4, 1, 12, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Outcome, ProgressGrowsByOneOnlyWhenBehindAndRecordsOnlyRise) {
     struct Case {
@@ -124,8 +127,10 @@ TEST(Outcome, EachLevelEndsOnceAndWinAndLossExcludeEachOther) {
         c.collectedGreenPoints = 4;  // gems short of all: one star
         c.collectedDiamonds = 1;
         for (const char* call : k.calls) {
-            if (std::string(call) == "win") c.LevelCompleted();
-            else c.LevelFailed();
+            if (std::string(call) == "win")
+                c.LevelCompleted();
+            else
+                c.LevelFailed();
         }
         EXPECT_EQ(PlayFixture::shown(c.LevelCompletePanel), k.completed);
         EXPECT_EQ(PlayFixture::shown(c.LevelFailedPanel), k.failed);
@@ -149,7 +154,8 @@ TEST(Outcome, TheLastStageHasNoNextStageButton) {
         int stageNum, maxLevels;
         bool next;
     };
-    const Case cases[] = {{"BeforeTheLast", 19, 20, true}, {"TheLast", 20, 20, false}, {"Beyond", 21, 20, false}};
+    const Case cases[] = {
+        {"BeforeTheLast", 19, 20, true}, {"TheLast", 20, 20, false}, {"Beyond", 21, 20, false}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         PlayFixture f({{k.stageNum, kNine}}, {.maxLevels = k.maxLevels});
@@ -220,13 +226,12 @@ TEST_P(FailedLine, SaysSoCloseOnlyFromHalfTheGoalRow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Outcome, FailedLine,
-    ::testing::Values(
-        FailedLineCase{"Nothing", 0, 0, "failed.outOfBalls", "failed.outOfTime"},
-        FailedLineCase{"JustUnderHalf", 2, 0, "failed.outOfBalls", "failed.outOfTime"},
-        FailedLineCase{"HalfWithTheGem", 2, 1, "failed.message", "failed.message"},
-        FailedLineCase{"AllPointsNoGem", 4, 0, "failed.message", "failed.message"},
-        // Gems past the goal stand for no point: 1 point and 3 gems is 2 of 5.
-        FailedLineCase{"SpareGemsDoNotCount", 1, 3, "failed.outOfBalls", "failed.outOfTime"}),
+    ::testing::Values(FailedLineCase{"Nothing", 0, 0, "failed.outOfBalls", "failed.outOfTime"},
+                      FailedLineCase{"JustUnderHalf", 2, 0, "failed.outOfBalls", "failed.outOfTime"},
+                      FailedLineCase{"HalfWithTheGem", 2, 1, "failed.message", "failed.message"},
+                      FailedLineCase{"AllPointsNoGem", 4, 0, "failed.message", "failed.message"},
+                      // Gems past the goal stand for no point: 1 point and 3 gems is 2 of 5.
+                      FailedLineCase{"SpareGemsDoNotCount", 1, 3, "failed.outOfBalls", "failed.outOfTime"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Outcome, TheTutorialRewordsItsPanelsAndSavesNothing) {
@@ -270,8 +275,10 @@ TEST(Outcome, BothEndsAskForATimedAdvert) {
         ads.CheckForTimerStarting();
         f.h().run(1.5);  // the timer has run out and the interstitial has loaded
         ASSERT_TRUE(ads.isTimerFinished);
-        if (win) f.c().LevelCompleted();
-        else f.c().LevelFailed();
+        if (win)
+            f.c().LevelCompleted();
+        else
+            f.c().LevelFailed();
         EXPECT_NE(test::advertOnScreen(f.rt(), "Interstitial"), nullptr);
         EXPECT_TRUE(ads.isTimerRunning) << "the timer counts anew";
     }

@@ -15,9 +15,10 @@ using test::ring;
 using test::stage;
 using test::target;
 
-const std::string kPlain = stage(R"("TotalNumberOfMoves": 10, "TotalTimeInSeconds": 60, "ShootingBallDelay": 0.5,
+const std::string kPlain =
+    stage(R"("TotalNumberOfMoves": 10, "TotalTimeInSeconds": 60, "ShootingBallDelay": 0.5,
                                     "RotatingBallSpeed": 40, "BallShootingSpeed": 3, "MinNumOfDaimondsToGet": 1)",
-                                 {target("GreenPoint", 0, 100), target("Diamond", 0, -100), ring(300)});
+          {target("GreenPoint", 0, 100), target("Diamond", 0, -100), ring(300)});
 
 TEST(PlaySetup, CopiesTheStageSettingsAndAddsBoughtRetries) {
     struct Case {
@@ -101,8 +102,8 @@ TEST(PlaySetup, TheTutorialPlaysStageOneWithoutBoughtRetries) {
     for (auto* shownPart : {&c.tutorialOverlay, &c.tutorialDummyHeaderTxt, &c.tutorialDummyRequirement,
                             &c.tutorialDummyRequirementTxt, &c.tutorialOkayButton})
         EXPECT_TRUE(f.shown(*shownPart)) << (*shownPart)->name();
-    for (auto* hiddenPart : {&c.tutorialDummyShopButton, &c.tutorialDummyAbilityButton, &c.tutorialDummyShopTxt,
-                             &c.tutorialDummyAbilityTxt})
+    for (auto* hiddenPart : {&c.tutorialDummyShopButton, &c.tutorialDummyAbilityButton,
+                             &c.tutorialDummyShopTxt, &c.tutorialDummyAbilityTxt})
         EXPECT_FALSE(f.shown(*hiddenPart)) << (*hiddenPart)->name();
 }
 
@@ -177,7 +178,8 @@ TEST(PlaySetup, SpeedIndicatorShowsTheRowForItsCount) {
     const Case cases[] = {
         {"Off", R"("enableSpeedIncrement": false, "noOfTimesSpeedWillIncrease": 3)", false, 2, 0, -1},
         {"Defaults", R"("enableSpeedIncrement": true)", true, 2, 5, 0},
-        {"Three", R"("enableSpeedIncrement": true, "noOfTimesSpeedWillIncrease": 3, "speedIncrementSetting": 7)", true,
+        {"Three",
+         R"("enableSpeedIncrement": true, "noOfTimesSpeedWillIncrease": 3, "speedIncrementSetting": 7)", true,
          3, 7, 1},
         {"Four", R"("enableSpeedIncrement": true, "noOfTimesSpeedWillIncrease": 4)", true, 4, 5, 2},
     };
@@ -191,8 +193,10 @@ TEST(PlaySetup, SpeedIndicatorShowsTheRowForItsCount) {
         EXPECT_EQ(c.speedIncrementTime, k.time);
         EXPECT_EQ(c.speedIncrementAmount, k.amount);
         if (!k.allowed) continue;
-        for (int row = 0; row < 3; ++row) EXPECT_EQ(c.speedIncrementGraySets->child(row)->activeSelf(), row == k.grayRow);
-        EXPECT_EQ(f.shownChildren(c.speedIncrementBlueSetsFor2) + f.shownChildren(c.speedIncrementBlueSetsFor3) +
+        for (int row = 0; row < 3; ++row)
+            EXPECT_EQ(c.speedIncrementGraySets->child(row)->activeSelf(), row == k.grayRow);
+        EXPECT_EQ(f.shownChildren(c.speedIncrementBlueSetsFor2) +
+                      f.shownChildren(c.speedIncrementBlueSetsFor3) +
                       f.shownChildren(c.speedIncrementBlueSetsFor4),
                   0);
     }
@@ -379,7 +383,8 @@ TEST(PlaySetup, BackgroundFollowsTheStageAndFallsBackToTheFirst) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        PlayFixture f({{6, stage(R"("TotalNumberOfMoves": 3, "StageBackgroundColor": )" + std::to_string(k.index))}});
+        PlayFixture f(
+            {{6, stage(R"("TotalNumberOfMoves": 3, "StageBackgroundColor": )" + std::to_string(k.index))}});
         f.open(6);
         EXPECT_EQ(f.c().Background->get<Image>()->sprite, k.expected);
         EXPECT_EQ(f.logged("StageBackgroundColor"), k.logged ? 1 : 0);

@@ -41,13 +41,17 @@ protected:
                      const std::string& country) {
         std::mutex m;
         std::vector<std::function<void()>> ready;
-        auto backend = makeOnlineBackend(server ? server->address() : "", h.dataFolder(), [&](std::function<void()> fn) {
-            std::lock_guard lock(m);
-            ready.push_back(std::move(fn));
-        });
+        auto backend =
+            makeOnlineBackend(server ? server->address() : "", h.dataFolder(), [&](std::function<void()> fn) {
+                std::lock_guard lock(m);
+                ready.push_back(std::move(fn));
+            });
         int answers = 0;
         auto count = [&](const auto&) { ++answers; };
-        auto failed = [&](const BackendError& e) { ADD_FAILURE() << e.report; ++answers; };
+        auto failed = [&](const BackendError& e) {
+            ADD_FAILURE() << e.report;
+            ++answers;
+        };
         backend->loginWithCustomId({device, true, country}, count, failed);
         backend->updatePlayerStatistics({{{"PlatformScore", score, std::nullopt}}}, count, failed);
         backend->updateDisplayName({name}, count, failed);
@@ -109,7 +113,9 @@ TEST_P(LeaderboardFlow, LoginSubmitsAndThePanelShowsTheBoardWithFlags) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, LeaderboardFlow, ::testing::Values(Board::Embedded, Board::Server),
-                         [](const auto& info) { return info.param == Board::Server ? "Server" : "Embedded"; });
+                         [](const auto& info) {
+                             return info.param == Board::Server ? "Server" : "Embedded";
+                         });
 
 // No server to reach: the panel does not hang on its loading screen.
 TEST(LeaderboardFlowOffline, AServerThatIsGoneLeavesAUsablePanel) {

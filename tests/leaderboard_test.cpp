@@ -89,15 +89,20 @@ TEST(LeaderboardText, RanksAndScoreCaps) {
         int position;
         const char* rank;
     };
-    for (Case c : {Case{0, "1"}, {3, "4"}, {49, "50"}, {50, "51"}, {998, "999"}, {999, "999+"}, {123456, "999+"}})
+    for (Case c :
+         {Case{0, "1"}, {3, "4"}, {49, "50"}, {50, "51"}, {998, "999"}, {999, "999+"}, {123456, "999+"}})
         EXPECT_EQ(leaderboardText::rank(c.position), c.rank) << c.position;
     struct Score {
         std::int32_t value;
         const char* list;
         const char* own;
     };
-    for (Score c : {Score{0, "0", "0"}, {999, "999", "999"}, {1000, "1000", "999+"}, {9999, "9999", "999+"},
-                    {10000, "9999+", "999+"}, {2147483647, "9999+", "999+"}})
+    for (Score c : {Score{0, "0", "0"},
+                    {999, "999", "999"},
+                    {1000, "1000", "999+"},
+                    {9999, "9999", "999+"},
+                    {10000, "9999+", "999+"},
+                    {2147483647, "9999+", "999+"}})
         EXPECT_EQ(leaderboardText::listScore(c.value), c.list) << c.value;
 }
 
@@ -147,7 +152,8 @@ TEST_F(Leaderboard, EveryFailureLogsTheFixedLineAndTheReport) {
     ScriptedBackend::fail(net->profiles, 404);
     std::vector<std::string> lines;
     for (const std::string& l : h.log())
-        if (l.find("Error while logging in/creating account") != std::string::npos || l.find("scripted") != std::string::npos)
+        if (l.find("Error while logging in/creating account") != std::string::npos ||
+            l.find("scripted") != std::string::npos)
             lines.push_back(l);
     ASSERT_EQ(lines.size(), 8u);
     const char* reports[] = {"503 scripted failure", "400 scripted failure", "401 scripted failure",
@@ -209,7 +215,9 @@ TEST_F(Leaderboard, TheOwnRowShowsOnlyBelowTheList) {
         const char* rank;
         const char* score;
     };
-    for (Case c : {Case{49, 500, false, "", ""}, {50, 999, true, "51", "999"}, {998, 1000, true, "999", "999+"},
+    for (Case c : {Case{49, 500, false, "", ""},
+                   {50, 999, true, "51", "999"},
+                   {998, 1000, true, "999", "999+"},
                    {999, 12, true, "999+", "12"}}) {
         SCOPED_TRACE(c.position);
         openAs();
@@ -265,7 +273,8 @@ TEST_F(Leaderboard, UnknownCountriesAndLocationlessProfilesKeepThePlaceholderAnd
     openAs();
     ScriptedBackend::succeed(net->boards, board(5));
     net->profiles.erase(net->profiles.begin());  // the own profile, asked for before the list
-    for (const char* code : {"US", "XX", "", " US", "BA"}) ScriptedBackend::succeed(net->profiles, profileIn(code));
+    for (const char* code : {"US", "XX", "", " US", "BA"})
+        ScriptedBackend::succeed(net->profiles, profileIn(code));
     EXPECT_EQ(s.sprite(0, kFlag), flag("United States"));
     EXPECT_EQ(s.sprite(1, kFlag), placeholder());
     EXPECT_EQ(s.sprite(2, kFlag), placeholder());

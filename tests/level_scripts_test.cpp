@@ -2,7 +2,6 @@
 // tests/levels (written by spinshot-stage solve), so a change that makes a stage unwinnable,
 // or the play differ from what it was, shows here.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -10,21 +9,24 @@
 #include <string>
 #include <vector>
 
-#include "support/LevelState.hpp"
 #include "support/Harness.hpp"
+#include "support/LevelState.hpp"
 
 namespace spin::test {
 namespace {
 
 std::vector<int> shippedStages() {
     std::vector<int> out;
-    for (int n = 1; std::filesystem::exists(std::string(SPIN_TEST_ASSET_DIR) + "/Stages/Stage" + std::to_string(n) + ".json");
+    for (int n = 1; std::filesystem::exists(std::string(SPIN_TEST_ASSET_DIR) + "/Stages/Stage" +
+                                            std::to_string(n) + ".json");
          ++n)
         out.push_back(n);
     return out;
 }
 
-std::string scriptOf(int stage) { return std::string(SPIN_SOURCE_DIR) + "/tests/levels/Stage" + std::to_string(stage) + ".txt"; }
+std::string scriptOf(int stage) {
+    return std::string(SPIN_SOURCE_DIR) + "/tests/levels/Stage" + std::to_string(stage) + ".txt";
+}
 
 class ShippedStage : public ::testing::TestWithParam<int> {};
 
@@ -45,12 +47,13 @@ TEST_P(ShippedStage, IsWonByItsScriptInNormalMode) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
     EXPECT_NE(out.find("\"levelCompleted\": true"), std::string::npos)
         << "stage " << stage << " is no longer won by its script; if the stage changed on purpose, write the "
-        << "script again with build/tools/spinshot-stage solve " << stage << " --out " << scriptOf(stage) << "\n"
+        << "script again with build/tools/spinshot-stage solve " << stage << " --out " << scriptOf(stage)
+        << "\n"
         << out;
     // Three stars must be within reach of a player who wastes no ball.
     EXPECT_EQ(starsInState(out), 3) << "stage " << stage << ": its script no longer wins three stars; "
-                                    << "build/tools/spinshot-stage solve " << stage << " --out " << scriptOf(stage)
-                                    << " searches for a three-star win";
+                                    << "build/tools/spinshot-stage solve " << stage << " --out "
+                                    << scriptOf(stage) << " searches for a three-star win";
 }
 
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ShippedStage);

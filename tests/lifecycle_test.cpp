@@ -29,12 +29,24 @@ public:
     std::function<void(Probe&)> onDestroyDo;
 
 protected:
-    void onCreate() override { note("create"); if (onCreateDo) onCreateDo(*this); }
+    void onCreate() override {
+        note("create");
+        if (onCreateDo) onCreateDo(*this);
+    }
     void onEnable() override { note("enable"); }
     void onFirstFrame() override { note("first"); }
-    void onFrame() override { note("frame"); if (onFrameDo) onFrameDo(*this); }
-    void onDisable() override { note("disable"); if (onDisableDo) onDisableDo(*this); }
-    void onDestroy() override { note("destroy"); if (onDestroyDo) onDestroyDo(*this); }
+    void onFrame() override {
+        note("frame");
+        if (onFrameDo) onFrameDo(*this);
+    }
+    void onDisable() override {
+        note("disable");
+        if (onDisableDo) onDisableDo(*this);
+    }
+    void onDestroy() override {
+        note("destroy");
+        if (onDestroyDo) onDestroyDo(*this);
+    }
 
 private:
     void note(const char* what) { j_.lines.push_back(name_ + ":" + what); }
@@ -196,18 +208,21 @@ TEST(Lifecycle, ShuttingDownDisablesAndDestroysEveryObject) {
     EXPECT_EQ(j.joined(), "P:disable P:destroy K:disable K:destroy");
 }
 
-
 TEST(Lifecycle, ObjectsMadeWhileASceneIsTakenDownGoWithIt) {
     Journal j;
-    SceneList scenes{{"A", [&j](Scene&, Runtime& rt) {
+    SceneList scenes{{"A",
+                      [&j](Scene&, Runtime& rt) {
                           auto* h = rt.create("debris-maker")->add<Probe>(j, "maker");
-                          h->onDestroyDo = [&j](Probe& self) { self.runtime().create("debris")->add<Probe>(j, "debris"); };
+                          h->onDestroyDo = [&j](Probe& self) {
+                              self.runtime().create("debris")->add<Probe>(j, "debris");
+                          };
                       }},
                      {"B", [](Scene&, Runtime&) {}}};
     Harness h(spin::test::HarnessOptions{scenes});
     h.runtime().scenes().load("B");
     h.frames(2);
-    EXPECT_NE(j.joined().find("debris:enable debris:disable debris:destroy"), std::string::npos) << j.joined();
+    EXPECT_NE(j.joined().find("debris:enable debris:disable debris:destroy"), std::string::npos)
+        << j.joined();
     EXPECT_TRUE(h.engine().activeScene()->roots().empty());
 }
 
@@ -217,9 +232,7 @@ TEST(Lifecycle, ChangesToLiveObjectsDuringABuildTakeEffect) {
     SceneObject* other = h.create("other");
     other->add<Probe>(j, "other");
     h.frame();
-    h.runtime().instantiate(Template{"T", [&](SceneObject&) {
-                                        other->setActive(false);
-                                    }});
+    h.runtime().instantiate(Template{"T", [&](SceneObject&) { other->setActive(false); }});
     EXPECT_FALSE(other->activeInHierarchy());
     h.runtime().instantiate(Template{"T2", [&](SceneObject&) {
                                          other->setActive(true);
@@ -277,7 +290,9 @@ TEST(Lifecycle, AnInstantiateFromOnCreatePlacesOnlyItsOwnObjects) {
                    }};
     SceneList scenes{{"Play", [&](Scene&, Runtime& rt) {
                           SceneObject* a = rt.create("A");
-                          a->add<Probe>(j, "a1")->onCreateDo = [&](Probe& self) { self.runtime().instantiate(stage); };
+                          a->add<Probe>(j, "a1")->onCreateDo = [&](Probe& self) {
+                              self.runtime().instantiate(stage);
+                          };
                           a->add<Probe>(j, "a2");
                           rt.create("child", a)->add<Probe>(j, "child");
                           rt.create("B")->add<Probe>(j, "b");
@@ -308,7 +323,8 @@ TEST(Lifecycle, ABuildInsideABuildWaitsForTheWholeOuterOne) {
 
 // The lists an object and a scene hand out are views: nothing taken from them can keep an
 // object alive past its destruction.
-static_assert(!std::is_copy_constructible_v<Owned<SceneObject>> && !std::is_copy_constructible_v<Owned<Component>>,
+static_assert(!std::is_copy_constructible_v<Owned<SceneObject>> &&
+                  !std::is_copy_constructible_v<Owned<Component>>,
               "children(), components() and roots() hand out no ownership");
 
 TEST(Lifecycle, AnEndlessCascadeOfDestructionsStopsAtTheLimitAndSaysSo) {
@@ -325,10 +341,12 @@ TEST(Lifecycle, AnEndlessCascadeOfDestructionsStopsAtTheLimitAndSaysSo) {
     h.frame();
     h.runtime().destroy(first);
     h.frame();
-    EXPECT_TRUE(h.logContains("destruction did not settle after " + std::to_string(kMaxDestructionRounds) + " rounds"));
+    EXPECT_TRUE(h.logContains("destruction did not settle after " + std::to_string(kMaxDestructionRounds) +
+                              " rounds"));
     int destroyed = 0;
     for (auto& l : j.lines) destroyed += l == "next:destroy";
-    EXPECT_EQ(destroyed, kMaxDestructionRounds - 1) << "one round a destruction, the first was the first object";
+    EXPECT_EQ(destroyed, kMaxDestructionRounds - 1)
+        << "one round a destruction, the first was the first object";
     h.frame();  // the rest waits for this frame's end, and goes on the same way
     EXPECT_GT(j.lines.size(), static_cast<size_t>(2 * kMaxDestructionRounds));
 }

@@ -285,7 +285,7 @@ TEST(MenuGrid, TheScrollingKeysMoveTheGrid) {
 TEST(MenuGrid, TheWheelAndADragScrollTheGridAndADragStartsNoLevel) {
     MenuFixture f(30);
     f.prefs().writeText(keys::kFirstTimeEnterToGameD, "No");  // no chooser over the grid
-    f.prefs().writeInt(keys::kLevels, 29);                     // every level open
+    f.prefs().writeInt(keys::kLevels, 29);                    // every level open
     MainMenuManager& m = f.openMenu();
     m.OnButtonClick("Play");
     f.h().run(0.5);

@@ -73,7 +73,8 @@ public:
         ++logins_;
         return inner_->login(r);
     }
-    server::Result<server::UpdateStatisticsAnswer> updateStatistics(const server::UpdateStatisticsRequest& r) override {
+    server::Result<server::UpdateStatisticsAnswer> updateStatistics(
+        const server::UpdateStatisticsRequest& r) override {
         return inner_->updateStatistics(r);
     }
     server::Result<server::UpdateDisplayNameAnswer> updateDisplayName(
@@ -83,7 +84,8 @@ public:
     server::Result<server::LeaderboardAnswer> leaderboard(const server::LeaderboardRequest& r) override {
         return inner_->leaderboard(r);
     }
-    server::Result<server::LeaderboardAnswer> leaderboardAroundPlayer(const server::AroundPlayerRequest& r) override {
+    server::Result<server::LeaderboardAnswer> leaderboardAroundPlayer(
+        const server::AroundPlayerRequest& r) override {
         return inner_->leaderboardAroundPlayer(r);
     }
     server::Result<server::PlayerProfile> playerProfile(const server::PlayerProfileRequest& r) override {
@@ -296,7 +298,8 @@ TEST(OnlineHttp, AServerThatCannotBeReachedOrDoesNotAnswerFailsTheCall) {
         ASSERT_TRUE(o.error);
         EXPECT_EQ(o.error->code, 503);
         EXPECT_NE(o.error->report.find("no answer from " + address), std::string::npos) << o.error->report;
-        EXPECT_EQ(o.error->report.find("device-nowhere-1"), std::string::npos) << "the identifier stays private";
+        EXPECT_EQ(o.error->report.find("device-nowhere-1"), std::string::npos)
+            << "the identifier stays private";
     }
     // A server that takes the connection and never answers: the read time-out ends the call.
     ASSERT_EQ(listen(probe, 4), 0);
@@ -315,7 +318,8 @@ TEST(OnlineHttp, AServerThatCannotBeReachedOrDoesNotAnswerFailsTheCall) {
 }
 
 TEST(OnlineHttp, ServerAddresses) {
-    for (const char* ok : {"http://127.0.0.1:8080", "https://board.example.org", "http://[::1]:9000/", "http://a-b.c"})
+    for (const char* ok :
+         {"http://127.0.0.1:8080", "https://board.example.org", "http://[::1]:9000/", "http://a-b.c"})
         EXPECT_TRUE(HttpConnection::isServerAddress(ok)) << ok;
     for (const char* bad : {"", "127.0.0.1:8080", "ftp://x", "http://", "http://x/v1", "http://x:99999999",
                             "http://x y", "http://user@x", "file:///etc/passwd"})

@@ -29,8 +29,8 @@ using test::Spinner;
 // ---- bouncing off a turning ring ------------------------------------------------------
 
 struct SpinCase {
-    float spin;        // degrees per second, anticlockwise
-    int tangentSign;   // expected sign of the ball's y velocity after the hit
+    float spin;       // degrees per second, anticlockwise
+    int tangentSign;  // expected sign of the ball's y velocity after the hit
 };
 
 class SpinningRing : public PhysicsTest, public ::testing::WithParamInterface<SpinCase> {};
@@ -53,7 +53,8 @@ TEST_P(SpinningRing, HitTakesTheSurfaceAlong) {
     if (c.tangentSign == 0) EXPECT_NEAR(v.y, 0.0f, 1.0f);
     // The ring's surface moves at 400 * pi units/s at 180 deg/s; friction hands the ball a
     // good part of that, in the ring's direction of travel.
-    else EXPECT_GT(v.y * static_cast<float>(c.tangentSign), 200.0f) << "vy " << v.y;
+    else
+        EXPECT_GT(v.y * static_cast<float>(c.tangentSign), 200.0f) << "vy " << v.y;
     EXPECT_LT(b->position().length(), 390.0f) << "the ball stays inside the ring";
 }
 
@@ -100,9 +101,9 @@ TEST_P(NoTunnelling, ThinWallStopsAFastSmallBall) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Physics, NoTunnelling,
-                         ::testing::Values(TunnelCase{1000, 0, 8}, TunnelCase{5000, 0, 8}, TunnelCase{5000, 45, 8},
-                                           TunnelCase{5000, -70, 8}, TunnelCase{9000, 20, 5},
-                                           TunnelCase{5000, 0, 3}));
+                         ::testing::Values(TunnelCase{1000, 0, 8}, TunnelCase{5000, 0, 8},
+                                           TunnelCase{5000, 45, 8}, TunnelCase{5000, -70, 8},
+                                           TunnelCase{9000, 20, 5}, TunnelCase{5000, 0, 3}));
 
 TEST_F(PhysicsTest, FastBallStaysInsideAFastThinSpinningRing) {
     SceneObject* ring = h.create("ring");
@@ -288,7 +289,8 @@ TEST_F(PhysicsTest, SlidingAlongARingIsNotAContactPerSeam) {
     EXPECT_NEAR(b->position().length(), 270.0f, 2.0f) << "it stays on the ring";
     // The solver lets go of it now and then for a step, and that is a new touch; a contact
     // per piece it crosses is not.
-    const float seams = 2000.0f / 270.0f * kRadToDeg / 360.0f * static_cast<float>(world().fixtureCount(*arc));
+    const float seams =
+        2000.0f / 270.0f * kRadToDeg / 360.0f * static_cast<float>(world().fixtureCount(*arc));
     EXPECT_LT(static_cast<float>(log.contacts.size()) * 10.0f, seams) << log.contacts.size() << " contacts";
 }
 
@@ -374,24 +376,26 @@ TEST_P(Removals, TakeTheBodyAlongAndRestoreItWhereTheObjectIs) {
 INSTANTIATE_TEST_SUITE_P(
     Physics, Removals,
     ::testing::Values(
-        RemovalCase{"ColliderDisabled", false, [](Harness&, SceneObject& o) { o.get<Collider>()->setEnabled(false); }, 0,
+        RemovalCase{"ColliderDisabled", false,
+                    [](Harness&, SceneObject& o) { o.get<Collider>()->setEnabled(false); }, 0,
                     [](SceneObject& o) { o.get<Collider>()->setEnabled(true); }},
         RemovalCase{"ObjectDeactivated", false, [](Harness&, SceneObject& o) { o.setActive(false); }, 0,
                     [](SceneObject& o) { o.setActive(true); }},
-        RemovalCase{"ColliderDestroyed", false, [](Harness& h, SceneObject& o) { h.runtime().destroy(o.get<Collider>()); },
-                    0, nullptr},
-        RemovalCase{"ObjectDestroyed", false, [](Harness& h, SceneObject& o) { h.runtime().destroy(&o); }, 0, nullptr},
+        RemovalCase{"ColliderDestroyed", false,
+                    [](Harness& h, SceneObject& o) { h.runtime().destroy(o.get<Collider>()); }, 0, nullptr},
+        RemovalCase{"ObjectDestroyed", false, [](Harness& h, SceneObject& o) { h.runtime().destroy(&o); }, 0,
+                    nullptr},
         // The Body stays, shapeless, until its collider returns.
         RemovalCase{"ColliderOfABodyDisabled", true,
                     [](Harness&, SceneObject& o) { o.get<Collider>()->setEnabled(false); }, 1,
                     [](SceneObject& o) { o.get<Collider>()->setEnabled(true); }},
         // The collider falls back to a body of its own, which goes when the Body returns.
-        RemovalCase{"BodyDisabled", true, [](Harness&, SceneObject& o) { o.get<Body>()->setEnabled(false); }, 1,
-                    [](SceneObject& o) { o.get<Body>()->setEnabled(true); }},
-        RemovalCase{"BodyDestroyed", true, [](Harness& h, SceneObject& o) { h.runtime().destroy(o.get<Body>()); }, 1,
-                    nullptr},
-        RemovalCase{"ObjectWithABodyDestroyed", true, [](Harness& h, SceneObject& o) { h.runtime().destroy(&o); }, 0,
-                    nullptr}),
+        RemovalCase{"BodyDisabled", true, [](Harness&, SceneObject& o) { o.get<Body>()->setEnabled(false); },
+                    1, [](SceneObject& o) { o.get<Body>()->setEnabled(true); }},
+        RemovalCase{"BodyDestroyed", true,
+                    [](Harness& h, SceneObject& o) { h.runtime().destroy(o.get<Body>()); }, 1, nullptr},
+        RemovalCase{"ObjectWithABodyDestroyed", true,
+                    [](Harness& h, SceneObject& o) { h.runtime().destroy(&o); }, 0, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Objects made and destroyed by the dozen, as stages are rebuilt: new objects often land
@@ -406,8 +410,11 @@ TEST_F(PhysicsTest, ChurnKeepsTheBodyCountBoundedAndEveryBodyAtItsObject) {
         o->setPosition({static_cast<float>(round % 10) * 60.0f, static_cast<float>(round / 10) * 60.0f});
         o->add<CircleCollider>(10.0f);
         switch (round % 3) {
-            case 0: break;
-            case 1: o->add<Body>(BodyType::Static); break;
+            case 0:
+                break;
+            case 1:
+                o->add<Body>(BodyType::Static);
+                break;
             case 2:
                 // Joins the stage's body, then moves out to one of its own.
                 o->setParent(stage);
@@ -514,7 +521,8 @@ TEST_F(PhysicsTest, MovesFarAboveAColliderReachItsBodyAndBodiesThatComeAndGoTake
     middle->setLocalRotation(90.0f);
     h.frame();
     EXPECT_NEAR(wallBody->GetPosition().y * physics::kUnitsPerMetre, 150.0f, 0.5f) << "driven after the move";
-    EXPECT_NEAR(bodyOf(post)->GetPosition().y * physics::kUnitsPerMetre, -50.0f, 0.01f) << "a static body is put";
+    EXPECT_NEAR(bodyOf(post)->GetPosition().y * physics::kUnitsPerMetre, -50.0f, 0.01f)
+        << "a static body is put";
     h.frames(3);
     EXPECT_NEAR(wallBody->GetLinearVelocity().Length(), 0.0f, 1e-3f) << "and stands once its object does";
 
@@ -547,7 +555,8 @@ TEST_F(PhysicsTest, ChildCollidersJoinTheBodyAboveAndMoveOutWithTheirObject) {
     b2Fixture* circle = bodyOf(a)->GetFixtureList();
     while (circle && circle->GetType() != b2Shape::e_circle) circle = circle->GetNext();
     ASSERT_NE(circle, nullptr);
-    EXPECT_NEAR(static_cast<b2CircleShape*>(circle->GetShape())->m_p.x * physics::kUnitsPerMetre, 100.0f, 1e-3f)
+    EXPECT_NEAR(static_cast<b2CircleShape*>(circle->GetShape())->m_p.x * physics::kUnitsPerMetre, 100.0f,
+                1e-3f)
         << "placed in the body's frame";
 
     a->setParent(nullptr);
@@ -599,21 +608,37 @@ INSTANTIATE_TEST_SUITE_P(
     Physics, BadShapes,
     ::testing::Values(
         BadShape{"ZeroRadius", [](SceneObject& o) { o.add<CircleCollider>(0.0f); }, "positive radius"},
-        BadShape{"NanRadius", [](SceneObject& o) { o.add<CircleCollider>(std::nanf("")); }, "positive radius"},
-        BadShape{"FlatBox", [](SceneObject& o) { o.add<BoxCollider>(Vec2{10, 0}); }, "positive size"},
-        BadShape{"TinyBox", [](SceneObject& o) { o.add<BoxCollider>(Vec2{0.2f, 0.2f}); }, "too small"},
+        BadShape{"NanRadius", [](SceneObject& o) { o.add<CircleCollider>(std::nanf("")); },
+                 "positive radius"},
+        BadShape{"FlatBox",
+                 [](SceneObject& o) {
+                     o.add<BoxCollider>(Vec2{10, 0});
+                 },
+                 "positive size"},
+        BadShape{"TinyBox",
+                 [](SceneObject& o) {
+                     o.add<BoxCollider>(Vec2{0.2f, 0.2f});
+                 },
+                 "too small"},
         BadShape{"TwoPoints",
-                 [](SceneObject& o) { o.add<PolygonCollider>(std::vector<Vec2>{{0, 0}, {10, 0}}); }, "3 distinct"},
+                 [](SceneObject& o) {
+                     o.add<PolygonCollider>(std::vector<Vec2>{{0, 0}, {10, 0}});
+                 },
+                 "3 distinct"},
         BadShape{"Bowtie",
                  [](SceneObject& o) {
                      o.add<PolygonCollider>(std::vector<Vec2>{{0, 0}, {100, 100}, {100, 0}, {0, 100}});
                  },
                  "crosses itself"},
         BadShape{"Collinear",
-                 [](SceneObject& o) { o.add<PolygonCollider>(std::vector<Vec2>{{0, 0}, {50, 0}, {100, 0}}); },
+                 [](SceneObject& o) {
+                     o.add<PolygonCollider>(std::vector<Vec2>{{0, 0}, {50, 0}, {100, 0}});
+                 },
                  "3 distinct"},
-        BadShape{"ArcNoSweep", [](SceneObject& o) { o.add<ArcCollider>(100.0f, 10.0f, 0.0f, 0.0f); }, "sweep of 0"},
-        BadShape{"ArcNoThickness", [](SceneObject& o) { o.add<ArcCollider>(100.0f, 0.0f); }, "positive radius"},
+        BadShape{"ArcNoSweep", [](SceneObject& o) { o.add<ArcCollider>(100.0f, 10.0f, 0.0f, 0.0f); },
+                 "sweep of 0"},
+        BadShape{"ArcNoThickness", [](SceneObject& o) { o.add<ArcCollider>(100.0f, 0.0f); },
+                 "positive radius"},
         BadShape{"ScaledAway",
                  [](SceneObject& o) {
                      o.setLocalScale({0, 1});

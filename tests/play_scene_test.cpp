@@ -101,34 +101,103 @@ struct NamedRef {
     const char* name;
     bool set;
 };
-#define REF(field) NamedRef{#field, static_cast<bool>(c.field)}
-#define LIST(field) NamedRef{#field, !c.field.empty()}
+#define REF(field) \
+    NamedRef { #field, static_cast < bool>(c.field) }
+#define LIST(field) \
+    NamedRef { #field, !c.field.empty() }
 
 TEST_F(PlayScene, EverySceneReferenceOfTheControllerIsSet) {
     Controller& c = play();
-    const NamedRef refs[] = {
-        REF(point), REF(StageParent), REF(Background), LIST(Backgrounds), REF(Ball), REF(TotalTimeParent),
-        REF(TotalTimeBallSprite), REF(timeParticleSpawnerParent), REF(ballRemovedEffectParticle),
-        REF(clockEffectParticle), REF(SpeedIncrementIndicator), REF(speedIncrementGraySets),
-        REF(speedIncrementBlueSetsFor2), REF(speedIncrementBlueSetsFor3), REF(speedIncrementBlueSetsFor4),
-        REF(invincibilityParent), REF(invincibilityTemplate), REF(InvincibilityTimeSprite), REF(InvincTimeNoSprite),
-        REF(InvincibilityBallSprite), REF(InvincNoBallSprite), REF(InvincibilityBtn), REF(invincibilityText),
-        REF(unlimitedTimeText), REF(unlimitedShotsText), REF(movesParent), REF(ballSpriteTemplate),
-        REF(blinkingOrangeGemTemplate), REF(blinkingOrangePointTemplate), REF(OrangeGem), REF(OrangeGlowGem),
-        REF(OrangePoint), REF(orangeGlowPoint), REF(circleParticleEffect), REF(circleEffectParent),
-        REF(ballBreakEffect), REF(yellowGlow), REF(starsParent), LIST(gemsText), REF(LevelCompletePanel),
-        REF(LevelFailedPanel), REF(PausePanel), REF(ShopPanel), REF(GamePlayBtns), REF(starsReqPanel),
-        REF(overlay), REF(GemsObject), REF(Instructions), REF(Splash), REF(PauseButton), REF(HomeButton),
-        REF(rewardedVideoADBtn), REF(LevelNumText), REF(levelText), REF(tutorialText), LIST(SoundOff),
-        LIST(SoundOn), REF(GemReqTxt), REF(GreenPointReqTxt), REF(greenBarReq), REF(yellowGemReq),
-        REF(NextStageBtn), REF(sprGreenBar), REF(sprOrangeBar), REF(sprGreenOrangeBar), REF(sprYellowGem),
-        REF(sprOrangeGem), REF(sprYellowOrangeGem), REF(pauseCurrentStageText), REF(gameOverCurrentStageText),
-        REF(lvlCompleteCurrentStageText), LIST(currentCoinTexts), REF(retrySection), REF(stage1TimeModeInstText),
-        REF(stage16NormalModeInstText), REF(stage51NormalModeInstText), REF(stage52NormalModeInsText),
-        REF(stage101InstructionsText), REF(stageSpecialityDoubleButton), REF(stageSpecialitySpeedButton),
-        REF(tutorialPanelParent), REF(tutorialOverlay), REF(tutorialDummyHeaderTxt), REF(tutorialDummyRequirement),
-        REF(tutorialDummyShopButton), REF(tutorialDummyAbilityButton), REF(tutorialDummyRequirementTxt),
-        REF(tutorialDummyShopTxt), REF(tutorialDummyAbilityTxt), REF(tutorialOkayButton)};
+    const NamedRef refs[] = {REF(point),
+                             REF(StageParent),
+                             REF(Background),
+                             LIST(Backgrounds),
+                             REF(Ball),
+                             REF(TotalTimeParent),
+                             REF(TotalTimeBallSprite),
+                             REF(timeParticleSpawnerParent),
+                             REF(ballRemovedEffectParticle),
+                             REF(clockEffectParticle),
+                             REF(SpeedIncrementIndicator),
+                             REF(speedIncrementGraySets),
+                             REF(speedIncrementBlueSetsFor2),
+                             REF(speedIncrementBlueSetsFor3),
+                             REF(speedIncrementBlueSetsFor4),
+                             REF(invincibilityParent),
+                             REF(invincibilityTemplate),
+                             REF(InvincibilityTimeSprite),
+                             REF(InvincTimeNoSprite),
+                             REF(InvincibilityBallSprite),
+                             REF(InvincNoBallSprite),
+                             REF(InvincibilityBtn),
+                             REF(invincibilityText),
+                             REF(unlimitedTimeText),
+                             REF(unlimitedShotsText),
+                             REF(movesParent),
+                             REF(ballSpriteTemplate),
+                             REF(blinkingOrangeGemTemplate),
+                             REF(blinkingOrangePointTemplate),
+                             REF(OrangeGem),
+                             REF(OrangeGlowGem),
+                             REF(OrangePoint),
+                             REF(orangeGlowPoint),
+                             REF(circleParticleEffect),
+                             REF(circleEffectParent),
+                             REF(ballBreakEffect),
+                             REF(yellowGlow),
+                             REF(starsParent),
+                             LIST(gemsText),
+                             REF(LevelCompletePanel),
+                             REF(LevelFailedPanel),
+                             REF(PausePanel),
+                             REF(ShopPanel),
+                             REF(GamePlayBtns),
+                             REF(starsReqPanel),
+                             REF(overlay),
+                             REF(GemsObject),
+                             REF(Instructions),
+                             REF(Splash),
+                             REF(PauseButton),
+                             REF(HomeButton),
+                             REF(rewardedVideoADBtn),
+                             REF(LevelNumText),
+                             REF(levelText),
+                             REF(tutorialText),
+                             LIST(SoundOff),
+                             LIST(SoundOn),
+                             REF(GemReqTxt),
+                             REF(GreenPointReqTxt),
+                             REF(greenBarReq),
+                             REF(yellowGemReq),
+                             REF(NextStageBtn),
+                             REF(sprGreenBar),
+                             REF(sprOrangeBar),
+                             REF(sprGreenOrangeBar),
+                             REF(sprYellowGem),
+                             REF(sprOrangeGem),
+                             REF(sprYellowOrangeGem),
+                             REF(pauseCurrentStageText),
+                             REF(gameOverCurrentStageText),
+                             REF(lvlCompleteCurrentStageText),
+                             LIST(currentCoinTexts),
+                             REF(retrySection),
+                             REF(stage1TimeModeInstText),
+                             REF(stage16NormalModeInstText),
+                             REF(stage51NormalModeInstText),
+                             REF(stage52NormalModeInsText),
+                             REF(stage101InstructionsText),
+                             REF(stageSpecialityDoubleButton),
+                             REF(stageSpecialitySpeedButton),
+                             REF(tutorialPanelParent),
+                             REF(tutorialOverlay),
+                             REF(tutorialDummyHeaderTxt),
+                             REF(tutorialDummyRequirement),
+                             REF(tutorialDummyShopButton),
+                             REF(tutorialDummyAbilityButton),
+                             REF(tutorialDummyRequirementTxt),
+                             REF(tutorialDummyShopTxt),
+                             REF(tutorialDummyAbilityTxt),
+                             REF(tutorialOkayButton)};
     for (const NamedRef& r : refs) EXPECT_TRUE(r.set) << r.name << " is not set";
 
     EXPECT_EQ(c.Backgrounds.size(), 6u);
@@ -137,7 +206,8 @@ TEST_F(PlayScene, EverySceneReferenceOfTheControllerIsSet) {
     for (size_t i = 0; i < c.SoundOn.size(); ++i) EXPECT_TRUE(c.SoundOn[i] && c.SoundOff[i]);
     for (auto& t : c.gemsText) EXPECT_TRUE(t);
     for (auto& t : c.currentCoinTexts) EXPECT_TRUE(t);
-    EXPECT_EQ(h.engine().assets().spriteInfo(c.Backgrounds[2])->name, "Background3") << "the stage's background";
+    EXPECT_EQ(h.engine().assets().spriteInfo(c.Backgrounds[2])->name, "Background3")
+        << "the stage's background";
 }
 #undef REF
 #undef LIST
@@ -157,7 +227,8 @@ TEST_F(PlayScene, TheChildrenTheRulesAddressAreWhereTheyLookForThem) {
     SceneObject* completeBox = c.LevelCompletePanel->child(2);
     ASSERT_NE(completeBox, nullptr);
     EXPECT_NE(completeBox->get<RectTransform>(), nullptr);
-    EXPECT_EQ(completeBox->child(0)->get<RectTransform>(), nullptr) << "a layout would undo the tutorial's move";
+    EXPECT_EQ(completeBox->child(0)->get<RectTransform>(), nullptr)
+        << "a layout would undo the tutorial's move";
     EXPECT_NE(completeBox->child(1)->get<Text>(), nullptr);
     EXPECT_NE(c.LevelCompletePanel->get<Group>(), nullptr) << "the star requirements fade it";
     EXPECT_EQ(c.starsParent->childCount(), 3);
@@ -360,7 +431,8 @@ TEST_P(FocusLoss, PausesOnlyALevelInPlay) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, FocusLoss,
     ::testing::Values(FocusCase{"InPlay", false, nullptr, true},
-                      FocusCase{"AlreadyPaused", false, [](Controller& c) { c.OnButtonClick("Pause"); }, true},
+                      FocusCase{"AlreadyPaused", false, [](Controller& c) { c.OnButtonClick("Pause"); },
+                                true},
                       FocusCase{"InTheShop", false, [](Controller& c) { c.OnButtonClick("Shop"); }, false},
                       FocusCase{"AfterTheLevel", false, [](Controller& c) { c.LevelCompleted(); }, false},
                       FocusCase{"InTheTutorial", true, nullptr, false}),
@@ -370,7 +442,9 @@ TEST_F(PlayScene, TutorialStepsLightTheElementTheyExplain) {
     Controller& c = play(true, true);
     SceneObject* panel = c.tutorialPanelParent.get();
     auto index = [](const Ref<SceneObject>& o) { return o->siblingIndex(); };
-    auto lit = [&](const Ref<SceneObject>& o) { return o->activeSelf() && index(o) > index(c.tutorialOverlay); };
+    auto lit = [&](const Ref<SceneObject>& o) {
+        return o->activeSelf() && index(o) > index(c.tutorialOverlay);
+    };
     EXPECT_TRUE(lit(c.tutorialDummyRequirement));
     EXPECT_TRUE(lit(c.tutorialDummyRequirementTxt));
     EXPECT_TRUE(lit(c.tutorialOkayButton));

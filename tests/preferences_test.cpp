@@ -103,16 +103,20 @@ TEST_F(PreferencesTest, ValuesSurviveAReopen) {
     {
         auto prefs = open();
         for (const auto& c : cases) {
-            if (c.isText) prefs->writeText(c.key, c.text);
-            else prefs->writeInt(c.key, c.number);
+            if (c.isText)
+                prefs->writeText(c.key, c.text);
+            else
+                prefs->writeInt(c.key, c.number);
         }
     }
     auto prefs = open();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
         ASSERT_TRUE(prefs->exists(c.key));
-        if (c.isText) EXPECT_EQ(prefs->readText(c.key, "absent"), c.text);
-        else EXPECT_EQ(prefs->readInt(c.key, -1), c.number);
+        if (c.isText)
+            EXPECT_EQ(prefs->readText(c.key, "absent"), c.text);
+        else
+            EXPECT_EQ(prefs->readInt(c.key, -1), c.number);
     }
     int count = 0;
     prefs->forEach([&](const Preferences::Entry&) { ++count; });

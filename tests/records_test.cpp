@@ -143,7 +143,8 @@ TEST_F(RecordsTest, TheModesNeverTouchEachOthersKeys) {
         // Only records count: the menu's first frame writes its first-run defaults.
         std::vector<std::string> written;
         prefs().forEach([&](const Preferences::Entry& e) {
-            if (e.key.starts_with(mode.prefix) || e.key.starts_with(mode.otherPrefix)) written.push_back(e.key);
+            if (e.key.starts_with(mode.prefix) || e.key.starts_with(mode.otherPrefix))
+                written.push_back(e.key);
         });
         EXPECT_EQ(written.size(), 2u);
     }
@@ -186,7 +187,8 @@ TEST_F(RecordsTest, TheFirstStoresOutliveSceneChangesAndLaterCopiesRemoveThemsel
         EXPECT_EQ(DataPersistanceCountDown::instance.get(), timed);
         EXPECT_EQ(countLive<DataPersistance>(), 1);
         EXPECT_EQ(countLive<DataPersistanceCountDown>(), 1);
-        EXPECT_EQ(harness_->engine().persistentScene().roots().size(), 1u) << "only the first stores are kept";
+        EXPECT_EQ(harness_->engine().persistentScene().roots().size(), 1u)
+            << "only the first stores are kept";
         MainMenuManager* menu = MainMenuManager::instance.get();
         ASSERT_NE(menu, nullptr) << "a new menu takes the place of the destroyed one";
     }

@@ -12,8 +12,10 @@ class Host final : public Component {};
 
 Routine waitThen(bool realTime, float seconds, int& steps) {
     ++steps;
-    if (realTime) co_await WaitRealSeconds{seconds};
-    else co_await WaitSeconds{seconds};
+    if (realTime)
+        co_await WaitRealSeconds{seconds};
+    else
+        co_await WaitSeconds{seconds};
     ++steps;
 }
 }  // namespace

@@ -111,7 +111,8 @@ TEST(Scenes, KeepingAChildKeepsItsWholeRootAndSaysSo) {
     SceneObject* root = h.create("Audio");
     SceneObject* child = h.create("Music", root);
     h.runtime().keepAcrossScenes(child);
-    EXPECT_TRUE(h.logContains("\"Music\" is not a root; its root \"Audio\" is kept with everything under it"));
+    EXPECT_TRUE(
+        h.logContains("\"Music\" is not a root; its root \"Audio\" is kept with everything under it"));
     h.runtime().scenes().load("Play");
     h.frame();
     EXPECT_NE(h.runtime().find("Audio"), nullptr);

@@ -1,4 +1,6 @@
 // The automation script: parsing, and runs of the real binary.
+#include "engine/automation/Script.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,7 +9,6 @@
 #include <sstream>
 
 #include "engine/automation/Dumps.hpp"
-#include "engine/automation/Script.hpp"
 #include "support/Harness.hpp"
 #include "support/RunGame.hpp"
 
@@ -31,9 +32,10 @@ using namespace spin;
 
 TEST(ScriptParse, AGoodScript) {
     ScriptError err;
-    auto cmds = parseScript("# comment\nwait 0.5\nframes 3 # trailing\nclick Play\ntap\ntype a # b\n"
-                            "press 10 -20\ndump prefs out.json\ndump scene\nscreenshot s.png\nquit\n",
-                            &err);
+    auto cmds = parseScript(
+        "# comment\nwait 0.5\nframes 3 # trailing\nclick Play\ntap\ntype a # b\n"
+        "press 10 -20\ndump prefs out.json\ndump scene\nscreenshot s.png\nquit\n",
+        &err);
     ASSERT_TRUE(cmds) << err.message;
     ASSERT_EQ(cmds->size(), 10u);
     EXPECT_EQ((*cmds)[0].frames, 30);
@@ -59,22 +61,18 @@ TEST_P(ScriptErrors, NameTheLine) {
     EXPECT_NE(err.message.find(GetParam().message), std::string::npos) << err.message;
 }
 
-INSTANTIATE_TEST_SUITE_P(All, ScriptErrors,
-                         ::testing::Values(BadLine{"frames 1\njump 3\n", 2, "unknown command \"jump\""},
-                                           BadLine{"wait -1\n", 1, "wait takes"},
-                                           BadLine{"wait soon\n", 1, "wait takes"},
-                                           BadLine{"\n\nframes 1.5\n", 3, "frames takes"},
-                                           BadLine{"click\n", 1, "click takes"},
-                                           BadLine{"screenshot a.jpg\n", 1, "FILE.png"},
-                                           BadLine{"dump nothing\n", 1, "dump takes"},
-                                           BadLine{"key Shift\n", 1, "key takes"},
-                                           BadLine{"unfocus now\n", 1, "unfocus takes"},
-                                           BadLine{"type\n", 1, "type needs"},
-                                           BadLine{"wait 1e300\n", 1, "wait takes"},
-                                           BadLine{"frames 99999999999\n", 1, "frames takes"},
-                                           BadLine{"pref Gems\n", 1, "pref takes"},
-                                           BadLine{"pref Gems lots\n", 1, "pref takes"},
-                                           BadLine{"pref Gems 2147483648\n", 1, "pref takes"}));
+INSTANTIATE_TEST_SUITE_P(
+    All, ScriptErrors,
+    ::testing::Values(BadLine{"frames 1\njump 3\n", 2, "unknown command \"jump\""},
+                      BadLine{"wait -1\n", 1, "wait takes"}, BadLine{"wait soon\n", 1, "wait takes"},
+                      BadLine{"\n\nframes 1.5\n", 3, "frames takes"}, BadLine{"click\n", 1, "click takes"},
+                      BadLine{"screenshot a.jpg\n", 1, "FILE.png"},
+                      BadLine{"dump nothing\n", 1, "dump takes"}, BadLine{"key Shift\n", 1, "key takes"},
+                      BadLine{"unfocus now\n", 1, "unfocus takes"}, BadLine{"type\n", 1, "type needs"},
+                      BadLine{"wait 1e300\n", 1, "wait takes"},
+                      BadLine{"frames 99999999999\n", 1, "frames takes"},
+                      BadLine{"pref Gems\n", 1, "pref takes"}, BadLine{"pref Gems lots\n", 1, "pref takes"},
+                      BadLine{"pref Gems 2147483648\n", 1, "pref takes"}));
 
 TEST(ScriptParse, PrefWritesAWholeNumber) {
     ScriptError err;
@@ -112,8 +110,8 @@ TEST(Dumps, ADamagedTextDoesNotStopThePreferenceDump) {
 TEST(ScriptRun, DumpsPrefsAndScene) {
     spin::test::TempFolder dir;
     GameRun r = runGame("frames 5\ndump prefs " + dir.path() + "/prefs.json\ndump scene " + dir.path() +
-                        "/scene.json\nquit\n",
-                    dir.path());
+                            "/scene.json\nquit\n",
+                        dir.path());
     EXPECT_EQ(r.status, 0) << r.out;
     std::ifstream prefs(dir.path() + "/prefs.json");
     std::stringstream ps;

@@ -82,10 +82,14 @@ TEST_F(SoundManagerTest, MusicStartsWithTheManagerAndEveryClipIsWired) {
 
     SoundManager& m = manager();
     const std::vector<std::pair<AudioClip, const char*>> clips = {
-        {m.clickSound, "Sounds/click.wav"},   {m.ShootSound, "Sounds/shoot.wav"},
-        {m.WinSound, "Sounds/win.wav"},       {m.stagePointCollect, "Sounds/point.wav"},
-        {m.timeCount, "Sounds/tick.wav"},     {m.DiamondSound, "Sounds/gem.wav"},
-        {m.InvincibilitySound, "Sounds/invincibility.wav"}, {m.FailedSound, "Sounds/failed.wav"},
+        {m.clickSound, "Sounds/click.wav"},
+        {m.ShootSound, "Sounds/shoot.wav"},
+        {m.WinSound, "Sounds/win.wav"},
+        {m.stagePointCollect, "Sounds/point.wav"},
+        {m.timeCount, "Sounds/tick.wav"},
+        {m.DiamondSound, "Sounds/gem.wav"},
+        {m.InvincibilitySound, "Sounds/invincibility.wav"},
+        {m.FailedSound, "Sounds/failed.wav"},
         {m.orgMusic, "Sounds/music.wav"},
     };
     for (auto& [clip, file] : clips) {
@@ -117,7 +121,8 @@ TEST_F(SoundManagerTest, JingleHandsBackToTheMusicFromTheStartEvenWhilePaused) {
     EXPECT_TRUE(playing("failed.wav"));
     EXPECT_FALSE(playing("music.wav"));
     ASSERT_EQ(audio().plays("failed.wav").size(), 1u);
-    EXPECT_FALSE(audio().plays("failed.wav")[0].loop) << "a looping jingle would start again before the music";
+    EXPECT_FALSE(audio().plays("failed.wav")[0].loop)
+        << "a looping jingle would start again before the music";
 
     const int64_t musicAt = stepUntil([&] { return !audio().plays("music.wav").empty(); }, 400);
     ASSERT_NE(musicAt, -1) << "the music never came back at time scale 0";
@@ -202,7 +207,8 @@ TEST(SoundManagerPlacement, CopiesUnderAParentLeaveNoRootsBehind) {
         h.frames(2);
     }
     EXPECT_EQ(SoundManager::instance.get(), first);
-    EXPECT_EQ(h.engine().persistentScene().roots().size(), 1u) << "the first manager's root, and nothing else";
+    EXPECT_EQ(h.engine().persistentScene().roots().size(), 1u)
+        << "the first manager's root, and nothing else";
 }
 
 }  // namespace

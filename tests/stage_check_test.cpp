@@ -39,12 +39,14 @@ HarnessOptions gameAssets(std::vector<std::string> overlays = {}) {
 }
 
 // A small sound stage; each case below spoils one thing of it.
-const char* kMaze = R"("type": "MazeScript", "TotalNumberOfMoves": 8, "TotalTimeInSeconds": 40, "BallShootingSpeed": 2)";
+const char* kMaze =
+    R"("type": "MazeScript", "TotalNumberOfMoves": 8, "TotalTimeInSeconds": 40, "BallShootingSpeed": 2)";
 const char* kPoint = R"({ "name": "P", "tag": "GreenPoint", "position": [150, 0],
     "components": [ { "type": "Image", "sprite": "GreenPoint" }, { "type": "CircleCollider", "radius": 34 } ] })";
 
 std::string stage(const std::string& maze, const std::string& children) {
-    return R"({ "name": "S", "tag": "Maze", "components": [ { )" + maze + R"( } ], "children": [ )" + children + " ] }";
+    return R"({ "name": "S", "tag": "Maze", "components": [ { )" + maze + R"( } ], "children": [ )" +
+           children + " ] }";
 }
 
 std::vector<TemplateProblem> check(Harness& h, const std::string& json) {
@@ -78,65 +80,111 @@ TEST_P(StageProblems, AreReportedWithTheirPlace) {
 std::string withPoint(const std::string& maze) { return stage(maze, kPoint); }
 std::string mazeWith(const std::string& extra) { return std::string(kMaze) + ", " + extra; }
 std::string target(const std::string& tag, const std::string& components, const std::string& more = "") {
-    return R"({ "name": "T", "tag": ")" + tag + R"(", "position": [0, 150], "components": [ )" + components + " ]" + more + " }";
+    return R"({ "name": "T", "tag": ")" + tag + R"(", "position": [0, 150], "components": [ )" + components +
+           " ]" + more + " }";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     All, StageProblems,
     ::testing::Values(
         ProblemCase{"broken_json", "{ \"name\": ", "/", "not valid JSON"},
-        ProblemCase{"unknown_field", withPoint(mazeWith(R"("TotalNumberOfMovse": 3)")), "/components/0/TotalNumberOfMovse",
-                    "unknown field"},
-        ProblemCase{"wrong_type", withPoint(mazeWith(R"("DoubleRotation": "yes")")), "/components/0/DoubleRotation",
-                    "must be true or false"},
-        ProblemCase{"negative_moves", withPoint(R"("type": "MazeScript", "TotalNumberOfMoves": -1, "TotalTimeInSeconds": 40, "BallShootingSpeed": 2)"),
-                    "/components/0/TotalNumberOfMoves", "must be from 1"},
-        ProblemCase{"no_time_budget", withPoint(R"("type": "MazeScript", "TotalNumberOfMoves": 5, "BallShootingSpeed": 2)"),
+        ProblemCase{"unknown_field", withPoint(mazeWith(R"("TotalNumberOfMovse": 3)")),
+                    "/components/0/TotalNumberOfMovse", "unknown field"},
+        ProblemCase{"wrong_type", withPoint(mazeWith(R"("DoubleRotation": "yes")")),
+                    "/components/0/DoubleRotation", "must be true or false"},
+        ProblemCase{
+            "negative_moves",
+            withPoint(
+                R"("type": "MazeScript", "TotalNumberOfMoves": -1, "TotalTimeInSeconds": 40, "BallShootingSpeed": 2)"),
+            "/components/0/TotalNumberOfMoves", "must be from 1"},
+        ProblemCase{"no_time_budget",
+                    withPoint(R"("type": "MazeScript", "TotalNumberOfMoves": 5, "BallShootingSpeed": 2)"),
                     "/components/0/TotalTimeInSeconds", "is 0"},
         ProblemCase{"background_past_the_list", withPoint(mazeWith(R"("StageBackgroundColor": 6)")),
                     "/components/0/StageBackgroundColor", "from 0 to 5"},
-        ProblemCase{"too_many_speed_ups", withPoint(mazeWith(R"("enableSpeedIncrement": true, "noOfTimesSpeedWillIncrease": 5)")),
+        ProblemCase{"too_many_speed_ups",
+                    withPoint(mazeWith(R"("enableSpeedIncrement": true, "noOfTimesSpeedWillIncrease": 5)")),
                     "/components/0/noOfTimesSpeedWillIncrease", "2, 3 or 4"},
-        ProblemCase{"ball_faster_than_physics", withPoint(R"("type": "MazeScript", "TotalNumberOfMoves": 5, "TotalTimeInSeconds": 40, "BallShootingSpeed": 70)"),
-                    "/components/0/BallShootingSpeed", "30000 units per second"},
-        ProblemCase{"root_without_maze_script", R"({ "name": "S", "children": [ )" + std::string(kPoint) + " ] }", "/",
-                    "no MazeScript"},
-        ProblemCase{"maze_script_below_the_root", stage(kMaze, std::string(kPoint) + R"(, { "name": "M", "components": [ { )" + kMaze + " } ] }"),
-                    "/children/1", "only the root"},
-        ProblemCase{"target_without_image", stage(kMaze, target("Diamond", R"({ "type": "CircleCollider", "radius": 34 })")),
+        ProblemCase{
+            "ball_faster_than_physics",
+            withPoint(
+                R"("type": "MazeScript", "TotalNumberOfMoves": 5, "TotalTimeInSeconds": 40, "BallShootingSpeed": 70)"),
+            "/components/0/BallShootingSpeed", "30000 units per second"},
+        ProblemCase{"root_without_maze_script",
+                    R"({ "name": "S", "children": [ )" + std::string(kPoint) + " ] }", "/", "no MazeScript"},
+        ProblemCase{
+            "maze_script_below_the_root",
+            stage(kMaze, std::string(kPoint) + R"(, { "name": "M", "components": [ { )" + kMaze + " } ] }"),
+            "/children/1", "only the root"},
+        ProblemCase{"target_without_image",
+                    stage(kMaze, target("Diamond", R"({ "type": "CircleCollider", "radius": 34 })")),
                     "/children/0", "without an Image"},
-        ProblemCase{"target_without_collider", stage(kMaze, target("GreenPoint", R"({ "type": "Image", "sprite": "GreenPoint" })")),
+        ProblemCase{"target_without_collider",
+                    stage(kMaze, target("GreenPoint", R"({ "type": "Image", "sprite": "GreenPoint" })")),
                     "/children/0", "without a collider"},
-        ProblemCase{"image_with_unknown_sprite", stage(kMaze, target("GreenPoint", R"({ "type": "Image", "sprite": "GrenPoint" }, { "type": "CircleCollider" })")),
-                    "/children/0/components/0/sprite", "not in the sprite catalogue"},
-        ProblemCase{"orange_target_with_children",
-                    stage(kMaze, target("OrangePoint", R"({ "type": "Image", "sprite": "OrangePoint" }, { "type": "CircleCollider", "radius": 34 })",
-                                        R"(, "children": [ { "name": "Glow" } ])")),
-                    "/children/0", "orange target with children"},
-        ProblemCase{"nothing_to_collect", stage(kMaze, target("BlackPoint", R"({ "type": "Image", "sprite": "BlackPoint" }, { "type": "CircleCollider", "radius": 34 })")),
-                    "/", "no target to collect"},
-        ProblemCase{"gem_goal_past_the_gems", withPoint(mazeWith(R"("MinNumOfDaimondsToGet": 1)")), "/", "cannot be won"},
-        ProblemCase{"unknown_tag", stage(kMaze, std::string(kPoint) + R"(, { "name": "W", "tag": "Mace" })"), "/children/1",
-                    "unknown tag \"Mace\""},
-        ProblemCase{"double_rotation_without_rotators", withPoint(mazeWith(R"("DoubleRotation": true)")), "/", "no part has"},
-        ProblemCase{"part_past_the_stage_radius",
-                    stage(kMaze, std::string(kPoint) + R"(, { "name": "R", "tag": "Maze", "position": [60, 0], "components": [ { "type": "RingArc", "radius": 375 } ] })"),
-                    "/children/1", "reaches 448 units"},
-        ProblemCase{"ring_without_a_sprite_of_its_size",
-                    stage(kMaze, std::string(kPoint) + R"(, { "name": "R", "tag": "Maze", "components": [ { "type": "RingArc", "radius": 310 } ] })"),
-                    "/children/1/components/0/radius", "150, 225, 300 or 375"},
-        ProblemCase{"arc_ending_before_it_starts",
-                    stage(kMaze, std::string(kPoint) + R"(, { "name": "R", "tag": "Maze", "components": [ { "type": "RingArc", "startAngle": 90, "endAngle": 10 } ] })"),
-                    "/children/1/components/0/endAngle", "after startAngle"},
-        ProblemCase{"polygon_with_two_corners",
-                    stage(kMaze, std::string(kPoint) + R"(, { "name": "Q", "tag": "Maze", "components": [ { "type": "Polygon", "points": [[0, 0], [50, 0]] } ] })"),
-                    "/children/1/components/0/points", "three corners"}),
+        ProblemCase{
+            "image_with_unknown_sprite",
+            stage(kMaze,
+                  target("GreenPoint",
+                         R"({ "type": "Image", "sprite": "GrenPoint" }, { "type": "CircleCollider" })")),
+            "/children/0/components/0/sprite", "not in the sprite catalogue"},
+        ProblemCase{
+            "orange_target_with_children",
+            stage(
+                kMaze,
+                target(
+                    "OrangePoint",
+                    R"({ "type": "Image", "sprite": "OrangePoint" }, { "type": "CircleCollider", "radius": 34 })",
+                    R"(, "children": [ { "name": "Glow" } ])")),
+            "/children/0", "orange target with children"},
+        ProblemCase{
+            "nothing_to_collect",
+            stage(
+                kMaze,
+                target(
+                    "BlackPoint",
+                    R"({ "type": "Image", "sprite": "BlackPoint" }, { "type": "CircleCollider", "radius": 34 })")),
+            "/", "no target to collect"},
+        ProblemCase{"gem_goal_past_the_gems", withPoint(mazeWith(R"("MinNumOfDaimondsToGet": 1)")), "/",
+                    "cannot be won"},
+        ProblemCase{"unknown_tag", stage(kMaze, std::string(kPoint) + R"(, { "name": "W", "tag": "Mace" })"),
+                    "/children/1", "unknown tag \"Mace\""},
+        ProblemCase{"double_rotation_without_rotators", withPoint(mazeWith(R"("DoubleRotation": true)")), "/",
+                    "no part has"},
+        ProblemCase{
+            "part_past_the_stage_radius",
+            stage(
+                kMaze,
+                std::string(kPoint) +
+                    R"(, { "name": "R", "tag": "Maze", "position": [60, 0], "components": [ { "type": "RingArc", "radius": 375 } ] })"),
+            "/children/1", "reaches 448 units"},
+        ProblemCase{
+            "ring_without_a_sprite_of_its_size",
+            stage(
+                kMaze,
+                std::string(kPoint) +
+                    R"(, { "name": "R", "tag": "Maze", "components": [ { "type": "RingArc", "radius": 310 } ] })"),
+            "/children/1/components/0/radius", "150, 225, 300 or 375"},
+        ProblemCase{
+            "arc_ending_before_it_starts",
+            stage(
+                kMaze,
+                std::string(kPoint) +
+                    R"(, { "name": "R", "tag": "Maze", "components": [ { "type": "RingArc", "startAngle": 90, "endAngle": 10 } ] })"),
+            "/children/1/components/0/endAngle", "after startAngle"},
+        ProblemCase{
+            "polygon_with_two_corners",
+            stage(
+                kMaze,
+                std::string(kPoint) +
+                    R"(, { "name": "Q", "tag": "Maze", "components": [ { "type": "Polygon", "points": [[0, 0], [50, 0]] } ] })"),
+            "/children/1/components/0/points", "three corners"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StageCheck, ASoundStageHasNoProblemsAndLeavesNothingBehind) {
     Harness h(gameAssets());
-    const std::string json = stage(mazeWith(R"("MinNumOfDaimondsToGet": 1, "DoubleRotation": true)"),
-                                   std::string(kPoint) + R"(,
+    const std::string json =
+        stage(mazeWith(R"("MinNumOfDaimondsToGet": 1, "DoubleRotation": true)"), std::string(kPoint) + R"(,
         { "name": "Ring", "tag": "Maze", "components": [ { "type": "RingArc", "radius": 300, "startAngle": 20, "endAngle": 340 },
                                                          { "type": "RotateClockWise", "MazeRotatingSpeed": 30 } ],
           "children": [ { "name": "G", "tag": "Diamond", "position": [200, 0],
@@ -149,13 +197,15 @@ TEST(StageCheck, ASoundStageHasNoProblemsAndLeavesNothingBehind) {
 
 TEST(StageCheck, EveryProblemIsReportedNotJustTheFirst) {
     Harness h(gameAssets());
-    auto problems = check(h, stage(R"("type": "MazeScript", "TotalNumberOfMoves": -2, "StageBackgroundColor": 9, "Typo": 1)",
-                                   target("Diamond", "")));
+    auto problems = check(
+        h, stage(R"("type": "MazeScript", "TotalNumberOfMoves": -2, "StageBackgroundColor": 9, "Typo": 1)",
+                 target("Diamond", "")));
     std::vector<std::string> paths;
     for (auto& p : problems) paths.push_back(p.path);
-    EXPECT_EQ(paths, (std::vector<std::string>{"/components/0/BallShootingSpeed", "/components/0/StageBackgroundColor",
-                                               "/components/0/TotalTimeInSeconds", "/components/0/TotalNumberOfMoves",
-                                               "/components/0/Typo", "/children/0", "/children/0"}));
+    EXPECT_EQ(paths, (std::vector<std::string>{
+                         "/components/0/BallShootingSpeed", "/components/0/StageBackgroundColor",
+                         "/components/0/TotalTimeInSeconds", "/components/0/TotalNumberOfMoves",
+                         "/components/0/Typo", "/children/0", "/children/0"}));
 }
 
 // Stage parts, once active, build their pictures first among their children, then colliders.
@@ -213,7 +263,8 @@ TEST(StageParts, BuildTheirPicturesAndColliders) {
     EXPECT_EQ(poly->childCount(), 4);
     EXPECT_EQ(count(poly, ColliderKind::Box), 4);
     EXPECT_EQ(count(poly, ColliderKind::Circle), 4);
-    for (int i = 0; i < 4; ++i) EXPECT_FALSE(poly->child(i)->get<Image>()->blocksTaps) << "taps on the stage fire";
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(poly->child(i)->get<Image>()->blocksTaps) << "taps on the stage fire";
 }
 
 // The game's side: a stage that cannot be played is one log line and no template.
@@ -243,14 +294,16 @@ TEST_F(StageLoading, ASoundStageLoadsAndEveryOtherIsOneLine) {
         int stage;
         const char* logged;
     };
-    for (const Case& c : {Case{2, "stage 2 cannot be played: "}, Case{3, "not valid JSON"}, Case{3, "stage 3 cannot"},
-                          Case{999, "no Stages/Stage999.json"}, Case{0, "start at 1"}, Case{-4, "start at 1"}}) {
+    for (const Case& c :
+         {Case{2, "stage 2 cannot be played: "}, Case{3, "not valid JSON"}, Case{3, "stage 3 cannot"},
+          Case{999, "no Stages/Stage999.json"}, Case{0, "start at 1"}, Case{-4, "start at 1"}}) {
         const int before = errorLines(h);
         EXPECT_EQ(loadStage(h.runtime(), c.stage), nullptr) << c.stage;
         EXPECT_EQ(errorLines(h), before + 1) << c.stage;
         EXPECT_NE(h.log().back().find(c.logged), std::string::npos) << h.log().back();
     }
-    EXPECT_NE(h.log()[h.log().size() - 6].find("Stage2.json: /components/0/StageBackgroundColor"), std::string::npos)
+    EXPECT_NE(h.log()[h.log().size() - 6].find("Stage2.json: /components/0/StageBackgroundColor"),
+              std::string::npos)
         << "the line names the file and the place";
 }
 
@@ -308,10 +361,12 @@ TEST(ShippedStages, TogetherUseEveryTagAndSetting) {
             if (o.get<Wall>()) kinds.insert("Wall");
             if (o.get<Circle>()) kinds.insert("Circle");
             if (o.get<Polygon>()) kinds.insert("Polygon");
-            if (m.DoubleRotation && (o.get<RotateClockWise>() || o.get<RotateAntiClockwise>())) doubleRotation = true;
+            if (m.DoubleRotation && (o.get<RotateClockWise>() || o.get<RotateAntiClockwise>()))
+                doubleRotation = true;
         });
     });
-    for (const char* tag : {"GreenPoint", "Diamond", "OrangePoint", "OrangeGem", "BlackPoint", "DestroyBall", "Maze"})
+    for (const char* tag :
+         {"GreenPoint", "Diamond", "OrangePoint", "OrangeGem", "BlackPoint", "DestroyBall", "Maze"})
         EXPECT_TRUE(tags.contains(tag)) << tag;
     EXPECT_EQ(kinds, (std::set<std::string>{"Circle", "Polygon", "Wall"}));
     EXPECT_TRUE(gap) << "a ring with a gap";

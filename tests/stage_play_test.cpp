@@ -3,13 +3,13 @@
 // the solver's scripts replay to the wins it found. (Every shipped stage won in normal mode
 // by its script: level_scripts_test.cpp.)
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
-#include <sys/wait.h>
 
 #include "support/Harness.hpp"
 #include "support/LevelState.hpp"
@@ -63,7 +63,8 @@ int prefValue(const std::string& json, const std::string& key) {
 
 std::vector<int> shippedStages() {
     std::vector<int> out;
-    for (int n = 1; fs::exists(std::string(SPIN_SOURCE_DIR) + "/assets/Stages/Stage" + std::to_string(n) + ".json"); ++n)
+    for (int n = 1;
+         fs::exists(std::string(SPIN_SOURCE_DIR) + "/assets/Stages/Stage" + std::to_string(n) + ".json"); ++n)
         out.push_back(n);
     return out;
 }
@@ -75,12 +76,14 @@ class ShippedStageInTimeMode : public ::testing::TestWithParam<int> {};
 TEST_P(ShippedStageInTimeMode, IsWonByItsScriptBeforeTheClockRunsOut) {
     const int n = GetParam();
     TempFolder dir;
-    GameRun r = runGame({"--headless", "--data-dir", dir.path(), "--stage", std::to_string(n), "--mode", "time",
-                         "--script", std::string(SPIN_SOURCE_DIR) + "/tests/levels/Stage" + std::to_string(n) + ".txt"});
+    GameRun r = runGame({"--headless", "--data-dir", dir.path(), "--stage", std::to_string(n), "--mode",
+                         "time", "--script",
+                         std::string(SPIN_SOURCE_DIR) + "/tests/levels/Stage" + std::to_string(n) + ".txt"});
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("\"normalMode\": false"), std::string::npos);
     EXPECT_NE(r.out.find("\"levelCompleted\": true"), std::string::npos) << r.out;
-    EXPECT_EQ(r.out.find("\"TotalDevidedParts\": 0,"), std::string::npos) << "won with clock segments to spare";
+    EXPECT_EQ(r.out.find("\"TotalDevidedParts\": 0,"), std::string::npos)
+        << "won with clock segments to spare";
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, ShippedStageInTimeMode, ::testing::ValuesIn(shippedStages()),
@@ -110,7 +113,8 @@ TEST_P(Launch, WritesTheLevelGridsKeysAndOpensThePlayScene) {
 
 INSTANTIATE_TEST_SUITE_P(Options, Launch,
                          ::testing::Values(LaunchCase{"NormalMode", {"--stage", "4"}, 0, 4, 1},
-                                           LaunchCase{"TimeMode", {"--stage", "7", "--mode", "time"}, 0, 7, 0},
+                                           LaunchCase{
+                                               "TimeMode", {"--stage", "7", "--mode", "time"}, 0, 7, 0},
                                            LaunchCase{"Tutorial", {"--tutorial"}, 1, -1, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -143,20 +147,22 @@ TEST_P(RefusedStage, IsOneLineAndBackToTheMenu) {
     while (std::getline(lines, line))
         if (line.starts_with("error: ") && errors++ == 0) first = line;
     EXPECT_EQ(errors, 1) << r.out;
-    EXPECT_NE(first.find("stage " + std::to_string(c.stage) + " cannot be played"), std::string::npos) << first;
+    EXPECT_NE(first.find("stage " + std::to_string(c.stage) + " cannot be played"), std::string::npos)
+        << first;
     EXPECT_NE(first.find(c.logged), std::string::npos) << first;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Stages, RefusedStage,
-    ::testing::Values(RefusedCase{"NoSuchStage", "", 4000, "no Stages/Stage4000.json"},
-                      RefusedCase{"BrokenFile", "{ \"name\": ", 3, "not valid JSON"},
-                      RefusedCase{"FailsTheChecks",
-                                  R"({ "name": "Stage3", "components": [ { "type": "MazeScript", "TotalNumberOfMoves": 5,
+    ::testing::Values(
+        RefusedCase{"NoSuchStage", "", 4000, "no Stages/Stage4000.json"},
+        RefusedCase{"BrokenFile", "{ \"name\": ", 3, "not valid JSON"},
+        RefusedCase{"FailsTheChecks",
+                    R"({ "name": "Stage3", "components": [ { "type": "MazeScript", "TotalNumberOfMoves": 5,
                                        "TotalTimeInSeconds": 30, "BallShootingSpeed": 2, "StageBackgroundColor": 6 } ],
                                        "children": [ { "name": "P", "tag": "GreenPoint",
                                        "components": [ { "type": "Image", "sprite": "GreenPoint" }, { "type": "CircleCollider" } ] } ] })",
-                                  3, "/components/0/StageBackgroundColor"}),
+                    3, "/components/0/StageBackgroundColor"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A stage of the player's own, its targets in a row through the gap: the solver finds a
@@ -180,11 +186,12 @@ TEST(Solver, FindsAWinThatTheGameReplays) {
         { "name": "G3", "tag": "Diamond", "position": [-250, 0],
           "components": [ { "type": "Image", "sprite": "Diamond" }, { "type": "CircleCollider", "radius": 34 } ] } ] })";
     const std::string script = dir.path() + "/win.txt";
-    GameRun solved = runStageTool("--assets " + own.path() + " solve 2 --look-ahead 0 --budget 240 --out " + script);
+    GameRun solved =
+        runStageTool("--assets " + own.path() + " solve 2 --look-ahead 0 --budget 240 --out " + script);
     ASSERT_EQ(solved.status, 0) << solved.out;
     EXPECT_NE(solved.out.find("3 stars with 6 balls"), std::string::npos) << solved.out;
-    GameRun played = runGame({"--headless", "--data-dir", dir.path(), "--assets", own.path(), "--stage", "2",
-                              "--script", script});
+    GameRun played = runGame(
+        {"--headless", "--data-dir", dir.path(), "--assets", own.path(), "--stage", "2", "--script", script});
     ASSERT_EQ(played.status, 0) << played.out;
     EXPECT_EQ(spin::test::starsInState(played.out), 3) << played.out;
 }

@@ -78,10 +78,10 @@ TEST(StageSpin, EveryAuthoredFieldArrives) {
 
 struct SpinCase {
     const char* name;
-    const char* maze;        // MazeScript fields
-    float rootPerSecond;     // expected turn of the root
-    float clockwisePart;     // expected turn of a part with RotateClockWise 20
-    float antiPart;          // expected turn of a part with RotateAntiClockwise 15
+    const char* maze;     // MazeScript fields
+    float rootPerSecond;  // expected turn of the root
+    float clockwisePart;  // expected turn of a part with RotateClockWise 20
+    float antiPart;       // expected turn of a part with RotateAntiClockwise 15
 };
 
 class StageSpinCases : public ::testing::TestWithParam<SpinCase> {};
@@ -89,8 +89,9 @@ class StageSpinCases : public ::testing::TestWithParam<SpinCase> {};
 TEST_P(StageSpinCases, TurnOneSecondAsAuthored) {
     const SpinCase& c = GetParam();
     Harness h(withStageComponents());
-    SceneObject* root = build(h, std::string(R"({ "name": "Stage", "components": [ { "type": "MazeScript", )") + c.maze +
-                                     R"( } ], "children": [
+    SceneObject* root =
+        build(h, std::string(R"({ "name": "Stage", "components": [ { "type": "MazeScript", )") + c.maze +
+                     R"( } ], "children": [
         { "name": "Cw", "components": [ { "type": "RotateClockWise", "MazeRotatingSpeed": 20 } ] },
         { "name": "Acw", "components": [ { "type": "RotateAntiClockwise", "MazeRotatingSpeed": 15 } ] } ] })");
     ASSERT_NE(root, nullptr);
@@ -103,16 +104,17 @@ TEST_P(StageSpinCases, TurnOneSecondAsAuthored) {
 INSTANTIATE_TEST_SUITE_P(
     Stages, StageSpinCases,
     ::testing::Values(SpinCase{"Clockwise", R"("MazeRotatingSpeed": 40)", -40.0f, -20.0f, 15.0f},
-                      SpinCase{"Anticlockwise", R"("MazeRotatingSpeed": 40, "RotateMazeClockwise": false)", 40.0f,
-                               -20.0f, 15.0f},
-                      SpinCase{"DoubleRotationHoldsTheRoot", R"("MazeRotatingSpeed": 40, "DoubleRotation": true)",
-                               0.0f, -20.0f, 15.0f},
+                      SpinCase{"Anticlockwise", R"("MazeRotatingSpeed": 40, "RotateMazeClockwise": false)",
+                               40.0f, -20.0f, 15.0f},
+                      SpinCase{"DoubleRotationHoldsTheRoot",
+                               R"("MazeRotatingSpeed": 40, "DoubleRotation": true)", 0.0f, -20.0f, 15.0f},
                       SpinCase{"SpeedZeroStandsStill", R"("MazeRotatingSpeed": 0)", 0.0f, -20.0f, 15.0f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StageSpin, NothingTurnsWhilePaused) {
     Harness h(withStageComponents());
-    SceneObject* root = build(h, R"({ "name": "Stage", "components": [ { "type": "MazeScript", "MazeRotatingSpeed": 90 } ],
+    SceneObject* root =
+        build(h, R"({ "name": "Stage", "components": [ { "type": "MazeScript", "MazeRotatingSpeed": 90 } ],
         "children": [ { "name": "Cw", "components": [ { "type": "RotateClockWise", "MazeRotatingSpeed": 20 } ] } ] })");
     ASSERT_NE(root, nullptr);
     h.frames(30);

@@ -50,7 +50,8 @@ TEST(StageStress, TenThousandFastBallsStayInsideASpinningClosedRingAndOnTheirSid
     const float inner = kRingRadius - stage::kTubeThickness * 0.5f;
     auto tmpl = h.engine().assetStore().parseTemplate(
         R"({ "name": "Closed", "components": [ { "type": "MazeScript", "MazeRotatingSpeed": )" +
-            std::to_string(stage::kMaxSpin) + R"(, "TotalNumberOfMoves": 1, "TotalTimeInSeconds": 1, "BallShootingSpeed": 2 } ],
+            std::to_string(stage::kMaxSpin) +
+            R"(, "TotalNumberOfMoves": 1, "TotalTimeInSeconds": 1, "BallShootingSpeed": 2 } ],
              "children": [
                { "name": "Ring", "tag": "Maze", "components": [ { "type": "RingArc", "radius": 375, "thickness": 20 } ] },
                { "name": "Wall", "tag": "Maze", "components": [ { "type": "Wall", "length": 750, "thickness": 20 } ] } ] })",

@@ -1,6 +1,10 @@
 // Templates from data files: decoding, building, and what broken files do.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
 #include "engine/assets/AssetStore.hpp"
 #include "platform/Animator.hpp"
 #include "platform/AudioSource.hpp"
@@ -18,10 +22,6 @@
 #include "platform/ui/TapArea.hpp"
 #include "platform/ui/Toggle.hpp"
 #include "support/Harness.hpp"
-
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
 
 using namespace spin;
 using spin::test::Harness;
@@ -100,34 +100,37 @@ TEST_P(BrokenTemplates, AreLoggedAndFallBackSafely) {
 
 INSTANTIATE_TEST_SUITE_P(
     All, BrokenTemplates,
-    ::testing::Values(BrokenCase{"not_json", "{ name: ", false, "not valid JSON"},
-                      BrokenCase{"no_name", R"({"tag": "Maze"})", false, "has no \"name\""},
-                      BrokenCase{"bad_position", R"({"name": "S", "position": [1]})", false, "\"position\""},
-                      BrokenCase{"component_without_type", R"({"name": "S", "components": [{}]})", false,
-                                 "needs a \"type\""},
-                      BrokenCase{"unknown_type", R"({"name": "S", "components": [{"type": "Nope"}]})", true,
-                                 "unknown component type \"Nope\""},
-                      BrokenCase{"wrong_field_type",
-                                 R"({"name": "S", "components": [{"type": "Settings", "moves": "ten"}]})", true,
-                                 "/components/0/moves: \"S\" Settings: \"moves\" must be a whole number"},
-                      BrokenCase{"unknown_field",
-                                 R"({"name": "S", "children": [{"name": "P", "components": [{"type": "Settings", "mvoes": 3}]}]})",
-                                 true, "/children/0/components/0/mvoes: \"P\" Settings: unknown field \"mvoes\""},
-                      BrokenCase{"unknown_object_key", R"({"name": "S", "postion": [1, 2]})", true,
-                                 "/postion: object \"S\": unknown key \"postion\""},
-                      BrokenCase{"integer_past_32_bits",
-                                 R"({"name": "S", "components": [{"type": "Settings", "moves": 4294967296}]})", true,
-                                 "\"moves\" is out of range"},
-                      BrokenCase{"number_past_float",
-                                 R"({"name": "S", "components": [{"type": "Settings", "speed": 1e300}]})", true,
-                                 "\"speed\" is out of range"}),
+    ::testing::Values(
+        BrokenCase{"not_json", "{ name: ", false, "not valid JSON"},
+        BrokenCase{"no_name", R"({"tag": "Maze"})", false, "has no \"name\""},
+        BrokenCase{"bad_position", R"({"name": "S", "position": [1]})", false, "\"position\""},
+        BrokenCase{"component_without_type", R"({"name": "S", "components": [{}]})", false,
+                   "needs a \"type\""},
+        BrokenCase{"unknown_type", R"({"name": "S", "components": [{"type": "Nope"}]})", true,
+                   "unknown component type \"Nope\""},
+        BrokenCase{"wrong_field_type",
+                   R"({"name": "S", "components": [{"type": "Settings", "moves": "ten"}]})", true,
+                   "/components/0/moves: \"S\" Settings: \"moves\" must be a whole number"},
+        BrokenCase{
+            "unknown_field",
+            R"({"name": "S", "children": [{"name": "P", "components": [{"type": "Settings", "mvoes": 3}]}]})",
+            true, "/children/0/components/0/mvoes: \"P\" Settings: unknown field \"mvoes\""},
+        BrokenCase{"unknown_object_key", R"({"name": "S", "postion": [1, 2]})", true,
+                   "/postion: object \"S\": unknown key \"postion\""},
+        BrokenCase{"integer_past_32_bits",
+                   R"({"name": "S", "components": [{"type": "Settings", "moves": 4294967296}]})", true,
+                   "\"moves\" is out of range"},
+        BrokenCase{"number_past_float",
+                   R"({"name": "S", "components": [{"type": "Settings", "speed": 1e300}]})", true,
+                   "\"speed\" is out of range"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Templates, ASinkCollectsTheProblemsInsteadOfTheLogOnEveryBuild) {
     Harness h;
     registerSettings(h.runtime().assets());
     auto tmpl = h.engine().assetStore().parseTemplate(
-        R"({"name": "S", "components": [{"type": "Settings", "moves": true, "extra": 1}, {"type": "Nope"}]})", "s.json");
+        R"({"name": "S", "components": [{"type": "Settings", "moves": true, "extra": 1}, {"type": "Nope"}]})",
+        "s.json");
     ASSERT_TRUE(tmpl);
     std::vector<TemplateProblem> problems;
     h.runtime().assets().setProblemSink(&problems);
@@ -142,9 +145,11 @@ TEST(Templates, ASinkCollectsTheProblemsInsteadOfTheLogOnEveryBuild) {
     EXPECT_EQ(problems[1].path, "/components/0/extra");
     EXPECT_EQ(problems[2].path, "/components/1/type");
     EXPECT_EQ(problems[6].path, "/");
-    EXPECT_NE(problems[7].message.find("not found"), std::string::npos) << "a remembered failure is told again";
+    EXPECT_NE(problems[7].message.find("not found"), std::string::npos)
+        << "a remembered failure is told again";
     auto errors = [&h] {
-        return std::count_if(h.log().begin(), h.log().end(), [](const std::string& l) { return l.starts_with("error: "); });
+        return std::count_if(h.log().begin(), h.log().end(),
+                             [](const std::string& l) { return l.starts_with("error: "); });
     };
     EXPECT_EQ(errors(), 0);
     h.runtime().instantiate(*tmpl);
@@ -349,7 +354,8 @@ TEST(Templates, BadDeclarationsAreReportedAndLeaveDefaults) {
                                                       "odd");
     ASSERT_TRUE(tmpl);
     SceneObject* o = h.runtime().instantiate(*tmpl);
-    EXPECT_TRUE(h.logContains("\"property\" must be OffsetX, OffsetY, Rotation, ScaleX, ScaleY, Alpha or Color"));
+    EXPECT_TRUE(
+        h.logContains("\"property\" must be OffsetX, OffsetY, Rotation, ScaleX, ScaleY, Alpha or Color"));
     EXPECT_TRUE(h.logContains("\"ease\" must be Linear, Step, In, Out, InOut or OutBack"));
     EXPECT_TRUE(h.logContains("state \"\" refused"));
     EXPECT_TRUE(h.logContains("\"entryState\" names no state"));

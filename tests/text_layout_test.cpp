@@ -153,8 +153,14 @@ INSTANTIATE_TEST_SUITE_P(
                 1.0f,
                 {"スーパー", "です。"}},
         // Eleven characters a line would leave "す。" alone: the line before lends it one.
-        FitCase{"ALoneHanCharacterOnTheLastLineGetsCompany", "あいうえおかきくけこす。", TextFlow::Wrap, 1.0f, 220,
-                200, 1.0f, {"あいうえおかきくけ", "こす。"}},
+        FitCase{"ALoneHanCharacterOnTheLastLineGetsCompany",
+                "あいうえおかきくけこす。",
+                TextFlow::Wrap,
+                1.0f,
+                220,
+                200,
+                1.0f,
+                {"あいうえおかきくけ", "こす。"}},
         FitCase{"NewlinesAreKept", "A\nB", TextFlow::Wrap, 1.0f, 400, 200, 1.0f, {"A", "B"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -181,7 +187,6 @@ TEST(TextFaces, ScriptsPickTheirFaces) {
     EXPECT_EQ(scriptFace(U'カ'), TextFace::Cjk);
     EXPECT_EQ(scriptFace(U'！'), TextFace::Cjk);
 }
-
 
 // Real faces measure a line as a whole: each measure rounds down, so a line is wider than
 // the sum of its words measured one by one. Wrapping must go by the line as drawn.

@@ -41,12 +41,47 @@ TEST_P(AnchorLayout, PlacesPivotAndRect) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, AnchorLayout,
     ::testing::Values(
-        AnchorCase{"centre", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 50}, {200, 100}, {100, 50}, {-100, -50, 200, 100}},
+        AnchorCase{"centre",
+                   {0.5f, 0.5f},
+                   {0.5f, 0.5f},
+                   {0.5f, 0.5f},
+                   {100, 50},
+                   {200, 100},
+                   {100, 50},
+                   {-100, -50, 200, 100}},
         AnchorCase{"topLeft", {0, 1}, {0, 1}, {0, 1}, {20, -30}, {100, 40}, {-520, 930}, {0, -40, 100, 40}},
-        AnchorCase{"bottomRightPivot", {1, 0}, {1, 0}, {1, 0}, {-10, 10}, {300, 60}, {530, -950}, {-300, 0, 300, 60}},
-        AnchorCase{"stretchWithInset", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-100, -200}, {0, 0}, {-490, -860, 980, 1720}},
-        AnchorCase{"stretchTopBand", {0, 1}, {1, 1}, {0.5f, 1}, {0, -20}, {0, 150}, {0, 940}, {-540, -150, 1080, 150}},
-        AnchorCase{"pivotOffCentreWithStretch", {0, 0}, {1, 0}, {0.25f, 0}, {0, 0}, {0, 200}, {-270, -960}, {-270, 0, 1080, 200}}),
+        AnchorCase{"bottomRightPivot",
+                   {1, 0},
+                   {1, 0},
+                   {1, 0},
+                   {-10, 10},
+                   {300, 60},
+                   {530, -950},
+                   {-300, 0, 300, 60}},
+        AnchorCase{"stretchWithInset",
+                   {0, 0},
+                   {1, 1},
+                   {0.5f, 0.5f},
+                   {0, 0},
+                   {-100, -200},
+                   {0, 0},
+                   {-490, -860, 980, 1720}},
+        AnchorCase{"stretchTopBand",
+                   {0, 1},
+                   {1, 1},
+                   {0.5f, 1},
+                   {0, -20},
+                   {0, 150},
+                   {0, 940},
+                   {-540, -150, 1080, 150}},
+        AnchorCase{"pivotOffCentreWithStretch",
+                   {0, 0},
+                   {1, 0},
+                   {0.25f, 0},
+                   {0, 0},
+                   {0, 200},
+                   {-270, -960},
+                   {-270, 0, 1080, 200}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RectLayout, RootCoversTheCanvasWhateverItsAnchors) {
@@ -145,7 +180,8 @@ protected:
         grid->spacing = {10, 20};
         grid->columns = 3;
         grid->padding = {5, 0, 7, 0};
-        for (int i = 0; i < 5; ++i) cells.push_back(uiBox(h, "Cell" + std::to_string(i), gridObject, {}, {1, 1}));
+        for (int i = 0; i < 5; ++i)
+            cells.push_back(uiBox(h, "Cell" + std::to_string(i), gridObject, {}, {1, 1}));
     }
     // Top-left corner of a cell relative to the grid's top-left corner.
     Vec2 cornerOf(SceneObject* cell) {

@@ -56,7 +56,8 @@ TEST(HeadlessScreenshot, ShowsImagesFillsGroupsAndStageParts) {
     SceneObject* root = uiRoot(h);
     root->add<Image>()->color = bg;
     uiBox(h, "Red", root, {-300, 600}, {200, 200})->add<Image>()->color = Color::hex(0xff0000ff);
-    uiBox(h, "Green", root, {300, 600}, {200, 200})->add<Image>()->sprite = squareSprite(h, "Green", "#00ff00", 64);
+    uiBox(h, "Green", root, {300, 600}, {200, 200})->add<Image>()->sprite =
+        squareSprite(h, "Green", "#00ff00", 64);
     SceneObject* faded = uiBox(h, "Faded", root, {0, 0}, {200, 200});
     faded->add<Group>()->alpha = 0.5f;
     faded->add<Image>()->color = Color{1, 1, 1, 1};
@@ -88,7 +89,8 @@ TEST(HeadlessScreenshot, ShowsImagesFillsGroupsAndStageParts) {
     expectColor(at(*img, {-300, 720}), bg, "above the red box");
     expectColor(at(*img, {300, 600}), Color::hex(0x00ff00ff), "green sprite stretched to its box");
     expectColor(at(*img, {390, 690}), Color::hex(0x00ff00ff), "green sprite corner");
-    expectColor(at(*img, {0, 0}), Color{(1 + bg.r) / 2, (1 + bg.g) / 2, (1 + bg.b) / 2, 1}, "half-faded white");
+    expectColor(at(*img, {0, 0}), Color{(1 + bg.r) / 2, (1 + bg.g) / 2, (1 + bg.b) / 2, 1},
+                "half-faded white");
     expectColor(at(*img, {-100, -600}), Color::hex(0xffff00ff), "filled half of the bar");
     expectColor(at(*img, {100, -600}), bg, "empty half of the bar");
     expectColor(at(*img, {340, -300}), Color::hex(0x00ff00ff), "turned part reaches further along x");
@@ -119,8 +121,9 @@ TEST(HeadlessScreenshot, TintsSlicesAndFillsKeepTheirShapes) {
     panel->color = Color{0, 0, 1, 1};
     // A ring filled a quarter of the way round from the right, turned a quarter turn.
     const std::string ringFile = h.dataFolder() + "/ring.svg";
-    std::ofstream(ringFile) << "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
-                            << "<circle cx='50' cy='50' r='40' fill='none' stroke='#00ff00' stroke-width='16'/></svg>";
+    std::ofstream(ringFile)
+        << "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+        << "<circle cx='50' cy='50' r='40' fill='none' stroke='#00ff00' stroke-width='16'/></svg>";
     h.runtime().assets().registerSprite(
         {"Ring", std::filesystem::relative(ringFile, SPIN_TEST_ASSET_DIR).string(), 400, 400});
     auto* ring = h.create("Ring");
@@ -144,7 +147,9 @@ TEST(HeadlessScreenshot, TintsSlicesAndFillsKeepTheirShapes) {
 
     SoftwareCanvas canvas{h.engine().assetStore(), h.engine().log()};
     canvas.draw(h.engine());
-    auto px = [&](Vec2 p) { return canvas.pixel(static_cast<int>(p.x + 540.0f), static_cast<int>(960.0f - p.y)); };
+    auto px = [&](Vec2 p) {
+        return canvas.pixel(static_cast<int>(p.x + 540.0f), static_cast<int>(960.0f - p.y));
+    };
     const Color red{1, 0, 0, 1}, blue{0, 0, 1, 1}, green{0, 1, 0, 1}, black{0, 0, 0, 1};
     expectColor(px({0, 600}), red, "turned square's middle");
     expectColor(px({0, 710}), red, "turned square reaches higher on its axis");
@@ -172,9 +177,10 @@ TEST(Backdrop, AStretchedBackgroundReachesEveryEdgeOfTheCanvas) {
     const std::string file = h.dataFolder() + "/tall.svg";
     // Its top band is told apart from its middle, so a picture shifted or squeezed inside its
     // rectangle shows too.
-    std::ofstream(file) << "<svg xmlns='http://www.w3.org/2000/svg' width='108' height='192' viewBox='0 0 108 192'>"
-                        << "<rect width='108' height='192' fill='#204080'/>"
-                        << "<rect width='108' height='8' fill='#c03020'/></svg>";
+    std::ofstream(file)
+        << "<svg xmlns='http://www.w3.org/2000/svg' width='108' height='192' viewBox='0 0 108 192'>"
+        << "<rect width='108' height='192' fill='#204080'/>"
+        << "<rect width='108' height='8' fill='#c03020'/></svg>";
     AssetStore& store = h.engine().assetStore();
     store.registerSprite({"Tall", std::filesystem::relative(file, SPIN_TEST_ASSET_DIR).string(), 1080, 1920});
     SceneObject* root = uiRoot(h);
@@ -239,8 +245,10 @@ TEST_P(ButtonTint, ReachesTheTargetWhereverItIsDrawn) {
     if (c.target == TargetAt::Own) target = o->add<Image>();
     if (c.target == TargetAt::LaterSibling) target = uiBox(h, "Face", root, {0, 0}, {300, 120})->add<Image>();
     if (c.target != TargetAt::Own && c.target != TargetAt::OwnAddedFirst) b->target = target;
-    if (c.groupBetween) o->add<Group>()->interactable = false;
-    else b->interactable = false;
+    if (c.groupBetween)
+        o->add<Group>()->interactable = false;
+    else
+        b->interactable = false;
     h.frame();
 
     DrawList list;
@@ -299,8 +307,8 @@ protected:
 };
 
 TEST_F(TextInk, EveryLanguageOfTheGameDrawsItsScript) {
-    const char* samples[][2] = {{"Hello, let's play!", "en"}, {"Xin chào, chơi nào!", "vi"},
-                                {"Halo, ayo main!", "id"},   {"สวัสดี มาเล่นกันเถอะ", "th"},
+    const char* samples[][2] = {{"Hello, let's play!", "en"},   {"Xin chào, chơi nào!", "vi"},
+                                {"Halo, ayo main!", "id"},      {"สวัสดี มาเล่นกันเถอะ", "th"},
                                 {"こんにちは、遊ぼう！", "ja"}, {"你好，一起玩吧！", "zh"}};
     for (auto& s : samples) {
         const Ink ink = paint(s[0], s[1]);
@@ -331,7 +339,8 @@ TEST_F(TextInk, HanTextFollowsTheInterfaceLanguage) {
 
 TEST_F(TextInk, LongTextWrapsInsideItsBox) {
     const Ink oneLine = paint("Tap", "en");
-    const Ink wrapped = paint("Tap anywhere to shoot a ball at the spinning stage and collect every point", "en");
+    const Ink wrapped =
+        paint("Tap anywhere to shoot a ball at the spinning stage and collect every point", "en");
     EXPECT_LE(wrapped.width(), 1080);
     EXPECT_GT(wrapped.height(), oneLine.height() * 2);
 }

@@ -69,8 +69,8 @@ TEST_F(Routing, ClickSendsCommandThenCallbacks) {
 TEST_F(Routing, TopMostInDrawOrderWins) {
     button("Over", {100, 0}, {300, 120});  // later sibling: drawn above the left one
     h.frame();
-    clickAt(h, {50, 0});   // under both
-    clickAt(h, {-120, 0}); // only under Play
+    clickAt(h, {50, 0});    // under both
+    clickAt(h, {-120, 0});  // only under Play
     EXPECT_EQ(hits, (std::vector<std::string>{"cmd:Over", "click:Over", "cmd:Play", "click:Play"}));
 }
 
@@ -127,8 +127,10 @@ TEST_P(DisabledButtons, OnlyAFullyEnabledButtonClicks) {
     b->setEnabled(c.componentEnabled);
     h.frame();
     clickAt(h, {0, 0});
-    if (c.clicks) EXPECT_EQ(hits, (std::vector<std::string>{"cmd:Play", "click:Play"}));
-    else EXPECT_TRUE(hits.empty()) << hits.front();
+    if (c.clicks)
+        EXPECT_EQ(hits, (std::vector<std::string>{"cmd:Play", "click:Play"}));
+    else
+        EXPECT_TRUE(hits.empty()) << hits.front();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DisabledButtons,
@@ -187,12 +189,11 @@ TEST_P(LostRelease, TheAbandonedPressActsOnNothing) {
     EXPECT_FALSE(buttonObject->get<Button>()->pressed());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LostRelease,
-    ::testing::Values(LostReleaseCase{"elsewhere", {0, 600}, {"tap"}},
-                      // Only the second press clicks.
-                      LostReleaseCase{"sameButton", {0, 0}, {"cmd:Play", "click:Play"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, LostRelease,
+                         ::testing::Values(LostReleaseCase{"elsewhere", {0, 600}, {"tap"}},
+                                           // Only the second press clicks.
+                                           LostReleaseCase{"sameButton", {0, 0}, {"cmd:Play", "click:Play"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Routing, LostReleaseEndsADragWithoutAGlide) {
     SceneObject* view = uiBox(h, "View", root, {0, 600}, {400, 400});
@@ -238,8 +239,12 @@ protected:
                 button->onClick.push_back([this] { ++clicks; });
                 widget = button;
                 break;
-            case WidgetKind::Toggle: widget = toggle = o->add<Toggle>(); break;
-            case WidgetKind::Field: widget = field = o->add<InputField>(); break;
+            case WidgetKind::Toggle:
+                widget = toggle = o->add<Toggle>();
+                break;
+            case WidgetKind::Field:
+                widget = field = o->add<InputField>();
+                break;
             case WidgetKind::Dropdown:
                 widget = dropdown = o->add<Dropdown>();
                 dropdown->options = {"One", "Two"};
@@ -249,16 +254,23 @@ protected:
     }
     void switchOff(SwitchOff off) {
         switch (off) {
-            case SwitchOff::Nothing: break;
-            case SwitchOff::GroupOnRoot: root->add<Group>()->interactable = false; break;
-            case SwitchOff::GroupOnWidget: widget->object().add<Group>()->interactable = false; break;
+            case SwitchOff::Nothing:
+                break;
+            case SwitchOff::GroupOnRoot:
+                root->add<Group>()->interactable = false;
+                break;
+            case SwitchOff::GroupOnWidget:
+                widget->object().add<Group>()->interactable = false;
+                break;
             case SwitchOff::DisabledGroupOnRoot: {
                 auto* g = root->add<Group>();
                 g->interactable = false;
                 g->setEnabled(false);
                 break;
             }
-            case SwitchOff::Component: widget->setEnabled(false); break;
+            case SwitchOff::Component:
+                widget->setEnabled(false);
+                break;
             case SwitchOff::WidgetFlag:
                 if (button) button->interactable = false;
                 if (toggle) toggle->interactable = false;
@@ -295,9 +307,10 @@ TEST_P(MidPress, ReleaseAsksAgainWhetherTheWidgetIsUsable) {
 }
 
 std::vector<MidPressCase> midPressCases() {
-    const std::pair<const char*, WidgetKind> kinds[] = {
-        {"button", WidgetKind::Button}, {"toggle", WidgetKind::Toggle},
-        {"field", WidgetKind::Field},   {"dropdown", WidgetKind::Dropdown}};
+    const std::pair<const char*, WidgetKind> kinds[] = {{"button", WidgetKind::Button},
+                                                        {"toggle", WidgetKind::Toggle},
+                                                        {"field", WidgetKind::Field},
+                                                        {"dropdown", WidgetKind::Dropdown}};
     const std::tuple<const char*, SwitchOff, bool> offs[] = {
         {"Untouched", SwitchOff::Nothing, true},
         {"GroupOnRootOff", SwitchOff::GroupOnRoot, false},
@@ -308,7 +321,8 @@ std::vector<MidPressCase> midPressCases() {
         {"NotInteractable", SwitchOff::WidgetFlag, false}};
     std::vector<MidPressCase> cases;
     for (auto& [kindName, kind] : kinds)
-        for (auto& [offName, off, acts] : offs) cases.push_back({std::string(kindName) + offName, kind, off, acts});
+        for (auto& [offName, off, acts] : offs)
+            cases.push_back({std::string(kindName) + offName, kind, off, acts});
     return cases;
 }
 
@@ -408,8 +422,8 @@ TEST_F(Routing, ScrollingKeysGoToTheTopMostScrollViewShownElseToTheScene) {
     const struct {
         Key key;
         float position;
-    } steps[] = {{Key::Down, 0.875f}, {Key::PageDown, 0.5f}, {Key::Up, 0.625f}, {Key::End, 0.0f},
-                 {Key::PageDown, 0.0f}, {Key::Home, 1.0f},   {Key::Up, 1.0f}};
+    } steps[] = {{Key::Down, 0.875f},   {Key::PageDown, 0.5f}, {Key::Up, 0.625f}, {Key::End, 0.0f},
+                 {Key::PageDown, 0.0f}, {Key::Home, 1.0f},     {Key::Up, 1.0f}};
     for (const auto& step : steps) {
         h.frame({key(step.key)});
         EXPECT_NEAR(scroll->verticalNormalizedPosition(), step.position, 1e-4f) << keyName(step.key);

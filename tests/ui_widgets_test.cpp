@@ -37,7 +37,8 @@ protected:
 TEST_F(FieldFixture, ClickFocusesTypingEditsAtTheCaretEnterEnds) {
     clickAt(h, {0, 0});
     ASSERT_TRUE(field->focused());
-    h.frame({typed("e"), key(K::Home), typed("J"), key(K::End), key(K::Backspace), key(K::Backspace), typed("ane")});
+    h.frame({typed("e"), key(K::Home), typed("J"), key(K::End), key(K::Backspace), key(K::Backspace),
+             typed("ane")});
     EXPECT_EQ(field->text(), "JAnane");
     h.frame({key(K::Left), key(K::Left), key(K::Delete)});
     EXPECT_EQ(field->text(), "JAnae");
@@ -88,13 +89,20 @@ struct HideCase {
     Hide how;
 };
 
-const HideCase kHideCases[] = {{"object", Hide::Object}, {"parent", Hide::Parent}, {"component", Hide::Component}};
+const HideCase kHideCases[] = {
+    {"object", Hide::Object}, {"parent", Hide::Parent}, {"component", Hide::Component}};
 
 void setShown(Component& widget, Hide how, bool shown) {
     switch (how) {
-        case Hide::Object: widget.object().setActive(shown); break;
-        case Hide::Parent: widget.object().parent()->setActive(shown); break;
-        case Hide::Component: widget.setEnabled(shown); break;
+        case Hide::Object:
+            widget.object().setActive(shown);
+            break;
+        case Hide::Parent:
+            widget.object().parent()->setActive(shown);
+            break;
+        case Hide::Component:
+            widget.setEnabled(shown);
+            break;
     }
 }
 
@@ -211,7 +219,8 @@ struct ListPressCase {
     bool dropdownInteractable;
 };
 
-class ListPressAfterInteractionOff : public DropdownFixture, public ::testing::WithParamInterface<ListPressCase> {};
+class ListPressAfterInteractionOff : public DropdownFixture,
+                                     public ::testing::WithParamInterface<ListPressCase> {};
 
 TEST_P(ListPressAfterInteractionOff, OnlyClosesTheList) {
     const ListPressCase& c = GetParam();

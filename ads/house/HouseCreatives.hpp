@@ -15,7 +15,7 @@ struct Creative {
     std::string_view glow;        // drawn behind the art
     std::string_view background;  // the full-screen backdrop
     Color accent;
-    std::string_view headline;    // keys
+    std::string_view headline;  // keys
     std::string_view body;
     std::string_view bannerLine;
 };

@@ -83,7 +83,7 @@ void HouseNetwork::load(const AdUnit& unit) {
     if (!info || info->format != unit.format) {
         e.state = Entry::State::Failed;
         events_.failedToLoad(unit.id, {AdError::InvalidRequest, "No " + std::string(nameOf(unit.format)) +
-                                                                   " unit \"" + unit.unitId + "\"."});
+                                                                    " unit \"" + unit.unitId + "\"."});
         return;
     }
     e.test = info->test;

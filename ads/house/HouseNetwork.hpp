@@ -60,10 +60,10 @@ private:
         AdUnit unit;
         State state = State::Loading;
         bool test = false;
-        double wait = 0.0;       // until the load answers
+        double wait = 0.0;  // until the load answers
         int creative = 0;
-        bool wanted = false;     // banners: asked to be on screen
-        double shownFor = 0.0;   // banners: since the advert last changed
+        bool wanted = false;    // banners: asked to be on screen
+        double shownFor = 0.0;  // banners: since the advert last changed
         Ref<SceneObject> view;
     };
 

@@ -33,7 +33,7 @@ namespace {
 constexpr Vec2 kStageCentre{0.0f, 300.0f};
 constexpr float kOrbitRadius = 410.0f;
 constexpr float kTargetRadius = 195.0f;
-constexpr float kStageTurn = 38.0f;    // degrees a second
+constexpr float kStageTurn = 38.0f;  // degrees a second
 constexpr float kOrbitTurn = -62.0f;
 constexpr float kShotEvery = 1.1f;
 constexpr float kBallSpeed = 1100.0f;
@@ -214,8 +214,8 @@ SceneObject* buildEndCard(UiBuilder& ui, SceneObject* video, VideoPlayer& player
     SceneObject* star = &ui.image("Star", c, {kTop, {0, -280}, {220, 220}}, "StarBigEarned")->object();
     addPop(*star, 0.1f);
     ui.words("Body", c, {kTop, {0, -450}, {760, 110}}, "ads.video.earned", {theme::kBody, theme::kText});
-    Button* close = ui.captionButton("Close", c, {kBottom, {0, 110}, {520, 140}}, "ButtonGreen", "ads.close",
-                                     "AdClose");
+    Button* close =
+        ui.captionButton("Close", c, {kBottom, {0, 110}, {520, 140}}, "ButtonGreen", "ads.close", "AdClose");
     close->onClick.push_back([p = Ref<VideoPlayer>(&player)] {
         if (p) p->close();
     });

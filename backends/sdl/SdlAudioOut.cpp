@@ -2,13 +2,12 @@
 
 #include <SDL.h>
 
-#include "backends/sdl/MixerLibrary.hpp"
-
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <vector>
 
+#include "backends/sdl/MixerLibrary.hpp"
 #include "platform/Log.hpp"
 
 namespace spin {
@@ -32,9 +31,9 @@ struct SdlAudioOut::State {
     std::vector<Waiting> waiting;  // asked for while the device is held
     bool paused = false;
     int nextVoice = 1;
-    std::vector<int> voiceOnChannel;          // the voice each channel last started
-    std::map<int, int> channelOfVoice;        // live voices only
-    std::map<std::string, Mix_Chunk*> chunks; // nullptr: failed to load, logged once
+    std::vector<int> voiceOnChannel;           // the voice each channel last started
+    std::map<int, int> channelOfVoice;         // live voices only
+    std::map<std::string, Mix_Chunk*> chunks;  // nullptr: failed to load, logged once
     bool warnedFull = false;
 
     explicit State(Log& l) : log(l) {}
@@ -51,7 +50,8 @@ struct SdlAudioOut::State {
         }
         if (SDL_GetNumAudioDevices(0) == 0) {  // -1 means unknown, and the default may still open
             const char* driver = SDL_GetCurrentAudioDriver();
-            log.error(std::string("audio: no audio device on \"") + (driver ? driver : "?") + "\", running silent");
+            log.error(std::string("audio: no audio device on \"") + (driver ? driver : "?") +
+                      "\", running silent");
             return false;
         }
         std::string why;
@@ -186,8 +186,10 @@ void SdlAudioOut::setPaused(bool paused) {
     if (paused == s_->paused) return;
     s_->paused = paused;
     if (s_->device != State::Device::Open) return;
-    if (paused) s_->mix->pause(-1);
-    else s_->mix->resume(-1);
+    if (paused)
+        s_->mix->pause(-1);
+    else
+        s_->mix->resume(-1);
 }
 
 bool SdlAudioOut::deviceOpen() const { return s_->device == State::Device::Open; }

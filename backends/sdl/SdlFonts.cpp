@@ -59,7 +59,8 @@ TTF_Font* SdlFonts::font(TextFace face, bool bold, int px, const std::string& la
     const int openPx = face == TextFace::Thai ? static_cast<int>(std::lround(px * kThaiScale)) : px;
     if (auto it = fonts_.find(key); it != fonts_.end()) {
         Open& open = it->second;
-        if (!open.font) return face != TextFace::Fallback ? font(TextFace::Fallback, bold, px, language) : nullptr;
+        if (!open.font)
+            return face != TextFace::Fallback ? font(TextFace::Fallback, bold, px, language) : nullptr;
         if (open.px != openPx && TTF_SetFontSize(open.font, openPx) == 0) open.px = openPx;
         return open.font;
     }

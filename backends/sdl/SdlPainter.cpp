@@ -8,8 +8,8 @@
 #include "engine/assets/SpriteBitmap.hpp"
 #include "engine/render/Backdrop.hpp"
 #include "engine/render/RadialFill.hpp"
-#include "platform/ui/RectTransform.hpp"
 #include "platform/Log.hpp"
+#include "platform/ui/RectTransform.hpp"
 
 namespace spin {
 
@@ -60,8 +60,8 @@ SDL_Texture* SdlPainter::texture(Sprite sprite, int& w, int& h) {
             // Textures blend straight alpha; the store's premultiplied pixels go once.
             const RgbaImage px = toRgba(b->image);
             assets_.releaseBitmap(sprite);
-            t.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, px.width,
-                                          px.height);
+            t.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                          px.width, px.height);
             if (t.texture) {
                 SDL_UpdateTexture(t.texture, nullptr, px.pixels.data(), px.width * 4);
                 SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
@@ -88,8 +88,8 @@ void SdlPainter::flush() {
     } else {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     }
-    SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
-                       static_cast<int>(indices_.size()));
+    SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(), static_cast<int>(vertices_.size()),
+                       indices_.data(), static_cast<int>(indices_.size()));
     ++batches_;
     vertices_.clear();
     indices_.clear();
@@ -100,7 +100,8 @@ void SdlPainter::setClip(bool clipped, const Rect& clip, const CanvasView& v) {
     Rect area{-540.0f, -960.0f, 1080.0f, 1920.0f};
     if (clipped) {
         const float x0 = std::max(area.x, clip.x), y0 = std::max(area.y, clip.y);
-        const float x1 = std::min(area.x + area.w, clip.x + clip.w), y1 = std::min(area.y + area.h, clip.y + clip.h);
+        const float x1 = std::min(area.x + area.w, clip.x + clip.w),
+                    y1 = std::min(area.y + area.h, clip.y + clip.h);
         area = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
     }
     const Vec2 tl = v.toPixels({area.x, area.y + area.h});
@@ -115,8 +116,8 @@ void SdlPainter::setClip(bool clipped, const Rect& clip, const CanvasView& v) {
     SDL_RenderSetClipRect(renderer_, &clip_);
 }
 
-void SdlPainter::quad(const Affine& m, const CanvasView& v, const Rect& r, float u0, float v0, float u1, float v1,
-                      SDL_Color col) {
+void SdlPainter::quad(const Affine& m, const CanvasView& v, const Rect& r, float u0, float v0, float u1,
+                      float v1, SDL_Color col) {
     if (r.w <= 0.0f || r.h <= 0.0f) return;
     if (std::abs(m.b) < 1e-6f && std::abs(m.c) < 1e-6f && m.a > 0.0f && m.d > 0.0f) {
         // Upright rectangles go through the renderer's rectangle calls: the software
@@ -136,7 +137,8 @@ void SdlPainter::quad(const Affine& m, const CanvasView& v, const Rect& r, float
         } else {
             SDL_SetTextureColorMod(batchTexture_, col.r, col.g, col.b);
             SDL_SetTextureAlphaMod(batchTexture_, col.a);
-            const SDL_Rect src{static_cast<int>(std::lround(u0 * texW_)), static_cast<int>(std::lround(v0 * texH_)),
+            const SDL_Rect src{static_cast<int>(std::lround(u0 * texW_)),
+                               static_cast<int>(std::lround(v0 * texH_)),
                                static_cast<int>(std::lround((u1 - u0) * texW_)),
                                static_cast<int>(std::lround((v1 - v0) * texH_))};
             if (src.w > 0 && src.h > 0) SDL_RenderCopyF(renderer_, batchTexture_, &src, &dst);
@@ -193,24 +195,29 @@ void SdlPainter::image(const DrawCommand& c, const CanvasView& v) {
             const float vs[4] = {0, t / ih, 1 - b / ih, 1};
             for (int yi = 0; yi < 3; ++yi)
                 for (int xi = 0; xi < 3; ++xi)
-                    quad(c.transform, v, {xs[xi], ys[yi + 1], xs[xi + 1] - xs[xi], ys[yi] - ys[yi + 1]}, us[xi], vs[yi],
-                         us[xi + 1], vs[yi + 1], col);
+                    quad(c.transform, v, {xs[xi], ys[yi + 1], xs[xi + 1] - xs[xi], ys[yi] - ys[yi + 1]},
+                         us[xi], vs[yi], us[xi + 1], vs[yi + 1], col);
             return;
         }
         case FillMethod::Horizontal:
-            if (c.fillOrigin == 1) quad(c.transform, v, {r.x + r.w * (1 - f), r.y, r.w * f, r.h}, 1 - f, 0, 1, 1, col);
-            else quad(c.transform, v, {r.x, r.y, r.w * f, r.h}, 0, 0, f, 1, col);
+            if (c.fillOrigin == 1)
+                quad(c.transform, v, {r.x + r.w * (1 - f), r.y, r.w * f, r.h}, 1 - f, 0, 1, 1, col);
+            else
+                quad(c.transform, v, {r.x, r.y, r.w * f, r.h}, 0, 0, f, 1, col);
             return;
         case FillMethod::Vertical:
-            if (c.fillOrigin == 1) quad(c.transform, v, {r.x, r.y + r.h * (1 - f), r.w, r.h * f}, 0, 0, 1, f, col);
-            else quad(c.transform, v, {r.x, r.y, r.w, r.h * f}, 0, 1 - f, 1, 1, col);
+            if (c.fillOrigin == 1)
+                quad(c.transform, v, {r.x, r.y + r.h * (1 - f), r.w, r.h * f}, 0, 0, 1, f, col);
+            else
+                quad(c.transform, v, {r.x, r.y, r.w, r.h * f}, 0, 1 - f, 1, 1, col);
             return;
         case FillMethod::Radial360: {
             const std::vector<Vec2> fan = radialFillFan(r, f, c.fillOrigin, c.fillClockwise);
             if (fan.size() < 3) return;
             const int centre = static_cast<int>(vertices_.size());
             for (const Vec2& p : fan)
-                vertices_.push_back(SDL_Vertex{point(v.toPixels(c.transform.apply(p))), col,
+                vertices_.push_back(SDL_Vertex{point(v.toPixels(c.transform.apply(p))),
+                                               col,
                                                {(p.x - r.x) / r.w, 1.0f - (p.y - r.y) / r.h}});
             for (int i = 1; i + 1 < static_cast<int>(fan.size()); ++i) {
                 indices_.push_back(centre);
@@ -229,8 +236,8 @@ void SdlPainter::text(const DrawCommand& c, const DrawList& list, const CanvasVi
     const float objectScale = std::sqrt(std::abs(s.x * s.y));
     if (objectScale <= 0.0f) return;
     const float ppu = v.scale * objectScale;
-    const std::vector<TextPiece>& pieces =
-        text_->layout(list.texts[static_cast<size_t>(c.text)], c.rect.w * ppu, c.rect.h * ppu, ppu, list.language);
+    const std::vector<TextPiece>& pieces = text_->layout(list.texts[static_cast<size_t>(c.text)],
+                                                         c.rect.w * ppu, c.rect.h * ppu, ppu, list.language);
     for (const TextPiece& p : pieces) {
         if (p.texture != batchTexture_) {
             flush();
@@ -259,8 +266,10 @@ void SdlPainter::bars(const DrawList& list, const CanvasView& v) {
     }
     // The background continues past the canvas's edges as its mirror image, tile after tile
     // however wide the bars are; the canvas is painted over the middle one.
-    const Vec2 lo = v.toPixels(backdrop->transform.apply({backdrop->rect.x, backdrop->rect.y + backdrop->rect.h}));
-    const Vec2 hi = v.toPixels(backdrop->transform.apply({backdrop->rect.x + backdrop->rect.w, backdrop->rect.y}));
+    const Vec2 lo =
+        v.toPixels(backdrop->transform.apply({backdrop->rect.x, backdrop->rect.y + backdrop->rect.h}));
+    const Vec2 hi =
+        v.toPixels(backdrop->transform.apply({backdrop->rect.x + backdrop->rect.w, backdrop->rect.y}));
     const float w = hi.x - lo.x, h = hi.y - lo.y;
     if (w <= 0.0f || h <= 0.0f) return;
     const Uint8 dim = static_cast<Uint8>(std::lround(255.0f * kBarBrightness));
@@ -271,7 +280,8 @@ void SdlPainter::bars(const DrawList& list, const CanvasView& v) {
         for (int i = -nx; i <= nx; ++i) {
             const SDL_FRect dst{lo.x + static_cast<float>(i) * w, lo.y + static_cast<float>(j) * h, w, h};
             const int flip = (i % 2 != 0 ? SDL_FLIP_HORIZONTAL : 0) | (j % 2 != 0 ? SDL_FLIP_VERTICAL : 0);
-            SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+            SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, 0.0, nullptr,
+                              static_cast<SDL_RendererFlip>(flip));
         }
     SDL_SetTextureColorMod(tex, 255, 255, 255);
 }
@@ -292,8 +302,10 @@ void SdlPainter::paint(const DrawList& list) {
     batchTexture_ = nullptr;
     for (const DrawCommand& c : list.commands) {
         setClip(c.clipped, c.clip, v);
-        if (c.kind == DrawCommand::Kind::Image) image(c, v);
-        else text(c, list, v);
+        if (c.kind == DrawCommand::Kind::Image)
+            image(c, v);
+        else
+            text(c, list, v);
     }
     flush();
     SDL_RenderSetClipRect(renderer_, nullptr);

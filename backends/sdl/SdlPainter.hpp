@@ -61,7 +61,7 @@ private:
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     SDL_Texture* batchTexture_ = nullptr;
-    int texW_ = 0, texH_ = 0;  // pixel size of batchTexture_
+    int texW_ = 0, texH_ = 0;       // pixel size of batchTexture_
     SDL_Texture* white_ = nullptr;  // stands in for plain-colour rectangles
     SDL_Rect clip_{};
     bool clipSet_ = false;

@@ -107,10 +107,11 @@ void SdlWindowBackend::fitToScreen() {
     const int roomW = usable.w - left - right, roomH = usable.h - top - bottom;
     const double k = std::min({1.0, static_cast<double>(roomW) / w, static_cast<double>(roomH) / h});
     if (k < 1.0) {
-        const int fw = std::max(1, static_cast<int>(std::floor(w * k))), fh = std::max(1, static_cast<int>(std::floor(h * k)));
+        const int fw = std::max(1, static_cast<int>(std::floor(w * k))),
+                  fh = std::max(1, static_cast<int>(std::floor(h * k)));
         log_->info("window: " + std::to_string(w) + "x" + std::to_string(h) + " does not fit the screen's " +
-                   std::to_string(usable.w) + "x" + std::to_string(usable.h) + "; opening at " + std::to_string(fw) +
-                   "x" + std::to_string(fh));
+                   std::to_string(usable.w) + "x" + std::to_string(usable.h) + "; opening at " +
+                   std::to_string(fw) + "x" + std::to_string(fh));
         w = fw;
         h = fh;
         SDL_SetWindowSize(window_, w, h);
@@ -141,7 +142,8 @@ void SdlWindowBackend::attach(Engine& engine) {
     engine_ = &engine;
     log_ = &engine.log();
     log_->info("window: drawing with \"" + rendererName_ + "\" on the \"" +
-               std::string(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?") + "\" video driver");
+               std::string(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?") +
+               "\" video driver");
 }
 
 AudioOut& SdlWindowBackend::audio() {
@@ -153,13 +155,16 @@ AudioOut& SdlWindowBackend::audio() {
 }
 
 double SdlWindowBackend::clockSeconds() const {
-    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 void SdlWindowBackend::outputSize(int& w, int& h) const {
     w = h = 1;
-    if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
-    else SDL_GetWindowSizeInPixels(window_, &w, &h);
+    if (renderer_)
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+    else
+        SDL_GetWindowSizeInPixels(window_, &w, &h);
 }
 
 Vec2 SdlWindowBackend::toCanvas(float wx, float wy) const {
@@ -195,8 +200,10 @@ void SdlWindowBackend::toggleFullscreen() {
         ownFullscreen_ = fullscreen_ = false;
         return;
     }
-    if (SDL_SetWindowFullscreen(window_, fullscreen_ ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) fullscreen_ = !fullscreen_;
-    else log_->warn(std::string("window: cannot change fullscreen: ") + SDL_GetError());
+    if (SDL_SetWindowFullscreen(window_, fullscreen_ ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0)
+        fullscreen_ = !fullscreen_;
+    else
+        log_->warn(std::string("window: cannot change fullscreen: ") + SDL_GetError());
 }
 
 void SdlWindowBackend::pointer(InputEvent::Kind kind, Vec2 at, std::vector<InputEvent>& out) {
@@ -216,16 +223,27 @@ void SdlWindowBackend::pollEvents(std::vector<InputEvent>& out, bool& quit) {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         switch (ev.type) {
-            case SDL_QUIT: quit = true; break;
+            case SDL_QUIT:
+                quit = true;
+                break;
             case SDL_WINDOWEVENT:
                 switch (ev.window.event) {
-                    case SDL_WINDOWEVENT_MINIMIZED: minimised_ = true; break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        minimised_ = true;
+                        break;
                     case SDL_WINDOWEVENT_RESTORED:
                     case SDL_WINDOWEVENT_MAXIMIZED:
-                    case SDL_WINDOWEVENT_SHOWN: minimised_ = false; break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
-                    case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
-                    default: break;
+                    case SDL_WINDOWEVENT_SHOWN:
+                        minimised_ = false;
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        focused_ = false;
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        focused_ = true;
+                        break;
+                    default:
+                        break;
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:
@@ -239,7 +257,8 @@ void SdlWindowBackend::pollEvents(std::vector<InputEvent>& out, bool& quit) {
                 if (down_) pointer(InputEvent::Kind::PointerMove, lastPointer_, out);
                 break;
             case SDL_MOUSEBUTTONUP:
-                if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT || !down_) break;
+                if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT || !down_)
+                    break;
                 down_ = false;
                 pointer(InputEvent::Kind::PointerUp, toCanvas(float(ev.button.x), float(ev.button.y)), out);
                 break;
@@ -287,27 +306,57 @@ void SdlWindowBackend::pollEvents(std::vector<InputEvent>& out, bool& quit) {
                 using K = InputEvent::Key;
                 K k = K::None;
                 const SDL_Keycode sym = ev.key.keysym.sym;
-                if (sym == SDLK_F11 || ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (ev.key.keysym.mod & KMOD_ALT))) {
+                if (sym == SDLK_F11 ||
+                    ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (ev.key.keysym.mod & KMOD_ALT))) {
                     if (!ev.key.repeat) toggleFullscreen();
                     break;
                 }
                 switch (sym) {
-                    case SDLK_BACKSPACE: k = K::Backspace; break;
-                    case SDLK_DELETE: k = K::Delete; break;
+                    case SDLK_BACKSPACE:
+                        k = K::Backspace;
+                        break;
+                    case SDLK_DELETE:
+                        k = K::Delete;
+                        break;
                     case SDLK_RETURN:
-                    case SDLK_KP_ENTER: k = K::Enter; break;
-                    case SDLK_ESCAPE: k = K::Escape; break;
-                    case SDLK_LEFT: k = K::Left; break;
-                    case SDLK_RIGHT: k = K::Right; break;
-                    case SDLK_HOME: k = K::Home; break;
-                    case SDLK_END: k = K::End; break;
-                    case SDLK_TAB: k = K::Tab; break;
-                    case SDLK_SPACE: k = K::Space; break;
-                    case SDLK_UP: k = K::Up; break;
-                    case SDLK_DOWN: k = K::Down; break;
-                    case SDLK_PAGEUP: k = K::PageUp; break;
-                    case SDLK_PAGEDOWN: k = K::PageDown; break;
-                    default: break;
+                    case SDLK_KP_ENTER:
+                        k = K::Enter;
+                        break;
+                    case SDLK_ESCAPE:
+                        k = K::Escape;
+                        break;
+                    case SDLK_LEFT:
+                        k = K::Left;
+                        break;
+                    case SDLK_RIGHT:
+                        k = K::Right;
+                        break;
+                    case SDLK_HOME:
+                        k = K::Home;
+                        break;
+                    case SDLK_END:
+                        k = K::End;
+                        break;
+                    case SDLK_TAB:
+                        k = K::Tab;
+                        break;
+                    case SDLK_SPACE:
+                        k = K::Space;
+                        break;
+                    case SDLK_UP:
+                        k = K::Up;
+                        break;
+                    case SDLK_DOWN:
+                        k = K::Down;
+                        break;
+                    case SDLK_PAGEUP:
+                        k = K::PageUp;
+                        break;
+                    case SDLK_PAGEDOWN:
+                        k = K::PageDown;
+                        break;
+                    default:
+                        break;
                 }
                 if (k == K::None) break;
                 InputEvent e;
@@ -316,7 +365,8 @@ void SdlWindowBackend::pollEvents(std::vector<InputEvent>& out, bool& quit) {
                 out.push_back(e);
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
     if (suspended()) {
@@ -364,7 +414,8 @@ void SdlWindowBackend::present(Engine& engine) {
     if (!ok()) return;
     buildDrawList(engine, list_);
     if (software_) {
-        if (!softwarePainter_) softwarePainter_ = std::make_unique<SoftwarePainter>(engine.assetStore(), engine.log());
+        if (!softwarePainter_)
+            softwarePainter_ = std::make_unique<SoftwarePainter>(engine.assetStore(), engine.log());
         paintSoftware();
     } else {
         if (!painter_) painter_ = std::make_unique<SdlPainter>(renderer_, engine.assetStore(), engine.log());
@@ -387,7 +438,7 @@ void SdlWindowBackend::setIcon(AssetStore& assets) {
         return;
     }
     SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(img->pixels.data(), img->width, img->height, 32,
-                                                          img->width * 4, SDL_PIXELFORMAT_RGBA32);
+                                                           img->width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!icon) return;
     SDL_SetWindowIcon(window_, icon);
     SDL_FreeSurface(icon);

@@ -27,7 +27,8 @@ SoftwareCanvas::~SoftwareCanvas() {
 
 void SoftwareCanvas::paint(const DrawList& list) {
     if (!painter_) return;
-    painter_->paint(list, {static_cast<uint32_t*>(surface_->pixels), surface_->w, surface_->h, surface_->pitch, true});
+    painter_->paint(
+        list, {static_cast<uint32_t*>(surface_->pixels), surface_->w, surface_->h, surface_->pitch, true});
 }
 
 void SoftwareCanvas::draw(Engine& engine) {
@@ -42,9 +43,9 @@ bool SoftwareCanvas::savePng(const std::string& file, std::string* error) const 
     }
     // The canvas is opaque, so its pixels read the same premultiplied or not; its rows are
     // packed, as cairo's own are.
-    cairo_surface_t* png = cairo_image_surface_create_for_data(static_cast<unsigned char*>(surface_->pixels),
-                                                               CAIRO_FORMAT_ARGB32, surface_->w, surface_->h,
-                                                               surface_->pitch);
+    cairo_surface_t* png =
+        cairo_image_surface_create_for_data(static_cast<unsigned char*>(surface_->pixels),
+                                            CAIRO_FORMAT_ARGB32, surface_->w, surface_->h, surface_->pitch);
     const cairo_status_t status = cairo_surface_write_to_png(png, file.c_str());
     cairo_surface_destroy(png);
     if (status != CAIRO_STATUS_SUCCESS) {

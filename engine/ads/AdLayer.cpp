@@ -24,12 +24,18 @@ struct Report {
 
 const char* kindName(Kind k) {
     switch (k) {
-        case Kind::Loaded: return "loaded";
-        case Kind::FailedToLoad: return "failed to load";
-        case Kind::Opening: return "opening";
-        case Kind::FailedToShow: return "failed to show";
-        case Kind::EarnedReward: return "earned reward";
-        case Kind::Closed: return "closed";
+        case Kind::Loaded:
+            return "loaded";
+        case Kind::FailedToLoad:
+            return "failed to load";
+        case Kind::Opening:
+            return "opening";
+        case Kind::FailedToShow:
+            return "failed to show";
+        case Kind::EarnedReward:
+            return "earned reward";
+        case Kind::Closed:
+            return "closed";
     }
     return "event";
 }
@@ -114,8 +120,9 @@ protected:
             core->network->load(unit);
             return;
         }
-        AdLayer::Core::post(core_, core->mainThread, unit.id,
-                            {Kind::FailedToLoad, {AdError::InvalidRequest, "No advert network is set up."}, {}});
+        AdLayer::Core::post(
+            core_, core->mainThread, unit.id,
+            {Kind::FailedToLoad, {AdError::InvalidRequest, "No advert network is set up."}, {}});
     }
 
     void takeDown() {
@@ -143,8 +150,10 @@ protected:
     void showBanner(bool shown) {
         auto core = core_.lock();
         if (!core || state == State::Destroyed || !core->network) return;
-        if (shown) core->network->show(unit.id);
-        else core->network->hide(unit.id);
+        if (shown)
+            core->network->show(unit.id);
+        else
+            core->network->hide(unit.id);
     }
 
 private:
@@ -162,10 +171,18 @@ public:
     void destroy() override { takeDown(); }
     void raise(const Report& r) override {
         switch (r.kind) {
-            case Kind::Loaded: this->onLoaded.raise(*this); break;
-            case Kind::FailedToLoad: this->onFailedToLoad.raise(*this, r.error); break;
-            case Kind::Opening: this->onOpening.raise(*this); break;
-            case Kind::Closed: this->onClosed.raise(*this); break;
+            case Kind::Loaded:
+                this->onLoaded.raise(*this);
+                break;
+            case Kind::FailedToLoad:
+                this->onFailedToLoad.raise(*this, r.error);
+                break;
+            case Kind::Opening:
+                this->onOpening.raise(*this);
+                break;
+            case Kind::Closed:
+                this->onClosed.raise(*this);
+                break;
             case Kind::FailedToShow:
                 if constexpr (std::is_same_v<Kind_, RewardedAd>) this->onFailedToShow.raise(*this, r.error);
                 break;
@@ -336,8 +353,10 @@ void AdLayer::initialize(std::function<void(const InitializationStatus&)> onComp
     if (onComplete) c.waiting.push_back(std::move(onComplete));
     if (c.init == Core::Init::Starting) return;
     c.init = Core::Init::Starting;
-    if (c.network) c.network->initialize();
-    else sink_->initialized({});
+    if (c.network)
+        c.network->initialize();
+    else
+        sink_->initialized({});
 }
 
 namespace {

@@ -32,8 +32,10 @@ std::string AssetStore::searched() const {
 }
 
 void AssetStore::problem(TemplateProblem p) {
-    if (sink_) sink_->push_back(std::move(p));
-    else log_.error(p.text());
+    if (sink_)
+        sink_->push_back(std::move(p));
+    else
+        log_.error(p.text());
 }
 
 AssetStore::~AssetStore() = default;
@@ -42,7 +44,8 @@ std::string AssetStore::defaultFolder(const std::string& executablePath) {
     std::error_code ec;
     const fs::path exe = fs::canonical(executablePath, ec);
     if (!ec) {
-        for (const fs::path& candidate : {exe.parent_path() / "assets", exe.parent_path() / "../share/spinshot/assets"})
+        for (const fs::path& candidate :
+             {exe.parent_path() / "assets", exe.parent_path() / "../share/spinshot/assets"})
             if (fs::is_directory(candidate)) return fs::weakly_canonical(candidate).string();
     }
     if (fs::is_directory(SPIN_INSTALL_ASSET_DIR)) return SPIN_INSTALL_ASSET_DIR;
@@ -85,7 +88,8 @@ void AssetStore::registerComponent(std::string type, ComponentFactory factory) {
 const Template* AssetStore::loadTemplate(std::string_view path) {
     if (auto it = templates_.find(path); it != templates_.end()) {
         // A remembered failure is logged once, but a sink hears of it every time.
-        if (auto f = failedTemplates_.find(path); f != failedTemplates_.end() && sink_) sink_->push_back(f->second);
+        if (auto f = failedTemplates_.find(path); f != failedTemplates_.end() && sink_)
+            sink_->push_back(f->second);
         return it->second.get();
     }
     std::unique_ptr<Template> tmpl;
@@ -177,7 +181,8 @@ const SpriteBitmap* AssetStore::spriteBitmapSized(Sprite s, int w, int h) {
     w = std::clamp(w, 1, 8192);
     h = std::clamp(h, 1, 8192);
     const float pixelsPerUnit = static_cast<float>(w) / static_cast<float>(std::max(1, e.info.width));
-    if (e.bitmap && (!vector || (e.bitmap->image.width == w && e.bitmap->image.height == h))) return e.bitmap.get();
+    if (e.bitmap && (!vector || (e.bitmap->image.width == w && e.bitmap->image.height == h)))
+        return e.bitmap.get();
     const std::string file = resolve(e.info.source, {""}).value_or(folder_ + "/" + e.info.source);
     if (vector) {
         if (auto cached = spriteCache_.load(file, w, h)) {
@@ -188,8 +193,10 @@ const SpriteBitmap* AssetStore::spriteBitmapSized(Sprite s, int w, int h) {
     }
     std::string error;
     std::optional<ArgbImage> image;
-    if (vector) image = rasterizeSvgArgb(file, w, h, e.info.width, e.info.height, &error);
-    else if (auto png = readPng(file, &error)) image = toArgb(*png);
+    if (vector)
+        image = rasterizeSvgArgb(file, w, h, e.info.width, e.info.height, &error);
+    else if (auto png = readPng(file, &error))
+        image = toArgb(*png);
     if (!image) {
         e.bitmap.reset();
         e.failed = true;
@@ -199,7 +206,8 @@ const SpriteBitmap* AssetStore::spriteBitmapSized(Sprite s, int w, int h) {
     auto bitmap = std::make_unique<SpriteBitmap>();
     bitmap->image = std::move(*image);
     bitmap->pixelsPerUnit =
-        vector ? pixelsPerUnit : static_cast<float>(bitmap->image.width) / static_cast<float>(std::max(1, e.info.width));
+        vector ? pixelsPerUnit
+               : static_cast<float>(bitmap->image.width) / static_cast<float>(std::max(1, e.info.width));
     bitmap->analyse();
     if (vector) spriteCache_.save(file, *bitmap);
     e.bitmap = std::move(bitmap);
@@ -212,7 +220,8 @@ const SpriteBitmap* AssetStore::heldBitmap(Sprite s) const {
 }
 
 void AssetStore::releaseBitmap(Sprite s) {
-    if (s.id >= 0 && s.id < static_cast<int>(sprites_.size())) sprites_[static_cast<size_t>(s.id)].bitmap.reset();
+    if (s.id >= 0 && s.id < static_cast<int>(sprites_.size()))
+        sprites_[static_cast<size_t>(s.id)].bitmap.reset();
 }
 
 AudioClip AssetStore::clip(std::string_view path) {
@@ -224,8 +233,10 @@ AudioClip AssetStore::clip(std::string_view path) {
     }
     ClipEntry e{std::string(path), *file, 0.0f};
     std::string error;
-    if (auto info = readWavInfo(*file, error)) e.seconds = static_cast<float>(info->seconds());
-    else log_.warn("audio clip " + *file + ": " + error);
+    if (auto info = readWavInfo(*file, error))
+        e.seconds = static_cast<float>(info->seconds());
+    else
+        log_.warn("audio clip " + *file + ": " + error);
     const int id = static_cast<int>(clips_.size());
     clips_.push_back(std::move(e));
     clipIds_.emplace(std::string(path), id);
@@ -233,16 +244,19 @@ AudioClip AssetStore::clip(std::string_view path) {
 }
 
 float AssetStore::clipSeconds(AudioClip c) const {
-    return c.id >= 0 && c.id < static_cast<int>(clips_.size()) ? clips_[static_cast<size_t>(c.id)].seconds : 0.0f;
+    return c.id >= 0 && c.id < static_cast<int>(clips_.size()) ? clips_[static_cast<size_t>(c.id)].seconds
+                                                               : 0.0f;
 }
 
 std::string AssetStore::clipName(AudioClip c) const {
-    return c.id >= 0 && c.id < static_cast<int>(clips_.size()) ? clips_[static_cast<size_t>(c.id)].path : std::string();
+    return c.id >= 0 && c.id < static_cast<int>(clips_.size()) ? clips_[static_cast<size_t>(c.id)].path
+                                                               : std::string();
 }
 
 const std::string& AssetStore::clipFile(AudioClip c) const {
     static const std::string none;
-    return c.id >= 0 && c.id < static_cast<int>(clips_.size()) ? clips_[static_cast<size_t>(c.id)].file : none;
+    return c.id >= 0 && c.id < static_cast<int>(clips_.size()) ? clips_[static_cast<size_t>(c.id)].file
+                                                               : none;
 }
 
 }  // namespace spin

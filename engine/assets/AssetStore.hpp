@@ -28,7 +28,9 @@ public:
     const std::string& folder() const override { return folder_; }
     std::optional<std::string> readText(std::string_view path) override;
     const Template* loadTemplate(std::string_view path) override;
-    std::string templateFile(std::string_view path) const override { return resolve(path, {".json"}).value_or(""); }
+    std::string templateFile(std::string_view path) const override {
+        return resolve(path, {".json"}).value_or("");
+    }
     void registerComponent(std::string type, ComponentFactory factory) override;
     void setProblemSink(std::vector<TemplateProblem>* sink) override { sink_ = sink; }
 
@@ -64,7 +66,8 @@ public:
     // Builds a template from JSON text; `origin` names it in problems. nullptr when the text
     // is broken (a problem), or, with `error`, quietly with the reason there.
     std::unique_ptr<Template> parseTemplate(const std::string& json, const std::string& origin);
-    std::unique_ptr<Template> parseTemplate(const std::string& json, const std::string& origin, std::string* error);
+    std::unique_ptr<Template> parseTemplate(const std::string& json, const std::string& origin,
+                                            std::string* error);
 
     // Where the asset folder is when none is given: beside the binary, installed, or built.
     static std::string defaultFolder(const std::string& executablePath);
@@ -80,7 +83,8 @@ private:
         std::string file;
         float seconds = 0.0f;
     };
-    std::optional<std::string> resolve(std::string_view path, std::initializer_list<const char*> extensions) const;
+    std::optional<std::string> resolve(std::string_view path,
+                                       std::initializer_list<const char*> extensions) const;
     std::string searched() const;  // the folders, for log lines
     void problem(TemplateProblem p);
 

@@ -28,7 +28,8 @@ uint16_t layerBits(const Fields& f, const char* key, uint16_t fallback);
 
 // One of a fixed list of names; another name is reported and the fallback kept.
 template <class E>
-E choice(const Fields& f, const char* key, E fallback, std::initializer_list<std::pair<const char*, E>> names) {
+E choice(const Fields& f, const char* key, E fallback,
+         std::initializer_list<std::pair<const char*, E>> names) {
     if (!f.has(key)) return fallback;
     const std::string got = f.text(key, "");
     std::string list;

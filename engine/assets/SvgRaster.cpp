@@ -14,12 +14,13 @@ void setError(std::string* error, std::string text) {
 }
 }  // namespace
 
-std::optional<ArgbImage> rasterizeSvgArgb(const std::string& file, int width, int height, std::string* error) {
+std::optional<ArgbImage> rasterizeSvgArgb(const std::string& file, int width, int height,
+                                          std::string* error) {
     return rasterizeSvgArgb(file, width, height, width, height, error);
 }
 
-std::optional<ArgbImage> rasterizeSvgArgb(const std::string& file, int width, int height, int designW, int designH,
-                                          std::string* error) {
+std::optional<ArgbImage> rasterizeSvgArgb(const std::string& file, int width, int height, int designW,
+                                          int designH, std::string* error) {
     if (designW <= 0 || designH <= 0) {
         designW = width;
         designH = height;
@@ -40,8 +41,8 @@ std::optional<ArgbImage> rasterizeSvgArgb(const std::string& file, int width, in
     img.height = height;
     img.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0u);
     // Cairo draws straight into the image: its ARGB32 rows are exactly 4 * width bytes.
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(img.pixels.data()),
-                                                                   CAIRO_FORMAT_ARGB32, width, height, width * 4);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(img.pixels.data()), CAIRO_FORMAT_ARGB32, width, height, width * 4);
     cairo_t* cr = cairo_create(surface);
     cairo_scale(cr, static_cast<double>(width) / designW, static_cast<double>(height) / designH);
     const RsvgRectangle viewport{0, 0, static_cast<double>(designW), static_cast<double>(designH)};
@@ -72,7 +73,9 @@ RgbaImage toRgba(const ArgbImage& image) {
     for (size_t i = 0; i < image.pixels.size(); ++i) {
         const uint32_t p = image.pixels[i];
         const uint32_t a = p >> 24;
-        auto un = [a](uint32_t c) { return static_cast<uint8_t>(a ? std::min<uint32_t>(255, (c * 255 + a / 2) / a) : 0); };
+        auto un = [a](uint32_t c) {
+            return static_cast<uint8_t>(a ? std::min<uint32_t>(255, (c * 255 + a / 2) / a) : 0);
+        };
         out.pixels[i * 4 + 0] = un((p >> 16) & 0xff);
         out.pixels[i * 4 + 1] = un((p >> 8) & 0xff);
         out.pixels[i * 4 + 2] = un(p & 0xff);
@@ -101,7 +104,8 @@ cairo_surface_t* toCairoSurface(const RgbaImage& image) {
     unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     for (int y = 0; y < image.height; ++y)
-        std::memcpy(data + y * stride, argb.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(image.width),
+        std::memcpy(data + y * stride,
+                    argb.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(image.width),
                     static_cast<size_t>(image.width) * 4);
     cairo_surface_mark_dirty(surface);
     return surface;
@@ -137,8 +141,8 @@ std::optional<RgbaImage> readPng(const std::string& file, std::string* error) {
     argb.width = w;
     argb.height = h;
     argb.pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
-    cairo_surface_t* target = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(argb.pixels.data()),
-                                                                  CAIRO_FORMAT_ARGB32, w, h, w * 4);
+    cairo_surface_t* target = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(argb.pixels.data()), CAIRO_FORMAT_ARGB32, w, h, w * 4);
     cairo_t* cr = cairo_create(target);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_surface(cr, loaded, 0, 0);

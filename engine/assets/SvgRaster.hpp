@@ -30,8 +30,8 @@ std::optional<ArgbImage> rasterizeSvgArgb(const std::string& file, int width, in
 // Draws the SVG as it looks at its design size (designW x designH), stretched to fill width x
 // height: a sprite shown at another shape than it was drawn for, as a background made taller
 // than the canvas, must reach every edge of its rectangle, not sit centred in it.
-std::optional<ArgbImage> rasterizeSvgArgb(const std::string& file, int width, int height, int designW, int designH,
-                                          std::string* error);
+std::optional<ArgbImage> rasterizeSvgArgb(const std::string& file, int width, int height, int designW,
+                                          int designH, std::string* error);
 std::optional<RgbaImage> rasterizeSvg(const std::string& file, int width, int height, std::string* error);
 RgbaImage toRgba(const ArgbImage& image);
 ArgbImage toArgb(const RgbaImage& image);

@@ -26,7 +26,8 @@ bool readVec2(const json& j, Vec2& out) {
 constexpr int kMaxDepth = 64;
 
 // The keys an object of a template file may have.
-constexpr const char* kNodeKeys[] = {"name", "tag", "active", "position", "rotation", "scale", "components", "children"};
+constexpr const char* kNodeKeys[] = {"name",     "tag",   "active",     "position",
+                                     "rotation", "scale", "components", "children"};
 
 bool decode(const json& j, TemplateNode& node, std::string& error, const std::string& path, int depth = 0) {
     const std::string where = path.empty() ? "/" : path;
@@ -47,15 +48,21 @@ bool decode(const json& j, TemplateNode& node, std::string& error, const std::st
     node.name = name->get<std::string>();
     const std::string here = where + " (\"" + node.name + "\")";
     for (auto it = j.begin(); it != j.end(); ++it)
-        if (std::find_if(std::begin(kNodeKeys), std::end(kNodeKeys), [&](const char* k) { return it.key() == k; }) ==
-            std::end(kNodeKeys))
+        if (std::find_if(std::begin(kNodeKeys), std::end(kNodeKeys),
+                         [&](const char* k) { return it.key() == k; }) == std::end(kNodeKeys))
             node.unknownKeys.push_back(it.key());
     if (auto it = j.find("tag"); it != j.end()) {
-        if (!it->is_string()) { error = here + ": \"tag\" must be a text"; return false; }
+        if (!it->is_string()) {
+            error = here + ": \"tag\" must be a text";
+            return false;
+        }
         node.tag = it->get<std::string>();
     }
     if (auto it = j.find("active"); it != j.end()) {
-        if (!it->is_boolean()) { error = here + ": \"active\" must be true or false"; return false; }
+        if (!it->is_boolean()) {
+            error = here + ": \"active\" must be true or false";
+            return false;
+        }
         node.active = it->get<bool>();
     }
     if (auto it = j.find("position"); it != j.end() && !readVec2(*it, node.position)) {
@@ -67,7 +74,10 @@ bool decode(const json& j, TemplateNode& node, std::string& error, const std::st
         return false;
     }
     if (auto it = j.find("rotation"); it != j.end()) {
-        if (!it->is_number()) { error = here + ": \"rotation\" must be a number"; return false; }
+        if (!it->is_number()) {
+            error = here + ": \"rotation\" must be a number";
+            return false;
+        }
         node.rotation = it->get<float>();
     }
     if (!std::isfinite(node.position.x) || !std::isfinite(node.position.y) || !std::isfinite(node.scale.x) ||
@@ -76,7 +86,10 @@ bool decode(const json& j, TemplateNode& node, std::string& error, const std::st
         return false;
     }
     if (auto it = j.find("components"); it != j.end()) {
-        if (!it->is_array()) { error = here + ": \"components\" must be a list"; return false; }
+        if (!it->is_array()) {
+            error = here + ": \"components\" must be a list";
+            return false;
+        }
         for (const json& c : *it) {
             auto type = c.is_object() ? c.find("type") : c.end();
             if (!c.is_object() || type == c.end() || !type->is_string()) {
@@ -87,11 +100,15 @@ bool decode(const json& j, TemplateNode& node, std::string& error, const std::st
         }
     }
     if (auto it = j.find("children"); it != j.end()) {
-        if (!it->is_array()) { error = here + ": \"children\" must be a list"; return false; }
+        if (!it->is_array()) {
+            error = here + ": \"children\" must be a list";
+            return false;
+        }
         int index = 0;
         for (const json& c : *it) {
             TemplateNode child;
-            if (!decode(c, child, error, path + "/children/" + std::to_string(index++), depth + 1)) return false;
+            if (!decode(c, child, error, path + "/children/" + std::to_string(index++), depth + 1))
+                return false;
             node.children.push_back(std::move(child));
         }
     }
@@ -111,7 +128,8 @@ public:
         if (!v) return fallback;
         if (v->is_number()) {
             const double d = v->get<double>();
-            if (std::isfinite(d) && std::abs(d) <= std::numeric_limits<float>::max()) return static_cast<float>(d);
+            if (std::isfinite(d) && std::abs(d) <= std::numeric_limits<float>::max())
+                return static_cast<float>(d);
             fieldError(key, "is out of range; using its default");
             return fallback;
         }
@@ -176,7 +194,10 @@ public:
         if (v->is_array()) {
             for (const json& p : *v) {
                 Vec2 q;
-                if (!readVec2(p, q)) { wrongType(key, "a list of [x, y]"); return {}; }
+                if (!readVec2(p, q)) {
+                    wrongType(key, "a list of [x, y]");
+                    return {};
+                }
                 out.push_back(q);
             }
             return out;
@@ -190,7 +211,10 @@ public:
         if (!v) return out;
         if (v->is_array()) {
             for (const json& t : *v) {
-                if (!t.is_string()) { wrongType(key, "a list of texts"); return {}; }
+                if (!t.is_string()) {
+                    wrongType(key, "a list of texts");
+                    return {};
+                }
                 out.push_back(t.get<std::string>());
             }
             return out;
@@ -202,19 +226,22 @@ public:
         std::vector<const Fields*> out;
         auto* v = find(key);
         if (!v) return out;
-        if (!v->is_array() || !std::all_of(v->begin(), v->end(), [](const json& e) { return e.is_object(); })) {
+        if (!v->is_array() ||
+            !std::all_of(v->begin(), v->end(), [](const json& e) { return e.is_object(); })) {
             wrongType(key, "a list of objects");
             return out;
         }
         for (size_t i = 0; i < v->size(); ++i) {
             const std::string at = jsonPointer(path_, key) + "/" + std::to_string(i);
-            nested_.push_back(std::make_unique<JsonFields>((*v)[i], report_, at,
-                                                           what_ + " " + std::string(key) + "[" + std::to_string(i) + "]"));
+            nested_.push_back(std::make_unique<JsonFields>(
+                (*v)[i], report_, at, what_ + " " + std::string(key) + "[" + std::to_string(i) + "]"));
             out.push_back(nested_.back().get());
         }
         return out;
     }
-    void error(std::string_view message) const override { report_(path_, what_ + ": " + std::string(message)); }
+    void error(std::string_view message) const override {
+        report_(path_, what_ + ": " + std::string(message));
+    }
     void fieldError(std::string_view key, std::string_view message) const override {
         read_.emplace(key);
         report_(jsonPointer(path_, key), what_ + ": \"" + std::string(key) + "\" " + std::string(message));
@@ -268,15 +295,19 @@ std::unique_ptr<TemplateNode> parseTemplateNode(const std::string& text, std::st
 std::string jsonPointer(const std::string& path, std::string_view key) {
     std::string out = path + "/";
     for (char c : key) {
-        if (c == '~') out += "~0";
-        else if (c == '/') out += "~1";
-        else out += c;
+        if (c == '~')
+            out += "~0";
+        else if (c == '/')
+            out += "~1";
+        else
+            out += c;
     }
     return out;
 }
 
 void buildFromNode(const TemplateNode& node, SceneObject& object,
-                   const std::unordered_map<std::string, ComponentFactory>& factories, const ProblemReport& report) {
+                   const std::unordered_map<std::string, ComponentFactory>& factories,
+                   const ProblemReport& report) {
     object.setName(node.name);
     object.setTag(node.tag);
     object.setLocalPosition(node.position);
@@ -290,8 +321,8 @@ void buildFromNode(const TemplateNode& node, SceneObject& object,
         const std::string path = node.path + "/components/" + std::to_string(i);
         auto it = factories.find(def.type);
         if (it == factories.end()) {
-            report(path + "/type", "object \"" + node.name + "\" names the unknown component type \"" + def.type +
-                                       "\"; skipped");
+            report(path + "/type", "object \"" + node.name + "\" names the unknown component type \"" +
+                                       def.type + "\"; skipped");
             continue;
         }
         JsonFields view(def.fields, report, path, "\"" + node.name + "\" " + def.type);

@@ -50,7 +50,8 @@ std::unique_ptr<TemplateNode> parseTemplateNode(const std::string& json, std::st
 
 // Fills `object` (already created) from the node, children included.
 void buildFromNode(const TemplateNode& node, SceneObject& object,
-                   const std::unordered_map<std::string, ComponentFactory>& factories, const ProblemReport& report);
+                   const std::unordered_map<std::string, ComponentFactory>& factories,
+                   const ProblemReport& report);
 
 // The JSON pointer of `key` inside the object at `path`.
 std::string jsonPointer(const std::string& path, std::string_view key);

@@ -25,8 +25,8 @@ std::optional<double> RecordingAudioOut::clipLength(const std::string& file) {
     std::optional<double> length;
     if (auto info = readWavInfo(file, error)) {
         length = info->seconds();
-        if (info->truncated) log_.warn("audio: " + file + " is cut short; it plays for " +
-                                       std::to_string(*length) + " s");
+        if (info->truncated)
+            log_.warn("audio: " + file + " is cut short; it plays for " + std::to_string(*length) + " s");
     } else {
         log_.error("audio: cannot play " + file + ": " + error);
     }
@@ -76,8 +76,10 @@ void RecordingAudioOut::stopAll() {
 void RecordingAudioOut::setPaused(bool paused) {
     if (paused == paused_) return;
     const double raw = clock_ ? clock_() : 0.0;
-    if (paused) pausedAt_ = raw;
-    else pausedTotal_ += raw - pausedAt_;
+    if (paused)
+        pausedAt_ = raw;
+    else
+        pausedTotal_ += raw - pausedAt_;
     paused_ = paused;
 }
 

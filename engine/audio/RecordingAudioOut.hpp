@@ -30,7 +30,7 @@ struct AudioEvent {
 
 class RecordingAudioOut final : public AudioOut {
 public:
-    using Clock = std::function<double()>;         // seconds of real time
+    using Clock = std::function<double()>;  // seconds of real time
     using FrameCounter = std::function<int64_t()>;
 
     // Without a clock time stands still at 0 (voices never end by themselves).
@@ -56,7 +56,7 @@ public:
 private:
     struct Voice {
         std::string file;
-        double started = 0.0;   // on the paused-aware clock
+        double started = 0.0;  // on the paused-aware clock
         double length = 0.0;
         bool loop = false;
     };

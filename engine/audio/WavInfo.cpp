@@ -12,7 +12,8 @@ namespace {
 using ReadAt = std::function<size_t(uint64_t offset, size_t n, char* out)>;
 
 uint32_t le32(const char* p) {
-    return static_cast<uint32_t>(static_cast<uint8_t>(p[0])) | static_cast<uint32_t>(static_cast<uint8_t>(p[1])) << 8 |
+    return static_cast<uint32_t>(static_cast<uint8_t>(p[0])) |
+           static_cast<uint32_t>(static_cast<uint8_t>(p[1])) << 8 |
            static_cast<uint32_t>(static_cast<uint8_t>(p[2])) << 16 |
            static_cast<uint32_t>(static_cast<uint8_t>(p[3])) << 24;
 }
@@ -93,12 +94,15 @@ std::optional<WavInfo> parse(uint64_t size, const ReadAt& read, std::string& err
 }  // namespace
 
 std::optional<WavInfo> parseWavInfo(std::string_view bytes, std::string& error) {
-    return parse(bytes.size(), [&](uint64_t offset, size_t n, char* out) -> size_t {
-        if (offset >= bytes.size()) return 0;
-        const size_t got = std::min<uint64_t>(n, bytes.size() - offset);
-        std::copy_n(bytes.data() + offset, got, out);
-        return got;
-    }, error);
+    return parse(
+        bytes.size(),
+        [&](uint64_t offset, size_t n, char* out) -> size_t {
+            if (offset >= bytes.size()) return 0;
+            const size_t got = std::min<uint64_t>(n, bytes.size() - offset);
+            std::copy_n(bytes.data() + offset, got, out);
+            return got;
+        },
+        error);
 }
 
 std::optional<WavInfo> readWavInfo(const std::string& path, std::string& error) {
@@ -113,12 +117,15 @@ std::optional<WavInfo> readWavInfo(const std::string& path, std::string& error) 
         return std::nullopt;
     }
     // Only the chunk headers are read: a long music file costs a few seeks, not its size.
-    return parse(static_cast<uint64_t>(end), [&](uint64_t offset, size_t n, char* out) -> size_t {
-        f.clear();
-        f.seekg(static_cast<std::streamoff>(offset));
-        f.read(out, static_cast<std::streamsize>(n));
-        return static_cast<size_t>(std::max<std::streamsize>(f.gcount(), 0));
-    }, error);
+    return parse(
+        static_cast<uint64_t>(end),
+        [&](uint64_t offset, size_t n, char* out) -> size_t {
+            f.clear();
+            f.seekg(static_cast<std::streamoff>(offset));
+            f.read(out, static_cast<std::streamsize>(n));
+            return static_cast<size_t>(std::max<std::streamsize>(f.gcount(), 0));
+        },
+        error);
 }
 
 }  // namespace spin

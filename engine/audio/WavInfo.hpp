@@ -9,13 +9,13 @@
 namespace spin {
 
 struct WavInfo {
-    int formatTag = 0;      // 1 integer PCM, 3 float, 0xFFFE extensible
+    int formatTag = 0;  // 1 integer PCM, 3 float, 0xFFFE extensible
     int channels = 0;
     int sampleRate = 0;
     int bitsPerSample = 0;
-    int blockAlign = 0;     // bytes per frame
-    uint64_t dataBytes = 0; // what is really there, not what the header claims
-    bool truncated = false; // the data chunk claims more bytes than the file holds
+    int blockAlign = 0;      // bytes per frame
+    uint64_t dataBytes = 0;  // what is really there, not what the header claims
+    bool truncated = false;  // the data chunk claims more bytes than the file holds
     uint64_t frames() const { return blockAlign > 0 ? dataBytes / static_cast<uint64_t>(blockAlign) : 0; }
     double seconds() const { return sampleRate > 0 ? static_cast<double>(frames()) / sampleRate : 0.0; }
 };

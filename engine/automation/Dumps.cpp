@@ -21,8 +21,10 @@ public:
     void field(std::string_view name, int32_t value) override { out_[std::string(name)] = value; }
     void field(std::string_view name, float value) override {
         // JSON has no infinities or NaN; such a value shows as null.
-        if (std::isfinite(value)) out_[std::string(name)] = value;
-        else out_[std::string(name)] = nullptr;
+        if (std::isfinite(value))
+            out_[std::string(name)] = value;
+        else
+            out_[std::string(name)] = nullptr;
     }
     void field(std::string_view name, bool value) override { out_[std::string(name)] = value; }
     void field(std::string_view name, std::string_view value) override { out_[std::string(name)] = value; }
@@ -57,8 +59,10 @@ std::string text(const json& j) { return j.dump(2, ' ', false, json::error_handl
 std::string dumpPreferences(const Preferences& prefs) {
     json out = json::object();
     prefs.forEach([&](const Preferences::Entry& e) {
-        if (e.isText) out[e.key] = e.text;
-        else out[e.key] = e.number;
+        if (e.isText)
+            out[e.key] = e.text;
+        else
+            out[e.key] = e.number;
     });
     // A damaged text must not stop the dump: bad bytes come out as replacement characters.
     return text(out);

@@ -1,8 +1,8 @@
 #include "engine/automation/Script.hpp"
 
 #include <charconv>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <sstream>
 
 #include "engine/backend/InputEvent.hpp"
@@ -64,13 +64,16 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text, S
         using K = ScriptCommand::Kind;
         if (verb == "wait") {
             double seconds = 0;
-            if (args.size() != 1 || !parseNumber(args[0], seconds) || seconds < 0 || seconds > kMaxWaitSeconds)
-                return fail("wait takes one number of seconds, from 0 to " + std::to_string(long(kMaxWaitSeconds)));
+            if (args.size() != 1 || !parseNumber(args[0], seconds) || seconds < 0 ||
+                seconds > kMaxWaitSeconds)
+                return fail("wait takes one number of seconds, from 0 to " +
+                            std::to_string(long(kMaxWaitSeconds)));
             c.kind = K::Wait;
             c.frames = std::lround(seconds * 60.0);
         } else if (verb == "frames") {
             if (args.size() != 1 || !parseCount(args[0], c.frames) || c.frames > kMaxWaitSeconds * 60)
-                return fail("frames takes one whole number, from 0 to " + std::to_string(long(kMaxWaitSeconds * 60)));
+                return fail("frames takes one whole number, from 0 to " +
+                            std::to_string(long(kMaxWaitSeconds * 60)));
             c.kind = K::Frames;
         } else if (verb == "click") {
             if (args.size() != 1) return fail("click takes one button command name");
@@ -96,7 +99,8 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text, S
         } else if (verb == "key") {
             if (args.size() != 1 || keyFromName(args[0]) == InputEvent::Key::None)
                 return fail(
-                    "key takes one of Backspace Delete Enter Escape Left Right Home End Tab Space Up Down PageUp PageDown");
+                    "key takes one of Backspace Delete Enter Escape Left Right Home End Tab Space Up Down "
+                    "PageUp PageDown");
             c.kind = K::Key;
             c.text = args[0];
         } else if (verb == "pref") {
@@ -114,7 +118,8 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text, S
             if (!args.empty()) return fail("unfocus takes nothing");
             c.kind = K::Unfocus;
         } else if (verb == "dump") {
-            if (args.empty() || args.size() > 2 || (args[0] != "prefs" && args[0] != "scene" && args[0] != "state"))
+            if (args.empty() || args.size() > 2 ||
+                (args[0] != "prefs" && args[0] != "scene" && args[0] != "state"))
                 return fail("dump takes prefs, scene or state, and optionally a file");
             c.kind = args[0] == "prefs" ? K::DumpPrefs : args[0] == "scene" ? K::DumpScene : K::DumpState;
             if (args.size() == 2) c.text = args[1];

@@ -27,15 +27,29 @@ namespace spin {
 
 struct ScriptCommand {
     enum class Kind {
-        Wait, Frames, Click, Tap, Press, Move, Release, Type, Key, Unfocus, Pref,
-        DumpPrefs, DumpScene, DumpState, Screenshot, Quit
+        Wait,
+        Frames,
+        Click,
+        Tap,
+        Press,
+        Move,
+        Release,
+        Type,
+        Key,
+        Unfocus,
+        Pref,
+        DumpPrefs,
+        DumpScene,
+        DumpState,
+        Screenshot,
+        Quit
     };
     Kind kind = Kind::Frames;
     int line = 0;
-    long frames = 0;     // Wait, Frames
-    std::string text;    // Click name, Type text, Key name, a file
-    Vec2 position{};     // pointer commands
-    int32_t value = 0;   // Pref
+    long frames = 0;    // Wait, Frames
+    std::string text;   // Click name, Type text, Key name, a file
+    Vec2 position{};    // pointer commands
+    int32_t value = 0;  // Pref
 };
 
 struct ScriptError {

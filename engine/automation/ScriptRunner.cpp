@@ -54,12 +54,14 @@ ScriptRunner::Status ScriptRunner::beforeFrame(std::vector<InputEvent>& input) {
         const ScriptCommand& c = commands_[next_++];
         switch (c.kind) {
             case K::Wait:
-            case K::Frames: framesLeft_ = c.frames; break;
+            case K::Frames:
+                framesLeft_ = c.frames;
+                break;
             case K::Press:
             case K::Move:
             case K::Release: {
                 InputEvent e;
-                e.kind = c.kind == K::Press ? InputEvent::Kind::PointerDown
+                e.kind = c.kind == K::Press  ? InputEvent::Kind::PointerDown
                          : c.kind == K::Move ? InputEvent::Kind::PointerMove
                                              : InputEvent::Kind::PointerUp;
                 e.position = c.position;
@@ -88,27 +90,43 @@ ScriptRunner::Status ScriptRunner::beforeFrame(std::vector<InputEvent>& input) {
             }
             case K::Click: {
                 std::string why;
-                if (!engine_.ui().click(c.text, &why)) fail(c, "click " + c.text + ": " + why);
-                else framesLeft_ = 1;
+                if (!engine_.ui().click(c.text, &why))
+                    fail(c, "click " + c.text + ": " + why);
+                else
+                    framesLeft_ = 1;
                 break;
             }
             case K::Tap: {
                 std::string why;
-                if (!engine_.ui().tap(&why)) fail(c, "tap: " + why);
-                else framesLeft_ = 1;
+                if (!engine_.ui().tap(&why))
+                    fail(c, "tap: " + why);
+                else
+                    framesLeft_ = 1;
                 break;
             }
-            case K::Pref: engine_.prefs().writeInt(c.text, c.value); break;
-            case K::DumpPrefs: write(c.text, dumpPreferences(engine_.prefs()), c); break;
-            case K::DumpScene: write(c.text, dumpScenes(engine_), c); break;
-            case K::DumpState: write(c.text, dumpState(engine_), c); break;
+            case K::Pref:
+                engine_.prefs().writeInt(c.text, c.value);
+                break;
+            case K::DumpPrefs:
+                write(c.text, dumpPreferences(engine_.prefs()), c);
+                break;
+            case K::DumpScene:
+                write(c.text, dumpScenes(engine_), c);
+                break;
+            case K::DumpState:
+                write(c.text, dumpState(engine_), c);
+                break;
             case K::Screenshot: {
                 std::string why;
-                if (!engine_.backend()) fail(c, "screenshot: no back end to draw with");
-                else if (!engine_.backend()->screenshot(engine_, c.text, &why)) fail(c, "screenshot: " + why);
+                if (!engine_.backend())
+                    fail(c, "screenshot: no back end to draw with");
+                else if (!engine_.backend()->screenshot(engine_, c.text, &why))
+                    fail(c, "screenshot: " + why);
                 break;
             }
-            case K::Quit: status_ = Status::Quit; break;
+            case K::Quit:
+                status_ = Status::Quit;
+                break;
         }
     }
     return status_;
@@ -131,7 +149,7 @@ void InputRecorder::frame(const std::vector<InputEvent>& input) {
             case InputEvent::Kind::PointerDown:
             case InputEvent::Kind::PointerMove:
             case InputEvent::Kind::PointerUp: {
-                const char* verb = e.kind == InputEvent::Kind::PointerDown ? "press"
+                const char* verb = e.kind == InputEvent::Kind::PointerDown   ? "press"
                                    : e.kind == InputEvent::Kind::PointerMove ? "move"
                                                                              : "release";
                 std::snprintf(buf, sizeof buf, "%s %.2f %.2f\n", verb, e.position.x, e.position.y);
@@ -142,9 +160,14 @@ void InputRecorder::frame(const std::vector<InputEvent>& input) {
                 // One line a command: a typed line break cannot be written as text.
                 if (e.text.find('\n') == std::string::npos) lines_ += "type " + e.text + "\n";
                 break;
-            case InputEvent::Kind::Key: lines_ += std::string("key ") + keyName(e.key) + "\n"; break;
-            case InputEvent::Kind::FocusLost: lines_ += "unfocus\n"; break;
-            case InputEvent::Kind::Wheel: break;  // not part of the script language
+            case InputEvent::Kind::Key:
+                lines_ += std::string("key ") + keyName(e.key) + "\n";
+                break;
+            case InputEvent::Kind::FocusLost:
+                lines_ += "unfocus\n";
+                break;
+            case InputEvent::Kind::Wheel:
+                break;  // not part of the script language
         }
     }
     lines_ += "frames 1\n";

@@ -25,7 +25,8 @@ Between between(const AnimTrack& track, float t) {
     const auto& k = track.keys;
     if (t <= k.front().time) return {&k.front(), &k.front(), 0.0f};
     if (t >= k.back().time) return {&k.back(), &k.back(), 0.0f};
-    auto hi = std::upper_bound(k.begin(), k.end(), t, [](float v, const AnimKey& key) { return v < key.time; });
+    auto hi =
+        std::upper_bound(k.begin(), k.end(), t, [](float v, const AnimKey& key) { return v < key.time; });
     auto lo = hi - 1;
     const float span = hi->time - lo->time;
     const float u = span > 0.0f ? (t - lo->time) / span : 1.0f;
@@ -40,24 +41,27 @@ float sample(const AnimTrack& track, float t) {
 Color sampleColor(const AnimTrack& track, float t) {
     const Between b = between(track, t);
     const Color x = b.lo->color, y = b.hi->color;
-    return {x.r + (y.r - x.r) * b.u, x.g + (y.g - x.g) * b.u, x.b + (y.b - x.b) * b.u, x.a + (y.a - x.a) * b.u};
+    return {x.r + (y.r - x.r) * b.u, x.g + (y.g - x.g) * b.u, x.b + (y.b - x.b) * b.u,
+            x.a + (y.a - x.a) * b.u};
 }
 
 }  // namespace
 
 bool Animator::addState(AnimState state) {
     auto refuse = [&](const std::string& why) {
-        runtime().log().error("animator on \"" + object().name() + "\": state \"" + state.name + "\" refused: " + why);
+        runtime().log().error("animator on \"" + object().name() + "\": state \"" + state.name +
+                              "\" refused: " + why);
         return false;
     };
     if (state.name.empty()) return refuse("it has no name");
-    if (!std::isfinite(state.duration) || state.duration < 0.0f) return refuse("its duration is not a length of time");
+    if (!std::isfinite(state.duration) || state.duration < 0.0f)
+        return refuse("its duration is not a length of time");
     std::erase_if(state.tracks, [](const AnimTrack& t) { return t.keys.empty(); });
     for (auto& track : state.tracks) {
         for (auto& key : track.keys) {
             const Color& c = key.color;
-            if (!std::isfinite(key.time) || !std::isfinite(key.value) || !std::isfinite(c.r) || !std::isfinite(c.g) ||
-                !std::isfinite(c.b) || !std::isfinite(c.a))
+            if (!std::isfinite(key.time) || !std::isfinite(key.value) || !std::isfinite(c.r) ||
+                !std::isfinite(c.g) || !std::isfinite(c.b) || !std::isfinite(c.a))
                 return refuse("a key is not a number");
         }
         std::stable_sort(track.keys.begin(), track.keys.end(),
@@ -123,13 +127,28 @@ void Animator::apply() {
         }
         const float v = sample(track, time_);
         switch (track.property) {
-            case AnimProperty::OffsetX: offset.x = v; break;
-            case AnimProperty::OffsetY: offset.y = v; break;
-            case AnimProperty::Rotation: rotation = v; break;
-            case AnimProperty::ScaleX: factor.x = v; scales = true; break;
-            case AnimProperty::ScaleY: factor.y = v; scales = true; break;
-            case AnimProperty::Alpha: setAlpha(v); break;
-            case AnimProperty::Color: break;
+            case AnimProperty::OffsetX:
+                offset.x = v;
+                break;
+            case AnimProperty::OffsetY:
+                offset.y = v;
+                break;
+            case AnimProperty::Rotation:
+                rotation = v;
+                break;
+            case AnimProperty::ScaleX:
+                factor.x = v;
+                scales = true;
+                break;
+            case AnimProperty::ScaleY:
+                factor.y = v;
+                scales = true;
+                break;
+            case AnimProperty::Alpha:
+                setAlpha(v);
+                break;
+            case AnimProperty::Color:
+                break;
         }
     }
     SceneObject& o = object();
@@ -181,8 +200,8 @@ void Animator::setAlpha(float alpha) {
 }
 
 void Animator::setColor(Color color) {
-    color = {std::clamp(color.r, 0.0f, 1.0f), std::clamp(color.g, 0.0f, 1.0f), std::clamp(color.b, 0.0f, 1.0f),
-             std::clamp(color.a, 0.0f, 1.0f)};
+    color = {std::clamp(color.r, 0.0f, 1.0f), std::clamp(color.g, 0.0f, 1.0f),
+             std::clamp(color.b, 0.0f, 1.0f), std::clamp(color.a, 0.0f, 1.0f)};
     if (colorTarget) {
         colorTarget(color);
     } else if (Image* img = object().get<Image>()) {
@@ -191,8 +210,9 @@ void Animator::setColor(Color color) {
         text->color = color;
     } else if (!missingColorLogged_) {
         missingColorLogged_ = true;
-        runtime().log().warn("animator on \"" + object().name() +
-                             "\" has a colour track but no Image, no Text and no colorTarget; colour is not shown");
+        runtime().log().warn(
+            "animator on \"" + object().name() +
+            "\" has a colour track but no Image, no Text and no colorTarget; colour is not shown");
     }
 }
 

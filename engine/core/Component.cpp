@@ -20,7 +20,9 @@ RoutineHandle Component::startRoutine(std::string name, Routine routine) {
     return EngineAccess::engine(*this).scheduler().start(*this, std::move(name), std::move(routine));
 }
 void Component::stopRoutine(RoutineHandle handle) { EngineAccess::engine(*this).scheduler().stop(handle); }
-void Component::stopRoutine(std::string_view name) { EngineAccess::engine(*this).scheduler().stop(*this, name); }
+void Component::stopRoutine(std::string_view name) {
+    EngineAccess::engine(*this).scheduler().stop(*this, name);
+}
 void Component::stopAllRoutines() { EngineAccess::engine(*this).scheduler().stopAll(*this); }
 bool Component::isRoutineRunning(RoutineHandle handle) const {
     return EngineAccess::engine(*this).scheduler().isRunning(handle);
@@ -29,7 +31,9 @@ bool Component::isRoutineRunning(RoutineHandle handle) const {
 void Component::callLater(std::string name, float seconds, std::function<void()> fn) {
     EngineAccess::engine(*this).scheduler().callLater(*this, std::move(name), seconds, std::move(fn));
 }
-void Component::cancelCall(std::string_view name) { EngineAccess::engine(*this).scheduler().cancelCall(*this, name); }
+void Component::cancelCall(std::string_view name) {
+    EngineAccess::engine(*this).scheduler().cancelCall(*this, name);
+}
 bool Component::isCallPending(std::string_view name) const {
     return EngineAccess::engine(*this).scheduler().isCallPending(*this, name);
 }

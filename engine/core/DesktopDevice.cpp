@@ -17,8 +17,12 @@ namespace spin {
 
 namespace fs = std::filesystem;
 
-DesktopDevice::DesktopDevice(std::string dataFolder, std::string appIdentifier, Log& log, bool launchAddresses)
-    : dataFolder_(std::move(dataFolder)), appIdentifier_(std::move(appIdentifier)), log_(log), launch_(launchAddresses) {
+DesktopDevice::DesktopDevice(std::string dataFolder, std::string appIdentifier, Log& log,
+                             bool launchAddresses)
+    : dataFolder_(std::move(dataFolder)),
+      appIdentifier_(std::move(appIdentifier)),
+      log_(log),
+      launch_(launchAddresses) {
     while (dataFolder_.size() > 1 && dataFolder_.back() == '/') dataFolder_.pop_back();
     std::error_code ec;
     fs::create_directories(dataFolder_, ec);
@@ -60,7 +64,8 @@ bool DesktopDevice::isOpenableAddress(std::string_view a) {
 bool DesktopDevice::openAddress(std::string_view address) {
     const std::string url(address);
     if (!isOpenableAddress(url)) {
-        log_.error("refused to open the address \"" + url + "\": only http, https, mailto and market addresses open");
+        log_.error("refused to open the address \"" + url +
+                   "\": only http, https, mailto and market addresses open");
         return false;
     }
     log_.info("open address: " + url);

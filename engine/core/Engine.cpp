@@ -11,8 +11,6 @@
 #include "engine/audio/RecordingAudioOut.hpp"
 #include "engine/backend/Backend.hpp"
 #include "engine/core/DesktopDevice.hpp"
-#include "platform/Animator.hpp"
-#include "platform/ParticleEmitter.hpp"
 #include "engine/core/EngineAccess.hpp"
 #include "engine/core/HandOverQueue.hpp"
 #include "engine/core/SceneLoader.hpp"
@@ -25,6 +23,8 @@
 #include "engine/prefs/StoreNotice.hpp"
 #include "engine/social/LocalEventLog.hpp"
 #include "engine/ui/UiSystem.hpp"
+#include "platform/Animator.hpp"
+#include "platform/ParticleEmitter.hpp"
 
 namespace spin {
 
@@ -39,7 +39,8 @@ Engine::Engine(EngineConfig config, Backend* backend)
     assets_ = std::make_unique<AssetStore>(config_.assetFolder, log_, config_.assetOverlays);
     assets_->setSpriteCache(config_.spriteCacheFolder);
     registerBuiltinComponents(*assets_);
-    if (!backend_) ownAudio_ = std::make_unique<RecordingAudioOut>(
+    if (!backend_)
+        ownAudio_ = std::make_unique<RecordingAudioOut>(
             log_, [this] { return time_.unscaledTime(); }, [this] { return time_.frameCount(); });
     ui_ = std::make_unique<UiSystem>(*this);
     physics_ = std::make_unique<PhysicsWorld>(*this);
@@ -47,8 +48,8 @@ Engine::Engine(EngineConfig config, Backend* backend)
     loader_ = std::make_unique<SceneLoader>(*this);
     persistent_ = std::make_unique<Scene>("Kept across scenes", -1);
     handOver_ = std::make_unique<HandOverQueue>(log_);
-    social_ = std::make_unique<LocalEventLog>(device_->dataFolder() + "/" + std::string(LocalEventLog::kFileName),
-                                              *handOver_, log_);
+    social_ = std::make_unique<LocalEventLog>(
+        device_->dataFolder() + "/" + std::string(LocalEventLog::kFileName), *handOver_, log_);
     adPause_ = std::make_unique<AdPause>(time_, [this]() -> AudioOut& { return audio(); });
     ads_ = std::make_unique<AdLayer>(*handOver_, log_, [this](bool open) { adPause_->hold(open); });
     if (config_.adNetwork) ads_->attach(config_.adNetwork(*this, ads_->events()));
@@ -84,13 +85,14 @@ OnlineBackend& Engine::online() {
     if (server.empty()) {
         server = prefs_->readText(kOnlineServerSetting, "");
         if (!server.empty() && !HttpConnection::isServerAddress(server)) {
-            log_.error("the setting " + std::string(kOnlineServerSetting) + " is not a server address (\"" + server +
-                       "\"); the leaderboard stays on this device");
+            log_.error("the setting " + std::string(kOnlineServerSetting) + " is not a server address (\"" +
+                       server + "\"); the leaderboard stays on this device");
             server.clear();
         }
     }
     auto own = makeOnlineBackend(
-        server, device_->dataFolder(), [this](std::function<void()> fn) { handOver_->post(std::move(fn)); }, &log_);
+        server, device_->dataFolder(), [this](std::function<void()> fn) { handOver_->post(std::move(fn)); },
+        &log_);
     ownOnline_ = own.get();
     online_ = std::move(own);
     return *online_;
@@ -115,8 +117,10 @@ void Engine::start() {
     if (!config_.startScene.empty()) {
         auto it = std::find_if(config_.scenes.begin(), config_.scenes.end(),
                                [this](const SceneEntry& e) { return e.name == config_.startScene; });
-        if (it != config_.scenes.end()) first = static_cast<int>(it - config_.scenes.begin());
-        else log_.error("no scene \"" + config_.startScene + "\" in the scene list; starting at scene 0");
+        if (it != config_.scenes.end())
+            first = static_cast<int>(it - config_.scenes.begin());
+        else
+            log_.error("no scene \"" + config_.startScene + "\" in the scene list; starting at scene 0");
     }
     replaceActiveScene(first);
 }
@@ -216,8 +220,10 @@ void Engine::buildDeferred(const std::function<void()>& build, const std::string
 }
 
 void Engine::afterBuild(std::function<void()> fn) {
-    if (builds_.empty()) fn();
-    else builds_.back().after.push_back(std::move(fn));
+    if (builds_.empty())
+        fn();
+    else
+        builds_.back().after.push_back(std::move(fn));
 }
 
 SceneObject* Engine::instantiate(const Template& tmpl, SceneObject* parent) {

@@ -36,9 +36,13 @@ public:
     static std::vector<Owned<Component>>& components(SceneObject& o) { return o.components_; }
     static std::vector<Owned<SceneObject>>& roots(Scene& s) { return s.roots_; }
     template <class T>
-    static Owned<T> own(std::shared_ptr<T> p) { return Owned<T>(std::move(p)); }
+    static Owned<T> own(std::shared_ptr<T> p) {
+        return Owned<T>(std::move(p));
+    }
     template <class T>
-    static const std::shared_ptr<T>& held(const Owned<T>& o) { return o.held_; }
+    static const std::shared_ptr<T>& held(const Owned<T>& o) {
+        return o.held_;
+    }
     // A copy of a list that keeps its things alive while callbacks run over it.
     template <class T>
     static std::vector<std::shared_ptr<T>> snapshot(const std::vector<Owned<T>>& list) {

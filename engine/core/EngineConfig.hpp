@@ -22,7 +22,7 @@ struct EngineConfig {
     SceneList scenes;
     // The scene to start in, by name; empty (or not in the list, logged) starts at index 0.
     std::string startScene;
-    bool echoLog = true;      // console log to standard error
+    bool echoLog = true;  // console log to standard error
     // The leaderboard server ("http://host:port"), over the saved setting
     // (kOnlineServerSetting); empty: the setting decides, and without one the board embedded
     // in the game, stored in the data folder.

@@ -52,8 +52,10 @@ void Engine::setObjectActive(SceneObject& object, bool active) {
     EA::setActiveSelf(object, active);
     if (!EA::placed(object)) return;
     const bool parentActive = object.parent() ? object.parent()->activeInHierarchy() : true;
-    if (active) activate(object, parentActive);
-    else deactivate(object);
+    if (active)
+        activate(object, parentActive);
+    else
+        deactivate(object);
 }
 
 void Engine::place(SceneObject& object) {
@@ -146,8 +148,10 @@ void Engine::reparent(SceneObject& object, SceneObject* parent, bool keepWorld) 
 
     if (EA::placed(object)) {
         const bool parentActive = parent ? parent->activeInHierarchy() : true;
-        if (parentActive && object.activeSelf()) activate(object, true);
-        else deactivate(object);
+        if (parentActive && object.activeSelf())
+            activate(object, true);
+        else
+            deactivate(object);
     }
 }
 

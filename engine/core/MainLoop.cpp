@@ -22,7 +22,8 @@ namespace {
 // two presents (every ten seconds and at the end), which is what the desktop benchmark reads.
 class FrameStats {
 public:
-    FrameStats(Log& log, Backend& backend) : log_(log), backend_(backend), on_(std::getenv("SPIN_FRAME_STATS")) {}
+    FrameStats(Log& log, Backend& backend)
+        : log_(log), backend_(backend), on_(std::getenv("SPIN_FRAME_STATS")) {}
     ~FrameStats() { report(); }
 
     void presented() {
@@ -57,8 +58,8 @@ private:
     void report() {
         if (cpu_.empty()) return;
         char line[160];
-        std::snprintf(line, sizeof line, "frames: %zu presented, CPU per frame p50 %.3f ms, p99 %.3f ms", cpu_.size(),
-                      1000.0 * percentile(0.5), 1000.0 * percentile(0.99));
+        std::snprintf(line, sizeof line, "frames: %zu presented, CPU per frame p50 %.3f ms, p99 %.3f ms",
+                      cpu_.size(), 1000.0 * percentile(0.5), 1000.0 * percentile(0.99));
         log_.info(line);
         cpu_.clear();
     }

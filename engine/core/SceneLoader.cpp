@@ -20,7 +20,7 @@ public:
 namespace {
 // Frames an asynchronous load takes before it may activate.
 constexpr int kAsyncFrames = 6;
-}
+}  // namespace
 
 int SceneLoader::indexOf(std::string_view name) const {
     const auto& list = engine_.config().scenes;
@@ -66,7 +66,8 @@ std::shared_ptr<SceneLoad> SceneLoader::loadAsync(int buildIndex) {
 void SceneLoader::supersede(const char* by) {
     if (!async_) return;
     // Whoever waits on it must not wait for ever: it reports done, and the log says why.
-    engine_.log().warn("asynchronous load of scene index " + std::to_string(async_->index) + " replaced by " + by);
+    engine_.log().warn("asynchronous load of scene index " + std::to_string(async_->index) + " replaced by " +
+                       by);
     async_->progress_ = 1.0f;
     async_->done_ = true;
     async_.reset();

@@ -77,6 +77,8 @@ void SceneObject::rotateAround(Vec2 worldPoint, float degrees) {
     setRotation(world.rotationDegrees() + degrees);
 }
 
-void SceneObject::attach(std::shared_ptr<Component> c) { EngineAccess::engine(*this).attachComponent(*this, std::move(c)); }
+void SceneObject::attach(std::shared_ptr<Component> c) {
+    EngineAccess::engine(*this).attachComponent(*this, std::move(c));
+}
 
 }  // namespace spin

@@ -12,7 +12,8 @@ RoutineHandle Scheduler::start(Component& owner, std::string name, Routine routi
     if (!routine.valid()) return {};
     if (EngineAccess::silenced(owner)) return {};  // it is going: nothing more runs for it
     if (!owner.alive() || !owner.object().activeInHierarchy()) {
-        log_.warn("routine \"" + name + "\" not started: its object \"" + owner.object().name() + "\" is inactive");
+        log_.warn("routine \"" + name + "\" not started: its object \"" + owner.object().name() +
+                  "\" is inactive");
         return {};
     }
     const uint64_t id = nextId_++;
@@ -86,10 +87,13 @@ bool Scheduler::isCallPending(const Component& owner, std::string_view name) con
     });
 }
 
-void Scheduler::destroyLater(SceneObject& object, double seconds) { destroys_.push_back({&object, seconds, frame_}); }
+void Scheduler::destroyLater(SceneObject& object, double seconds) {
+    destroys_.push_back({&object, seconds, frame_});
+}
 
 size_t Scheduler::routineCount() const {
-    return static_cast<size_t>(std::count_if(routines_.begin(), routines_.end(), [](auto& e) { return !e.stopped; }));
+    return static_cast<size_t>(
+        std::count_if(routines_.begin(), routines_.end(), [](auto& e) { return !e.stopped; }));
 }
 
 void Scheduler::tick(double gameDt, double realDt, std::vector<SceneObject*>& dueDestroys) {
@@ -97,7 +101,10 @@ void Scheduler::tick(double gameDt, double realDt, std::vector<SceneObject*>& du
     const size_t callCount = calls_.size();
     for (size_t i = 0; i < callCount; ++i) {
         if (calls_[i].cancelled) continue;
-        if (!calls_[i].ownerRef) { calls_[i].cancelled = true; continue; }
+        if (!calls_[i].ownerRef) {
+            calls_[i].cancelled = true;
+            continue;
+        }
         if (calls_[i].born == frame_ || EngineAccess::silenced(*calls_[i].ownerRef)) continue;
         calls_[i].remaining -= gameDt;
         if (calls_[i].remaining > 1e-9) continue;
@@ -115,7 +122,10 @@ void Scheduler::tick(double gameDt, double realDt, std::vector<SceneObject*>& du
     std::vector<uint64_t> due;
     for (auto& e : routines_) {
         if (e.stopped) continue;
-        if (!e.ownerRef || !e.ownerRef->object().activeInHierarchy()) { e.stopped = true; continue; }
+        if (!e.ownerRef || !e.ownerRef->object().activeInHierarchy()) {
+            e.stopped = true;
+            continue;
+        }
         if (e.born == frame_ || EngineAccess::silenced(*e.ownerRef)) continue;
         if (e.routine.tick(gameDt, realDt)) due.push_back(e.id);
     }
@@ -128,12 +138,17 @@ void Scheduler::tick(double gameDt, double realDt, std::vector<SceneObject*>& du
     std::erase_if(routines_, [](const RoutineEntry& e) { return e.stopped; });
 
     for (auto& d : destroys_) {
-        if (!d.object) { d.remaining = -1; continue; }
+        if (!d.object) {
+            d.remaining = -1;
+            continue;
+        }
         if (d.born == frame_) continue;
         d.remaining -= gameDt;
         if (d.remaining <= 1e-9) dueDestroys.push_back(d.object.get());
     }
-    std::erase_if(destroys_, [this](const DestroyEntry& d) { return !d.object || (d.born != frame_ && d.remaining <= 1e-9); });
+    std::erase_if(destroys_, [this](const DestroyEntry& d) {
+        return !d.object || (d.born != frame_ && d.remaining <= 1e-9);
+    });
 }
 
 }  // namespace spin

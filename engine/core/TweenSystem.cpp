@@ -23,7 +23,8 @@ void TweenSystem::kill(TweenHandle handle) {
 }
 
 bool TweenSystem::isRunning(TweenHandle handle) const {
-    return std::any_of(fades_.begin(), fades_.end(), [&](const Fade& f) { return f.id == handle.id && !f.dead; });
+    return std::any_of(fades_.begin(), fades_.end(),
+                       [&](const Fade& f) { return f.id == handle.id && !f.dead; });
 }
 
 void TweenSystem::step(float gameDt, float realDt) {
@@ -32,7 +33,10 @@ void TweenSystem::step(float gameDt, float realDt) {
         Fade& f = fades_[i];
         if (f.dead) continue;
         Group* g = f.group.get();
-        if (!g) { f.dead = true; continue; }
+        if (!g) {
+            f.dead = true;
+            continue;
+        }
         f.elapsed += f.realTime ? realDt : gameDt;
         const float t = f.seconds > 0.0f ? std::min(1.0f, f.elapsed / f.seconds) : 1.0f;
         g->alpha = f.from + (f.to - f.from) * t;

@@ -37,7 +37,8 @@ PlayerProfileResult toResult(const server::PlayerProfile& p) {
     r.profile.lastLoginUnixSeconds = unixSeconds(p.lastLogin);
     r.profile.avatarUrl = p.avatarUrl;
     if (p.locations)
-        for (const server::Location& l : *p.locations) r.profile.locations.push_back(PlayerLocation{l.countryCode});
+        for (const server::Location& l : *p.locations)
+            r.profile.locations.push_back(PlayerLocation{l.countryCode});
     return r;
 }
 
@@ -155,8 +156,10 @@ void BoardClient::loginWithCustomId(const LoginWithCustomIdRequest& request, Suc
             }
             return answer;
         },
-        [](const server::LoginAnswer& a) { return LoginResult{a.playerId, a.newlyCreated}; }, std::move(done),
-        std::move(failed));
+        [](const server::LoginAnswer& a) {
+            return LoginResult{a.playerId, a.newlyCreated};
+        },
+        std::move(done), std::move(failed));
 }
 
 void BoardClient::updatePlayerStatistics(const UpdatePlayerStatisticsRequest& request,
@@ -177,11 +180,13 @@ void BoardClient::updatePlayerStatistics(const UpdatePlayerStatisticsRequest& re
         std::move(failed));
 }
 
-void BoardClient::updateDisplayName(const UpdateDisplayNameRequest& request, Success<UpdateDisplayNameResult> done,
-                                    Failure failed) {
+void BoardClient::updateDisplayName(const UpdateDisplayNameRequest& request,
+                                    Success<UpdateDisplayNameResult> done, Failure failed) {
     submit(
         [this, name = request.displayName] {
-            return asPlayer([&](const Session& s) { return connection_->updateDisplayName({s.token, s.playerId, name}); });
+            return asPlayer([&](const Session& s) {
+                return connection_->updateDisplayName({s.token, s.playerId, name});
+            });
         },
         [](const server::UpdateDisplayNameAnswer& a) { return UpdateDisplayNameResult{a.displayName}; },
         std::move(done), std::move(failed));
@@ -215,8 +220,9 @@ void BoardClient::getPlayerProfile(const PlayerProfileRequest& request, Success<
                                    Failure failed) {
     submit(
         [this, playerId = request.playerId, constraints = toConstraints(request.constraints)] {
-            return asPlayer(
-                [&](const Session& s) { return connection_->playerProfile({s.token, playerId, constraints}); });
+            return asPlayer([&](const Session& s) {
+                return connection_->playerProfile({s.token, playerId, constraints});
+            });
         },
         [](const server::PlayerProfile& p) { return toResult(p); }, std::move(done), std::move(failed));
 }

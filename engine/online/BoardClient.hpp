@@ -48,8 +48,8 @@ public:
                            Failure failed) override;
     void getLeaderboard(const LeaderboardRequest& request, Success<LeaderboardResult> done,
                         Failure failed) override;
-    void getLeaderboardAroundPlayer(const LeaderboardAroundPlayerRequest& request, Success<LeaderboardResult> done,
-                                    Failure failed) override;
+    void getLeaderboardAroundPlayer(const LeaderboardAroundPlayerRequest& request,
+                                    Success<LeaderboardResult> done, Failure failed) override;
     void getPlayerProfile(const PlayerProfileRequest& request, Success<PlayerProfileResult> done,
                           Failure failed) override;
     std::string serverAddress() const override { return address_; }

@@ -19,10 +19,12 @@ public:
         const server::UpdateStatisticsRequest& request) = 0;
     virtual server::Result<server::UpdateDisplayNameAnswer> updateDisplayName(
         const server::UpdateDisplayNameRequest& request) = 0;
-    virtual server::Result<server::LeaderboardAnswer> leaderboard(const server::LeaderboardRequest& request) = 0;
+    virtual server::Result<server::LeaderboardAnswer> leaderboard(
+        const server::LeaderboardRequest& request) = 0;
     virtual server::Result<server::LeaderboardAnswer> leaderboardAroundPlayer(
         const server::AroundPlayerRequest& request) = 0;
-    virtual server::Result<server::PlayerProfile> playerProfile(const server::PlayerProfileRequest& request) = 0;
+    virtual server::Result<server::PlayerProfile> playerProfile(
+        const server::PlayerProfileRequest& request) = 0;
 
     // Called from another thread: ends a call in flight as soon as it can (the game quits).
     virtual void abort() {}

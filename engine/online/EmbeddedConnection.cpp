@@ -17,7 +17,8 @@ server::Service* EmbeddedConnection::service(server::Error& error) {
         // One player plays on one device: a reader or two serve it.
         if (!store_) store_ = std::make_unique<server::SqliteStore>(storeFile_, 2);
     } catch (const server::StoreError& e) {
-        error = server::fail(server::ErrorCode::Unavailable, std::string("cannot open the leaderboard store: ") + e.what());
+        error = server::fail(server::ErrorCode::Unavailable,
+                             std::string("cannot open the leaderboard store: ") + e.what());
         return nullptr;
     }
     // After the store, as spinshot-server does it: a store that cannot open leaves no key.
@@ -38,8 +39,8 @@ server::Service* EmbeddedConnection::service(server::Error& error) {
 }
 
 template <class Answer, class Request>
-server::Result<Answer> EmbeddedConnection::call(server::Result<Answer> (server::Service::*method)(const Request&),
-                                                const Request& request) {
+server::Result<Answer> EmbeddedConnection::call(
+    server::Result<Answer> (server::Service::*method)(const Request&), const Request& request) {
     server::Error error;
     server::Service* s = service(error);
     if (!s) return error;
@@ -60,7 +61,8 @@ server::Result<server::UpdateDisplayNameAnswer> EmbeddedConnection::updateDispla
     return call(&server::Service::updateDisplayName, request);
 }
 
-server::Result<server::LeaderboardAnswer> EmbeddedConnection::leaderboard(const server::LeaderboardRequest& request) {
+server::Result<server::LeaderboardAnswer> EmbeddedConnection::leaderboard(
+    const server::LeaderboardRequest& request) {
     return call(&server::Service::leaderboard, request);
 }
 
@@ -69,7 +71,8 @@ server::Result<server::LeaderboardAnswer> EmbeddedConnection::leaderboardAroundP
     return call(&server::Service::leaderboardAroundPlayer, request);
 }
 
-server::Result<server::PlayerProfile> EmbeddedConnection::playerProfile(const server::PlayerProfileRequest& request) {
+server::Result<server::PlayerProfile> EmbeddedConnection::playerProfile(
+    const server::PlayerProfileRequest& request) {
     return call(&server::Service::playerProfile, request);
 }
 

@@ -58,11 +58,13 @@ HttpConnection::Reply HttpConnection::send(Method method, const std::string& pat
                           : method == Method::Post ? client_->Post(path, headers, body, "application/json")
                                                    : client_->Put(path, headers, body, "application/json");
     if (!res)
-        return {server::fail(ErrorCode::Unavailable, "no answer from " + address_ + ": " + httplib::to_string(res.error())),
+        return {server::fail(ErrorCode::Unavailable,
+                             "no answer from " + address_ + ": " + httplib::to_string(res.error())),
                 {}};
     if (res->status != 200) {
         int retryAfter = 0;
-        if (res->has_header("Retry-After")) retryAfter = std::atoi(res->get_header_value("Retry-After").c_str());
+        if (res->has_header("Retry-After"))
+            retryAfter = std::atoi(res->get_header_value("Retry-After").c_str());
         server::Error e = wire::error(res->status, res->body, retryAfter);
         if (e.message.empty()) e.message = "the server answered " + std::to_string(res->status);
         return {e, {}};
@@ -97,19 +99,23 @@ server::Result<server::UpdateDisplayNameAnswer> HttpConnection::updateDisplayNam
     return server::UpdateDisplayNameAnswer{stored.value()};
 }
 
-server::Result<server::LeaderboardAnswer> HttpConnection::leaderboard(const server::LeaderboardRequest& request) {
-    if (!isPathSafe(request.statisticName)) return server::fail(ErrorCode::NotFound, "no statistic of that name");
-    Reply r = send(Method::Get,
-                   "/v1/leaderboards/" + request.statisticName + "?start=" + std::to_string(request.startPosition) +
-                       "&max=" + std::to_string(request.maxCount),
-                   request.sessionToken, "");
+server::Result<server::LeaderboardAnswer> HttpConnection::leaderboard(
+    const server::LeaderboardRequest& request) {
+    if (!isPathSafe(request.statisticName))
+        return server::fail(ErrorCode::NotFound, "no statistic of that name");
+    Reply r =
+        send(Method::Get,
+             "/v1/leaderboards/" + request.statisticName + "?start=" + std::to_string(request.startPosition) +
+                 "&max=" + std::to_string(request.maxCount),
+             request.sessionToken, "");
     if (r.error) return *r.error;
     return wire::leaderboardAnswer(r.body);
 }
 
 server::Result<server::LeaderboardAnswer> HttpConnection::leaderboardAroundPlayer(
     const server::AroundPlayerRequest& request) {
-    if (!isPathSafe(request.statisticName)) return server::fail(ErrorCode::NotFound, "no statistic of that name");
+    if (!isPathSafe(request.statisticName))
+        return server::fail(ErrorCode::NotFound, "no statistic of that name");
     if (!server::isPlayerId(request.playerId)) return refused("player id is malformed");
     Reply r = send(Method::Get,
                    "/v1/leaderboards/" + request.statisticName + "/around/" + request.playerId +
@@ -119,7 +125,8 @@ server::Result<server::LeaderboardAnswer> HttpConnection::leaderboardAroundPlaye
     return wire::leaderboardAnswer(r.body);
 }
 
-server::Result<server::PlayerProfile> HttpConnection::playerProfile(const server::PlayerProfileRequest& request) {
+server::Result<server::PlayerProfile> HttpConnection::playerProfile(
+    const server::PlayerProfileRequest& request) {
     if (!server::isPlayerId(request.playerId)) return refused("player id is malformed");
     std::string path = "/v1/players/" + request.playerId + "/profile";
     std::string show = wire::showParameter(request.constraints);

@@ -7,7 +7,7 @@
 namespace spin {
 
 std::unique_ptr<BoardClient> makeOnlineBackend(const std::string& server, const std::string& dataFolder,
-                                                 BoardClient::Post post, Log* log) {
+                                               BoardClient::Post post, Log* log) {
     std::unique_ptr<BoardConnection> connection;
     if (server.empty()) {
         EmbeddedOptions options;

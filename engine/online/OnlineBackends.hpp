@@ -16,6 +16,6 @@ class Log;
 // `server` is "" (embedded) or an address HttpConnection::isServerAddress accepts. What the
 // embedded store reports of its failures reaches `log` through `post`, when a log is given.
 std::unique_ptr<BoardClient> makeOnlineBackend(const std::string& server, const std::string& dataFolder,
-                                                 BoardClient::Post post, Log* log = nullptr);
+                                               BoardClient::Post post, Log* log = nullptr);
 
 }  // namespace spin

@@ -60,7 +60,8 @@ std::vector<Vec2> weldedHull(std::vector<Vec2> pts) {
         if (!near) unique.push_back(p);
     }
     if (unique.size() < 3) return {};
-    std::sort(unique.begin(), unique.end(), [](Vec2 a, Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    std::sort(unique.begin(), unique.end(),
+              [](Vec2 a, Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
     std::vector<Vec2> hull(2 * unique.size());
     size_t k = 0;
     for (size_t i = 0; i < unique.size(); ++i) {

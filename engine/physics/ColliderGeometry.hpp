@@ -12,14 +12,14 @@ namespace spin::physics {
 
 struct ShapePiece {
     bool circle = false;
-    Vec2 centre{};              // circle, metres
-    float radius = 0.0f;        // circle, metres
-    std::vector<Vec2> points;   // polygon, metres, anticlockwise, convex
+    Vec2 centre{};             // circle, metres
+    float radius = 0.0f;       // circle, metres
+    std::vector<Vec2> points;  // polygon, metres, anticlockwise, convex
 };
 
 struct Geometry {
     std::vector<ShapePiece> pieces;
-    std::string error;          // empty when the collider is usable
+    std::string error;  // empty when the collider is usable
 };
 
 // `toBody` maps the collider object's local canvas frame to the body's canvas frame.

@@ -36,9 +36,12 @@ constexpr float kRestitutionThreshold = 0.05f;
 
 b2BodyType toBox2d(BodyType t) {
     switch (t) {
-        case BodyType::Static: return b2_staticBody;
-        case BodyType::Kinematic: return b2_kinematicBody;
-        case BodyType::Dynamic: return b2_dynamicBody;
+        case BodyType::Static:
+            return b2_staticBody;
+        case BodyType::Kinematic:
+            return b2_kinematicBody;
+        case BodyType::Dynamic:
+            return b2_dynamicBody;
     }
     return b2_staticBody;
 }
@@ -49,7 +52,6 @@ bool nearlySame(const Affine& x, const Affine& y) {
            std::abs(x.ty - y.ty) < kSamePositionUnits;
 }
 
-
 std::string nameOf(const SceneObject& o) { return "\"" + o.name() + "\""; }
 
 }  // namespace
@@ -59,7 +61,9 @@ std::string nameOf(const SceneObject& o) { return "\"" + o.name() + "\""; }
 struct PhysicsWorld::Recorder final : b2ContactListener {
     explicit Recorder(PhysicsWorld& w) : world(w) {}
 
-    static ColliderSlot* slotOf(b2Fixture* f) { return reinterpret_cast<ColliderSlot*>(f->GetUserData().pointer); }
+    static ColliderSlot* slotOf(b2Fixture* f) {
+        return reinterpret_cast<ColliderSlot*>(f->GetUserData().pointer);
+    }
 
     // Box2D puts the polygon first in a polygon-circle contact and gives the normal of the
     // face (or corner) the circle touches. On an arc that is up to half a piece's turn off
@@ -74,7 +78,8 @@ struct PhysicsWorld::Recorder final : b2ContactListener {
         b2Manifold* m = contact->GetManifold();
         if (m->pointCount != 1 || m->type != b2Manifold::e_faceA) return;
         const ArcSurface& arc = slot->arc;
-        const b2Vec2 ball = b2Mul(fb->GetBody()->GetTransform(), static_cast<b2CircleShape*>(fb->GetShape())->m_p);
+        const b2Vec2 ball =
+            b2Mul(fb->GetBody()->GetTransform(), static_cast<b2CircleShape*>(fb->GetShape())->m_p);
         const b2Vec2 local = b2MulT(fa->GetBody()->GetTransform(), ball);
         b2Vec2 radial(local.x - arc.centre.x, local.y - arc.centre.y);
         if (radial.Normalize() < b2_epsilon) return;
@@ -114,8 +119,15 @@ struct PhysicsWorld::Recorder final : b2ContactListener {
         world.recorded_.emplace(key, world.records_.size());
         Collider* ca = sa->raw;
         Collider* cb = sb->raw;
-        Record r{Ref<Collider>(ca), Ref<Collider>(cb), sa->id, sb->id, {}, {}, false,
-                 toUnits(fa->GetBody()->GetLinearVelocity()), toUnits(fb->GetBody()->GetLinearVelocity())};
+        Record r{Ref<Collider>(ca),
+                 Ref<Collider>(cb),
+                 sa->id,
+                 sb->id,
+                 {},
+                 {},
+                 false,
+                 toUnits(fa->GetBody()->GetLinearVelocity()),
+                 toUnits(fb->GetBody()->GetLinearVelocity())};
         const int count = contact->GetManifold()->pointCount;
         if (contact->IsTouching() && count > 0 && !fa->IsSensor() && !fb->IsSensor()) {
             b2WorldManifold wm;
@@ -146,7 +158,8 @@ struct PhysicsWorld::Recorder final : b2ContactListener {
 };
 
 PhysicsWorld::PhysicsWorld(Engine& engine)
-    : engine_(engine), world_(std::make_unique<b2World>(b2Vec2(0.0f, 0.0f))),
+    : engine_(engine),
+      world_(std::make_unique<b2World>(b2Vec2(0.0f, 0.0f))),
       recorder_(std::make_unique<Recorder>(*this)) {
     world_->SetContactListener(recorder_.get());
     world_->SetContinuousPhysics(true);
@@ -368,11 +381,15 @@ void PhysicsWorld::destroyBody(unsigned id) {
             c->second.builtRevision = 0;
         }
     if (slot.body) {
-        if (world_->IsLocked()) lockedBodyRemovals_.push_back(slot.body);
-        else world_->DestroyBody(slot.body);
+        if (world_->IsLocked())
+            lockedBodyRemovals_.push_back(slot.body);
+        else
+            world_->DestroyBody(slot.body);
     }
-    if (auto k = implicitBodies_.find(slot.raw); k != implicitBodies_.end() && k->second == id) implicitBodies_.erase(k);
-    if (auto k = explicitBodies_.find(slot.raw); k != explicitBodies_.end() && k->second == id) explicitBodies_.erase(k);
+    if (auto k = implicitBodies_.find(slot.raw); k != implicitBodies_.end() && k->second == id)
+        implicitBodies_.erase(k);
+    if (auto k = explicitBodies_.find(slot.raw); k != explicitBodies_.end() && k->second == id)
+        explicitBodies_.erase(k);
     bodies_.erase(it);
 }
 
@@ -419,7 +436,8 @@ void PhysicsWorld::build(ColliderSlot& slot, BodySlot& body, const Affine& toBod
     if (!g.error.empty()) {
         if (slot.loggedRevision != c.revision()) {
             slot.loggedRevision = c.revision();
-            engine_.log().error("physics: the collider of " + nameOf(c.object()) + " has no shape: " + g.error);
+            engine_.log().error("physics: the collider of " + nameOf(c.object()) +
+                                " has no shape: " + g.error);
         }
         return;
     }
@@ -465,7 +483,8 @@ void PhysicsWorld::build(ColliderSlot& slot, BodySlot& body, const Affine& toBod
         } else {
             b2Vec2 pts[b2_maxPolygonVertices];
             const int n = static_cast<int>(piece.points.size());
-            for (int i = 0; i < n; ++i) pts[i].Set(piece.points[static_cast<size_t>(i)].x, piece.points[static_cast<size_t>(i)].y);
+            for (int i = 0; i < n; ++i)
+                pts[i].Set(piece.points[static_cast<size_t>(i)].x, piece.points[static_cast<size_t>(i)].y);
             b2PolygonShape shape;
             shape.Set(pts, n);
             def.shape = &shape;
@@ -511,12 +530,14 @@ void PhysicsWorld::sync() {
         // Where nothing moved relative to the body since the shape was built, it stands.
         const bool ownObject = &o == body.raw;
         const uint64_t stamp = ownObject ? body.worldStamp : EA::worldStamp(o);
-        if (slot.builtRevision == c->revision() && stamp == slot.builtStamp && body.worldStamp == slot.builtBodyStamp)
+        if (slot.builtRevision == c->revision() && stamp == slot.builtStamp &&
+            body.worldStamp == slot.builtBodyStamp)
             continue;
         slot.builtStamp = stamp;
         slot.builtBodyStamp = body.worldStamp;
         const Affine toBody = body.inverseFrame * (ownObject ? body.world : o.worldMatrix());
-        if (slot.builtRevision != c->revision() || !nearlySame(toBody, slot.toBody)) build(slot, body, toBody);
+        if (slot.builtRevision != c->revision() || !nearlySame(toBody, slot.toBody))
+            build(slot, body, toBody);
     }
     seenStructure_ = structure_;
     seenHierarchy_ = engine_.hierarchyEpoch();
@@ -557,7 +578,8 @@ void PhysicsWorld::prepare(float dt, int subSteps) {
             const Vec2 move = slot.targetPosition - toUnits(b->GetPosition());
             const float turn = turnTo(b->GetTransform().q, slot.targetCos, slot.targetSin);
             const float n = static_cast<float>(subSteps);
-            if (move.length() / n > kTeleportUnitsPerSubStep || std::abs(turn) / n > kTeleportDegreesPerSubStep) {
+            if (move.length() / n > kTeleportUnitsPerSubStep ||
+                std::abs(turn) / n > kTeleportDegreesPerSubStep) {
                 b->SetTransform(toMetres(slot.targetPosition), targetDegrees(slot) * kDegToRad);
                 b->SetLinearVelocity({0.0f, 0.0f});
                 b->SetAngularVelocity(0.0f);
@@ -587,8 +609,9 @@ float PhysicsWorld::limitSpeeds() {
             if (!speedLogged_) {
                 speedLogged_ = true;
                 const SceneObject* o = slot.object.get();
-                engine_.log().warn("physics: " + (o ? nameOf(*o) : std::string("a body")) + " was asked for " +
-                                   std::to_string(static_cast<int>(speed)) + " units/s; the top speed is " +
+                engine_.log().warn("physics: " + (o ? nameOf(*o) : std::string("a body")) +
+                                   " was asked for " + std::to_string(static_cast<int>(speed)) +
+                                   " units/s; the top speed is " +
                                    std::to_string(static_cast<int>(kMaxBodySpeed)) +
                                    ", and faster bodies are slowed to it (said once)");
             }
@@ -636,7 +659,8 @@ void PhysicsWorld::deliverTo(Collider& own, Collider& other, const Record& r, bo
     SceneObject* receivers[2] = {&own.object(), nullptr};
     if (auto cs = colliders_.find(ownId); cs != colliders_.end())
         if (auto bs = bodies_.find(cs->second.body); bs != bodies_.end())
-            if (bs->second.component.get() && bs->second.raw != &own.object()) receivers[1] = bs->second.object.get();
+            if (bs->second.component.get() && bs->second.raw != &own.object())
+                receivers[1] = bs->second.object.get();
     for (SceneObject* target : receivers) {
         if (!target || !target->activeInHierarchy() || target->isBeingDestroyed()) continue;
         auto components = EA::snapshot(target->components());

@@ -82,7 +82,7 @@ private:
     struct BodySlot {
         Ref<SceneObject> object;
         SceneObject* raw = nullptr;
-        Ref<Body> component;   // empty for a collider's own kinematic body
+        Ref<Body> component;  // empty for a collider's own kinematic body
         b2Body* body = nullptr;
         std::vector<unsigned> colliders;
         // The object's placement, as of the last sync in which anything above it had moved
@@ -91,7 +91,7 @@ private:
         Affine world{};
         Vec2 targetPosition{};
         float targetCos = 1.0f, targetSin = 0.0f;  // the turn of the object's x axis
-        Affine inverseFrame{};  // world -> body frame (unscaled)
+        Affine inverseFrame{};                     // world -> body frame (unscaled)
         uint64_t worldStamp = 0;
         int64_t poseStep = -1;
         // Where the body was put or written back last; a difference means code moved it.

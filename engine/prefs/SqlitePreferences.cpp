@@ -114,7 +114,9 @@ std::optional<std::variant<int32_t, std::string>> valueOf(sqlite3_stmt* st, int 
 
 }  // namespace
 
-SqlitePreferences::SqlitePreferences(std::string file, Log& log) : file_(std::move(file)), log_(log) { open(); }
+SqlitePreferences::SqlitePreferences(std::string file, Log& log) : file_(std::move(file)), log_(log) {
+    open();
+}
 
 SqlitePreferences::~SqlitePreferences() {
     commit();
@@ -140,15 +142,19 @@ std::string SqlitePreferences::readText(std::string_view key, std::string_view f
 
 void SqlitePreferences::writeInt(std::string_view key, int32_t value) {
     auto it = values_.find(key);
-    if (it == values_.end()) values_.emplace(std::string(key), value);
-    else it->second = value;
+    if (it == values_.end())
+        values_.emplace(std::string(key), value);
+    else
+        it->second = value;
     markDirty(key);
 }
 
 void SqlitePreferences::writeText(std::string_view key, std::string_view value) {
     auto it = values_.find(key);
-    if (it == values_.end()) values_.emplace(std::string(key), std::string(value));
-    else it->second = std::string(value);
+    if (it == values_.end())
+        values_.emplace(std::string(key), std::string(value));
+    else
+        it->second = std::string(value);
     markDirty(key);
 }
 
@@ -266,7 +272,8 @@ bool SqlitePreferences::syncLog() {
     int rc = sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &logFile);
     // With a rollback journal there is none open between commits, and nothing to sync: each
     // of its commits was synced.
-    if (rc == SQLITE_OK && logFile && logFile->pMethods) rc = logFile->pMethods->xSync(logFile, SQLITE_SYNC_NORMAL);
+    if (rc == SQLITE_OK && logFile && logFile->pMethods)
+        rc = logFile->pMethods->xSync(logFile, SQLITE_SYNC_NORMAL);
     if (rc != SQLITE_OK) {
         log_.error("preferences: could not sync " + file_ + ": " + sqlite3_errstr(rc));
         return false;
@@ -283,8 +290,10 @@ void SqlitePreferences::open() {
     if (!parent.empty()) fs::create_directories(parent, ec);
 
     Finding found = attach();
-    if (found.verdict == Verdict::ReadOnly) keepReadOnly(std::move(found.why));
-    else if (found.verdict == Verdict::Broken) replaceBroken(found.why);
+    if (found.verdict == Verdict::ReadOnly)
+        keepReadOnly(std::move(found.why));
+    else if (found.verdict == Verdict::Broken)
+        replaceBroken(found.why);
 }
 
 SqlitePreferences::Finding SqlitePreferences::attach() {
@@ -311,16 +320,20 @@ SqlitePreferences::Finding SqlitePreferences::attach() {
         close();
         values_.clear();
         // Busy in another program: another way in would only read it half-written.
-        if (isTransient(rc)) return {Verdict::ReadOnly, file_ + " is in use and cannot be read now (" + why + ")"};
+        if (isTransient(rc))
+            return {Verdict::ReadOnly, file_ + " is in use and cannot be read now (" + why + ")"};
     }
-    return {Verdict::ReadOnly, file_ + (existed ? " cannot be read (" : " cannot be created (") + firstFailure + ")"};
+    return {Verdict::ReadOnly,
+            file_ + (existed ? " cannot be read (" : " cannot be created (") + firstFailure + ")"};
 }
 
 bool SqlitePreferences::connect(int rung, int& rc, std::string& why) {
     std::string name = file_;
     int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
-    if (rung == kReadWrite) flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    else name = fileUri(file_, rung == kReadOnly ? "mode=ro" : "immutable=1");
+    if (rung == kReadWrite)
+        flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    else
+        name = fileUri(file_, rung == kReadOnly ? "mode=ro" : "immutable=1");
     rc = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_extended_result_codes(db_, 1);
@@ -373,10 +386,11 @@ SqlitePreferences::Finding SqlitePreferences::readThrough(int rung, int& rc, std
         // copy's creation of the store and look like no store at all.
         int64_t tables = 0, appId = 0, version = 0;
         sqlite3_stmt* st = nullptr;
-        rc = sqlite3_prepare_v2(db_,
-                                "SELECT (SELECT count(*) FROM sqlite_schema), (SELECT * FROM pragma_application_id),"
-                                " (SELECT * FROM pragma_user_version)",
-                                -1, &st, nullptr);
+        rc = sqlite3_prepare_v2(
+            db_,
+            "SELECT (SELECT count(*) FROM sqlite_schema), (SELECT * FROM pragma_application_id),"
+            " (SELECT * FROM pragma_user_version)",
+            -1, &st, nullptr);
         if (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
             tables = sqlite3_column_int64(st, 0);
             appId = sqlite3_column_int64(st, 1);
@@ -401,7 +415,8 @@ SqlitePreferences::Finding SqlitePreferences::readThrough(int rung, int& rc, std
                                            std::to_string(version) + ", this one knows " +
                                            std::to_string(kSchemaVersion) + ")"};
         }
-        if (version != kSchemaVersion) return {Verdict::Broken, "unknown store version " + std::to_string(version)};
+        if (version != kSchemaVersion)
+            return {Verdict::Broken, "unknown store version " + std::to_string(version)};
         break;
     }
 
@@ -467,8 +482,10 @@ int SqlitePreferences::probeWrites(std::string& why) {
         sqlite3_bind_text(st, 1, kProbeKey.data(), static_cast<int>(kProbeKey.size()), SQLITE_STATIC);
         if (step < 2) sqlite3_bind_int64(st, 2, step);
         rc = sqlite3_step(st);
-        if (rc == SQLITE_DONE) rc = SQLITE_OK;
-        else why = lastError();
+        if (rc == SQLITE_DONE)
+            rc = SQLITE_OK;
+        else
+            why = lastError();
         sqlite3_reset(st);
         sqlite3_clear_bindings(st);
     }

@@ -25,8 +25,8 @@ protected:
     }
 };
 
-Text* label(Runtime& rt, const char* name, SceneObject* parent, float top, float height, std::string_view text,
-            float size, Color color) {
+Text* label(Runtime& rt, const char* name, SceneObject* parent, float top, float height,
+            std::string_view text, float size, Color color) {
     SceneObject* o = rt.create(name, parent);
     o->add<RectTransform>()->setFixed({0.5f, 1.0f}, {0.0f, top - height / 2}, {920.0f, height});
     Text* t = o->add<Text>();
@@ -58,7 +58,8 @@ void showStoreNotice(Runtime& rt, std::string_view problem) {
     back->color = Color::hex(0x1a1026e6);
     back->blocksTaps = false;
 
-    label(rt, "Title", band, -30.0f, 80.0f, "Progress will not be saved", 60.0f, Color::hex(0xffd24aff))->bold = true;
+    label(rt, "Title", band, -30.0f, 80.0f, "Progress will not be saved", 60.0f, Color::hex(0xffd24aff))
+        ->bold = true;
     label(rt, "Reason", band, -120.0f, 160.0f, problem, 36.0f, Color::hex(0xf2eefaff));
     rt.keepAcrossScenes(root);
 }

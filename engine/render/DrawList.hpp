@@ -26,11 +26,11 @@ using DrawText = TextBlock;
 struct DrawCommand {
     enum class Kind : uint8_t { Image, Text };
     Kind kind = Kind::Image;
-    Affine transform;        // the command's units -> canvas units
-    Rect rect;               // where it goes, in the command's units
-    Color color;             // group alpha already multiplied in
+    Affine transform;  // the command's units -> canvas units
+    Rect rect;         // where it goes, in the command's units
+    Color color;       // group alpha already multiplied in
     bool clipped = false;
-    Rect clip;               // canvas units, axis-aligned
+    Rect clip;  // canvas units, axis-aligned
     // Image: the sprite (none: a plain rectangle of `color`), its fill and nine-slice.
     Sprite sprite;
     FillMethod fill = FillMethod::None;

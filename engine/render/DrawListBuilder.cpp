@@ -66,8 +66,8 @@ private:
         return c;
     }
 
-    void text(const UiNode& n, const Rect& rect, std::vector<StyledRun> runs, HorizontalAlign h, VerticalAlign v,
-              TextFlow flow, float minScale) {
+    void text(const UiNode& n, const Rect& rect, std::vector<StyledRun> runs, HorizontalAlign h,
+              VerticalAlign v, TextFlow flow, float minScale) {
         text(n, rect, {std::move(runs), h, v, flow, minScale});
     }
     void text(const UiNode& n, const Rect& rect, DrawText block) {
@@ -83,8 +83,10 @@ private:
         SceneObject& o = *n.object;
         for (auto& comp : o.components())
             if (auto* b = componentAs<Button>(comp.get()); b && b->alive() && b->enabled()) {
-                if (Image* target = b->target.get()) tints_[target] = buttonTint(*b, n.interactable);
-                else if (Image* own = o.get<Image>()) tints_[own] = buttonTint(*b, n.interactable);
+                if (Image* target = b->target.get())
+                    tints_[target] = buttonTint(*b, n.interactable);
+                else if (Image* own = o.get<Image>())
+                    tints_[own] = buttonTint(*b, n.interactable);
             }
     }
 
@@ -115,9 +117,12 @@ private:
     void image(const UiNode& n, const Image& img) {
         const SpriteInfo* info = img.sprite ? assets_.spriteInfo(img.sprite) : nullptr;
         Rect rect;
-        if (n.rect) rect = n.rect->rect();
-        else if (info) rect = {-info->width * 0.5f, -info->height * 0.5f, float(info->width), float(info->height)};
-        else return;  // a stage part without a sprite has no size to draw
+        if (n.rect)
+            rect = n.rect->rect();
+        else if (info)
+            rect = {-info->width * 0.5f, -info->height * 0.5f, float(info->width), float(info->height)};
+        else
+            return;  // a stage part without a sprite has no size to draw
         if (img.preserveAspect && info) rect = fitted(rect, float(info->width), float(info->height));
         Color color = img.color;
         if (auto it = tints_.find(&img); it != tints_.end()) color = times(color, it->second);
@@ -162,8 +167,8 @@ private:
         clippedNode.clip = n.clipped ? intersect(n.clip, bounds) : bounds;
         clippedNode.clipped = true;
         // What is typed stays one line at its size; the field's clip cuts what does not fit.
-        text(clippedNode, inner, {{shown, color, f.fontSize, false}}, f.horizontalAlign, VerticalAlign::Middle,
-             TextFlow::OneLine, 1.0f);
+        text(clippedNode, inner, {{shown, color, f.fontSize, false}}, f.horizontalAlign,
+             VerticalAlign::Middle, TextFlow::OneLine, 1.0f);
     }
 
     std::vector<StyledRun> optionRuns(const Dropdown& d, const std::string& label, Color color) {
@@ -176,8 +181,9 @@ private:
         if (d.label || !n.rect) return;
         const Rect r = n.rect->rect();
         const float pad = std::min(24.0f, r.w * 0.1f);
-        text(n, {r.x + pad, r.y, std::max(0.0f, r.w - 2 * pad), r.h}, optionRuns(d, d.captionText(), d.textColor),
-             HorizontalAlign::Left, VerticalAlign::Middle, TextFlow::Lines, kDefaultMinFontScale);
+        text(n, {r.x + pad, r.y, std::max(0.0f, r.w - 2 * pad), r.h},
+             optionRuns(d, d.captionText(), d.textColor), HorizontalAlign::Left, VerticalAlign::Middle,
+             TextFlow::Lines, kDefaultMinFontScale);
     }
 
     void list(const Dropdown& d, UiNode n) {

@@ -20,8 +20,10 @@ LocalEventLog::LocalEventLog(std::string file, MainThread& mainThread, Log& log,
 void LocalEventLog::init(std::function<void()> onInitComplete) {
     if (!initialized_) {
         std::ofstream out(file_, std::ios::binary | std::ios::app);
-        if (out) initialized_ = true;
-        else log_.error("the event log " + file_ + " cannot be opened for writing: " + std::strerror(errno));
+        if (out)
+            initialized_ = true;
+        else
+            log_.error("the event log " + file_ + " cannot be opened for writing: " + std::strerror(errno));
     }
     if (onInitComplete) mainThread_.post(std::move(onInitComplete));
 }

@@ -12,7 +12,9 @@
 
 namespace spin {
 
-Rect UiLayout::canvasRect() { return {-kCanvasWidth * 0.5f, -kCanvasHeight * 0.5f, kCanvasWidth, kCanvasHeight}; }
+Rect UiLayout::canvasRect() {
+    return {-kCanvasWidth * 0.5f, -kCanvasHeight * 0.5f, kCanvasWidth, kCanvasHeight};
+}
 
 namespace {
 
@@ -33,8 +35,10 @@ void arrangeGrid(SceneObject& object, const GridLayout& grid, RectTransform& sel
     const float blockWidth = used * grid.cellSize.x + std::max(used - 1, 0) * grid.spacing.x;
     const float width = self.size().x - grid.padding.left - grid.padding.right;
     float startX = grid.padding.left;
-    if (grid.align == HorizontalAlign::Center) startX += (width - blockWidth) * 0.5f;
-    else if (grid.align == HorizontalAlign::Right) startX += width - blockWidth;
+    if (grid.align == HorizontalAlign::Center)
+        startX += (width - blockWidth) * 0.5f;
+    else if (grid.align == HorizontalAlign::Right)
+        startX += width - blockWidth;
     for (size_t i = 0; i < cells.size(); ++i) {
         RectTransform& rt = *cells[i];
         const int col = static_cast<int>(i) % columns, row = static_cast<int>(i) / columns;
@@ -42,7 +46,8 @@ void arrangeGrid(SceneObject& object, const GridLayout& grid, RectTransform& sel
         const float top = grid.padding.top + row * (grid.cellSize.y + grid.spacing.y);
         rt.anchorMin = rt.anchorMax = {0.0f, 1.0f};
         rt.sizeDelta = grid.cellSize;
-        rt.anchoredPosition = {left + grid.cellSize.x * rt.pivot.x, -top - grid.cellSize.y * (1.0f - rt.pivot.y)};
+        rt.anchoredPosition = {left + grid.cellSize.x * rt.pivot.x,
+                               -top - grid.cellSize.y * (1.0f - rt.pivot.y)};
     }
 }
 
@@ -81,7 +86,8 @@ void UiLayout::layoutNode(SceneObject& object, const Rect& parentRect, bool isRo
         const Vec2 hi{parentRect.x + aMax.x * parentRect.w, parentRect.y + aMax.y * parentRect.h};
         const float w = hi.x - lo.x + delta.x, h = hi.y - lo.y + delta.y;
         // The pivot sits at the same fraction of the anchor span as of the rectangle.
-        const Vec2 pivotAt{lo.x + (hi.x - lo.x) * rt->pivot.x + pos.x, lo.y + (hi.y - lo.y) * rt->pivot.y + pos.y};
+        const Vec2 pivotAt{lo.x + (hi.x - lo.x) * rt->pivot.x + pos.x,
+                           lo.y + (hi.y - lo.y) * rt->pivot.y + pos.y};
         rt->rect_ = {-w * rt->pivot.x, -h * rt->pivot.y, w, h};
         rt->laidOut_ = true;
         placeAt(object, pivotAt);
@@ -101,7 +107,8 @@ void UiLayout::layoutNode(SceneObject& object, const Rect& parentRect, bool isRo
     // rectangle (the stage, the balls) have nothing to lay out.
     const size_t first = held.size();
     for (auto& ch : object.children())
-        if (ch->alive() && ch->activeSelf() && EngineAccess::laidOutBelow(*ch)) held.push_back(EngineAccess::held(ch));
+        if (ch->alive() && ch->activeSelf() && EngineAccess::laidOutBelow(*ch))
+            held.push_back(EngineAccess::held(ch));
     const size_t end = held.size();
     for (size_t i = first; i < end; ++i) {
         SceneObject& ch = *held[i];
@@ -131,7 +138,8 @@ void UiLayout::layoutScenes(const std::vector<Scene*>& scenes) {
     for (Scene* s : scenes) {
         auto roots = EngineAccess::snapshot(s->roots());
         for (auto& r : roots)
-            if (r->alive() && r->activeSelf() && EngineAccess::laidOutBelow(*r)) layoutNode(*r, canvasRect(), true, held);
+            if (r->alive() && r->activeSelf() && EngineAccess::laidOutBelow(*r))
+                layoutNode(*r, canvasRect(), true, held);
     }
 }
 

@@ -38,7 +38,9 @@ bool catchesPress(const SceneObject& o, const RectTransform* rt) {
     return img && img->blocksTaps;
 }
 
-bool localContains(const Affine& world, const Rect& r, Vec2 p) { return r.contains(world.inverse().apply(p)); }
+bool localContains(const Affine& world, const Rect& r, Vec2 p) {
+    return r.contains(world.inverse().apply(p));
+}
 
 }  // namespace
 
@@ -183,8 +185,10 @@ void UiSystem::release(Vec2 p) {
         dragging_ = false;
         if (ScrollView* s = scroll_.get()) {
             s->dragging_ = false;
-            if (s->inertia) gliding_.emplace_back(s);
-            else s->stopMovement();
+            if (s->inertia)
+                gliding_.emplace_back(s);
+            else
+                s->stopMovement();
         }
         return;
     }
@@ -266,12 +270,24 @@ void UiSystem::key(const InputEvent& e) {
         return;
     }
     switch (e.key) {
-        case K::Backspace: f->erase(false); break;
-        case K::Delete: f->erase(true); break;
-        case K::Left: f->moveCaret(-1); break;
-        case K::Right: f->moveCaret(1); break;
-        case K::Home: f->moveCaret(-(1 << 30)); break;
-        case K::End: f->moveCaret(1 << 30); break;
+        case K::Backspace:
+            f->erase(false);
+            break;
+        case K::Delete:
+            f->erase(true);
+            break;
+        case K::Left:
+            f->moveCaret(-1);
+            break;
+        case K::Right:
+            f->moveCaret(1);
+            break;
+        case K::Home:
+            f->moveCaret(-(1 << 30));
+            break;
+        case K::End:
+            f->moveCaret(1 << 30);
+            break;
         case K::Enter:
         case K::Escape:
             focused_ = nullptr;
@@ -283,17 +299,20 @@ void UiSystem::key(const InputEvent& e) {
         case K::Down:
         case K::PageUp:
         case K::PageDown:
-        case K::None: break;
+        case K::None:
+            break;
     }
 }
 
 bool UiSystem::scrollByKey(Key key) {
     using K = Key;
-    if (key != K::Up && key != K::Down && key != K::PageUp && key != K::PageDown && key != K::Home && key != K::End)
+    if (key != K::Up && key != K::Down && key != K::PageUp && key != K::PageDown && key != K::Home &&
+        key != K::End)
         return false;
     ScrollView* top = nullptr;
     walkUi(engine_.loadedScenes(), [&](const UiNode& n) {
-        if (auto* s = enabledOn<ScrollView>(*n.object); s && s->keyboard && (s->vertical || s->horizontal)) top = s;
+        if (auto* s = enabledOn<ScrollView>(*n.object); s && s->keyboard && (s->vertical || s->horizontal))
+            top = s;
         return true;
     });
     if (!top) return false;
@@ -334,7 +353,8 @@ void UiSystem::glide(float dt) {
         if (!keep) {
             if (s && !s->dragging_) s->velocity_ = {};
             gliding_.erase(gliding_.begin() + static_cast<long>(i));
-        } else ++i;
+        } else
+            ++i;
     }
 }
 
@@ -349,14 +369,20 @@ void UiSystem::handleInput(const std::vector<InputEvent>& events) {
                 cancelPress();
                 press(e.position);
                 break;
-            case InputEvent::Kind::PointerMove: move(e.position); break;
+            case InputEvent::Kind::PointerMove:
+                move(e.position);
+                break;
             case InputEvent::Kind::PointerUp:
                 move(e.position);
                 release(e.position);
                 break;
-            case InputEvent::Kind::Wheel: wheel(e.position, e.wheel); break;
+            case InputEvent::Kind::Wheel:
+                wheel(e.position, e.wheel);
+                break;
             case InputEvent::Kind::Text:
-            case InputEvent::Kind::Key: key(e); break;
+            case InputEvent::Kind::Key:
+                key(e);
+                break;
             case InputEvent::Kind::FocusLost:
                 if (Scene* scene = engine_.activeScene(); scene && scene->focusLostHandler())
                     scene->focusLostHandler()();

@@ -107,16 +107,16 @@ private:
     // The press in progress.
     bool down_ = false;
     Vec2 pressAt_{}, lastAt_{};
-    Ref<SceneObject> pressed_;          // the widget's object
+    Ref<SceneObject> pressed_;  // the widget's object
     Ref<Button> button_;
     Ref<Toggle> toggle_;
     Ref<InputField> field_;
     Ref<Dropdown> dropdown_;
-    Ref<ScrollView> scroll_;            // the scroll view a drag would move
+    Ref<ScrollView> scroll_;  // the scroll view a drag would move
     bool pressClipped_ = false;
     Rect pressClip_{};
     bool dragging_ = false;
-    Vec2 dragMoved_{};                  // this frame's drag movement
+    Vec2 dragMoved_{};  // this frame's drag movement
     Ref<InputField> focused_;
     std::vector<Ref<ScrollView>> gliding_;
 };

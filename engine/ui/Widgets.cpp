@@ -58,7 +58,8 @@ Vec2 RectTransform::offsetMin() const {
 }
 
 Vec2 RectTransform::offsetMax() const {
-    return {anchoredPosition.x + sizeDelta.x * (1.0f - pivot.x), anchoredPosition.y + sizeDelta.y * (1.0f - pivot.y)};
+    return {anchoredPosition.x + sizeDelta.x * (1.0f - pivot.x),
+            anchoredPosition.y + sizeDelta.y * (1.0f - pivot.y)};
 }
 
 void RectTransform::setOffsetMin(Vec2 offset) {
@@ -135,7 +136,8 @@ std::string Dropdown::captionText() const {
 // ---- InputField --------------------------------------------------------------------------
 
 void InputField::setTextWithoutNotify(std::string_view text) {
-    text_ = std::string(characterLimit > 0 ? cutToCodePoints(text, static_cast<size_t>(characterLimit)) : text);
+    text_ =
+        std::string(characterLimit > 0 ? cutToCodePoints(text, static_cast<size_t>(characterLimit)) : text);
     caret_ = text_.size();
 }
 
@@ -220,7 +222,10 @@ bool parseHexColor(std::string_view s, Color& out) {
     if (s[0] != '#') return false;
     uint32_t v = 0;
     for (char c : s.substr(1)) {
-        int d = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+        int d = (c >= '0' && c <= '9')   ? c - '0'
+                : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+                : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                         : -1;
         if (d < 0) return false;
         v = v * 16 + static_cast<uint32_t>(d);
     }
@@ -245,9 +250,11 @@ std::vector<StyledRun> parseStyledText(std::string_view text, Color color, float
     auto add = [&](std::string_view piece) {
         if (piece.empty()) return;
         const Style& s = styles.back();
-        if (!runs.empty() && runs.back().color == s.color && runs.back().size == s.size && runs.back().bold == s.bold)
+        if (!runs.empty() && runs.back().color == s.color && runs.back().size == s.size &&
+            runs.back().bold == s.bold)
             runs.back().text += piece;
-        else runs.push_back({std::string(piece), s.color, s.size, s.bold});
+        else
+            runs.push_back({std::string(piece), s.color, s.size, s.bold});
     };
     auto complain = [&](std::string_view what) {
         if (problem && problem->empty()) *problem = std::string(what);
@@ -277,11 +284,13 @@ std::vector<StyledRun> parseStyledText(std::string_view text, Color color, float
         } else if (tag.starts_with("color=")) {
             Style s = styles.back();
             std::string_view value = tag.substr(6);
-            if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+            if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+                value = value.substr(1, value.size() - 2);
             if (parseHexColor(value, s.color)) {
                 styles.push_back(s);
                 open.push_back(Tag::Color);
-            } else understood = false;
+            } else
+                understood = false;
         } else if (tag.starts_with("size=")) {
             Style s = styles.back();
             const std::string value(tag.substr(5));
@@ -291,13 +300,15 @@ std::vector<StyledRun> parseStyledText(std::string_view text, Color color, float
                 s.size = n;
                 styles.push_back(s);
                 open.push_back(Tag::Size);
-            } else understood = false;
+            } else
+                understood = false;
         } else if (tag == "/b" || tag == "/color" || tag == "/size") {
             const Tag want = tag == "/b" ? Tag::Bold : tag == "/color" ? Tag::Color : Tag::Size;
             if (!open.empty() && open.back() == want) {
                 open.pop_back();
                 styles.pop_back();
-            } else understood = false;
+            } else
+                understood = false;
         } else {
             understood = false;
         }

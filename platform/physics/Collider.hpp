@@ -25,30 +25,51 @@ public:
 
     // A sensor reports overlaps (Contact::sensor) and bounces nothing.
     bool isSensor() const { return sensor_; }
-    void setSensor(bool sensor) { sensor_ = sensor; changed(); }
+    void setSensor(bool sensor) {
+        sensor_ = sensor;
+        changed();
+    }
 
     // Where two colliders meet, friction is the geometric mean of theirs and restitution the
     // larger of the two. The defaults bounce without losing speed and grip just enough for a
     // spinning wall to throw a ball sideways.
     float friction() const { return friction_; }
-    void setFriction(float f) { friction_ = f; changed(); }
+    void setFriction(float f) {
+        friction_ = f;
+        changed();
+    }
     float restitution() const { return restitution_; }
-    void setRestitution(float r) { restitution_ = r; changed(); }
+    void setRestitution(float r) {
+        restitution_ = r;
+        changed();
+    }
     // Mass per square metre of shape (a metre is 100 canvas units); matters for dynamic bodies.
     float density() const { return density_; }
-    void setDensity(float d) { density_ = d; changed(); }
+    void setDensity(float d) {
+        density_ = d;
+        changed();
+    }
 
     // Collision layers: two colliders meet only when each one's mask has a bit of the other's
     // category. The defaults (category 1, mask all) meet everything; a mask of 0 meets
     // nothing. Balls, for one, share a category their mask leaves out.
     uint16_t category() const { return category_; }
-    void setCategory(uint16_t bits) { category_ = bits; changed(); }
+    void setCategory(uint16_t bits) {
+        category_ = bits;
+        changed();
+    }
     uint16_t mask() const { return mask_; }
-    void setMask(uint16_t bits) { mask_ = bits; changed(); }
+    void setMask(uint16_t bits) {
+        mask_ = bits;
+        changed();
+    }
 
     // Shift of the shape from the object's origin, in its local frame.
     Vec2 offset() const { return offset_; }
-    void setOffset(Vec2 o) { offset_ = o; changed(); }
+    void setOffset(Vec2 o) {
+        offset_ = o;
+        changed();
+    }
 
     // Bumped by every change; the world rebuilds the shape when it differs from the built one.
     unsigned revision() const { return revision_; }
@@ -76,7 +97,10 @@ class CircleCollider final : public Collider {
 public:
     explicit CircleCollider(float radius = 50.0f) : Collider(ColliderKind::Circle), radius_(radius) {}
     float radius() const { return radius_; }
-    void setRadius(float r) { radius_ = r; changed(); }
+    void setRadius(float r) {
+        radius_ = r;
+        changed();
+    }
 
 private:
     float radius_;
@@ -88,9 +112,15 @@ public:
     explicit BoxCollider(Vec2 size = {100.0f, 100.0f}, float angle = 0.0f)
         : Collider(ColliderKind::Box), size_(size), angle_(angle) {}
     Vec2 size() const { return size_; }
-    void setSize(Vec2 s) { size_ = s; changed(); }
+    void setSize(Vec2 s) {
+        size_ = s;
+        changed();
+    }
     float angle() const { return angle_; }
-    void setAngle(float degrees) { angle_ = degrees; changed(); }
+    void setAngle(float degrees) {
+        angle_ = degrees;
+        changed();
+    }
 
 private:
     Vec2 size_;
@@ -104,7 +134,10 @@ public:
     explicit PolygonCollider(std::vector<Vec2> points = {})
         : Collider(ColliderKind::Polygon), points_(std::move(points)) {}
     const std::vector<Vec2>& points() const { return points_; }
-    void setPoints(std::vector<Vec2> points) { points_ = std::move(points); changed(); }
+    void setPoints(std::vector<Vec2> points) {
+        points_ = std::move(points);
+        changed();
+    }
 
 private:
     std::vector<Vec2> points_;
@@ -117,17 +150,36 @@ private:
 class ArcCollider final : public Collider {
 public:
     ArcCollider(float radius = 300.0f, float thickness = 20.0f, float startAngle = 0.0f, float sweep = 360.0f)
-        : Collider(ColliderKind::Arc), radius_(radius), thickness_(thickness), start_(startAngle), sweep_(sweep) {}
+        : Collider(ColliderKind::Arc),
+          radius_(radius),
+          thickness_(thickness),
+          start_(startAngle),
+          sweep_(sweep) {}
     float radius() const { return radius_; }
-    void setRadius(float r) { radius_ = r; changed(); }
+    void setRadius(float r) {
+        radius_ = r;
+        changed();
+    }
     float thickness() const { return thickness_; }
-    void setThickness(float t) { thickness_ = t; changed(); }
+    void setThickness(float t) {
+        thickness_ = t;
+        changed();
+    }
     float startAngle() const { return start_; }
-    void setStartAngle(float degrees) { start_ = degrees; changed(); }
+    void setStartAngle(float degrees) {
+        start_ = degrees;
+        changed();
+    }
     float sweep() const { return sweep_; }
-    void setSweep(float degrees) { sweep_ = degrees; changed(); }
+    void setSweep(float degrees) {
+        sweep_ = degrees;
+        changed();
+    }
     int segments() const { return segments_; }
-    void setSegments(int n) { segments_ = n; changed(); }
+    void setSegments(int n) {
+        segments_ = n;
+        changed();
+    }
 
 private:
     float radius_;

@@ -18,14 +18,14 @@ class SceneObject;
 class Collider;
 
 struct Contact {
-    SceneObject* other = nullptr;        // the object that carries the other collider
-    Collider* collider = nullptr;        // this side's collider (on this object or below it)
+    SceneObject* other = nullptr;  // the object that carries the other collider
+    Collider* collider = nullptr;  // this side's collider (on this object or below it)
     Collider* otherCollider = nullptr;
-    Vec2 point{};                        // where they touch, canvas units
-    Vec2 normal{};                       // unit vector from this side towards the other
-    bool sensor = false;                 // an overlap with (or of) a sensor: nothing bounced
-    Vec2 velocity{};                     // this side's body as they met, units per second
-    Vec2 otherVelocity{};                // the other side's body as they met
+    Vec2 point{};          // where they touch, canvas units
+    Vec2 normal{};         // unit vector from this side towards the other
+    bool sensor = false;   // an overlap with (or of) a sensor: nothing bounced
+    Vec2 velocity{};       // this side's body as they met, units per second
+    Vec2 otherVelocity{};  // the other side's body as they met
 };
 
 }  // namespace spin

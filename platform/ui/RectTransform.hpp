@@ -37,7 +37,7 @@ public:
     void setOffsetMax(Vec2 offset);
 
     // Shorthands for the common shapes.
-    void stretchToParent();                       // anchors 0..1, no offsets
+    void stretchToParent();                                // anchors 0..1, no offsets
     void setFixed(Vec2 anchor, Vec2 position, Vec2 size);  // both anchors at one point
 
     // The rectangle as of the last layout, in the object's own units with the pivot at 0,0.

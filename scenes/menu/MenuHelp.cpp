@@ -90,8 +90,8 @@ void howToPlay(UiBuilder& ui, SceneObject& canvas, MainMenuManager& m) {
     second->setActive(false);
     pages->Panel = second;
 
-    ui.captionButton("HowToPlay", card, {kBottom, {0, 130}, {700, 160}}, "ButtonGreen", "howToPlay.playTutorial",
-                     "HowToPlay");
+    ui.captionButton("HowToPlay", card, {kBottom, {0, 130}, {700, 160}}, "ButtonGreen",
+                     "howToPlay.playTutorial", "HowToPlay");
     // Closing it leaves the tutorial for later (the main panel's button starts it too).
     Button* close = ui.button("CloseHowToPlay", card, {kTopRight, {-40, -30}, {110, 110}}, "IconClose", "");
     close->onClick.push_back([panel = Ref<SceneObject>(p)] {

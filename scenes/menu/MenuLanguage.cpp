@@ -41,7 +41,7 @@ std::vector<Ref<SceneObject>> languageButtons(UiBuilder& ui, SceneObject* card, 
         const float x = l.index % 2 == 0 ? -212.0f : 212.0f;
         const float y = top - 155.0f * static_cast<float>(l.index / 2);
         Button* b = ui.numberButton(std::string(l.button), card, {kTop, {x, y}, kLanguageButton},
-                                     "ButtonGray", l.ownName, "");
+                                    "ButtonGray", l.ownName, "");
         // One size for all six names, the longest ("Bahasa Indonesia") whole on one line.
         if (Text* caption = b->object().child(0)->get<Text>()) caption->fontSize = 44.0f;
         b->onClick.push_back([menu = Ref<MainMenuManager>(&m), name = std::string(l.button)] {
@@ -95,13 +95,14 @@ void countryPanel(UiBuilder& ui, SceneObject& canvas, MainMenuManager& m) {
         // The country's name in the player's language ("country.AF", from its flag's file
         // Flags/af.svg).
         std::string key = "country.";
-        for (char c : flag.source.substr(flag.source.find('/') + 1, 2)) key += static_cast<char>(std::toupper(c));
+        for (char c : flag.source.substr(flag.source.find('/') + 1, 2))
+            key += static_cast<char>(std::toupper(c));
         ui.words("Name", &entry->object(), {kCentre, {0, -120}, {230, 108}}, key, {27, theme::kText, false});
         entry->object().add<OnFlagClick>();
     }
 
-    ui.captionButton("CountryFlagBack", card, {kBottom, {0, 120}, {420, 140}}, "ButtonBlue",
-                     "common.back", "CountryFlagBack", "IconBack");
+    ui.captionButton("CountryFlagBack", card, {kBottom, {0, 120}, {420, 140}}, "ButtonBlue", "common.back",
+                     "CountryFlagBack", "IconBack");
     appearWith(*p, card);
 }
 

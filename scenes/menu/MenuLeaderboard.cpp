@@ -106,8 +106,8 @@ void buildLeaderboardPanel(UiBuilder& ui, SceneObject& canvas, MainMenuManager& 
     // why a list is empty.
     p->add<LeaderboardManager>()->leaderboardMessage = emptyText;
 
-    ui.captionButton("LeaderboardBack", card, {kBottom, {0, 120}, {420, 140}}, "ButtonBlue",
-                     "common.back", "LeaderboardBack", "IconBack");
+    ui.captionButton("LeaderboardBack", card, {kBottom, {0, 120}, {420, 140}}, "ButtonBlue", "common.back",
+                     "LeaderboardBack", "IconBack");
     appearWith(*p, card);
 }
 

@@ -37,8 +37,8 @@ SceneObject* field(UiBuilder& ui, SceneObject* card, std::string name, float y) 
 
 void link(UiBuilder& ui, SceneObject* card, std::string name, float x, std::string_view caption,
           std::string_view url, std::string_view titleKey, std::string_view asset, TextPanel& texts) {
-    Button* b = ui.captionButton(std::move(name), card, {kBottom, {x, 300}, {370, 124}}, "ButtonBlue",
-                                 caption, "");
+    Button* b =
+        ui.captionButton(std::move(name), card, {kBottom, {x, 300}, {370, 124}}, "ButtonBlue", caption, "");
     auto* l = b->object().add<LinkButton>();
     l->url = std::string(url);
     l->titleKey = std::string(titleKey);

@@ -44,8 +44,8 @@ void buildShopPanel(UiBuilder& ui, SceneObject& canvas, MainMenuManager& m) {
     SceneObject* charge = offerRow(ui, card, "Invincibility", -370, "InvincibilityBallSprite",
                                    "shop.invincibility", "shop.chargeForBothModes");
     Button* buy = ui.numberButton("BuyInvincibilityWithGems", charge, {kRight, {-125, 0}, {210, 110}},
-                                   "ButtonGreen", std::to_string(MainMenuManager::kInvincibilityPrice),
-                                   "BuyInvincibilityWithGems", "GemIcon");
+                                  "ButtonGreen", std::to_string(MainMenuManager::kInvincibilityPrice),
+                                  "BuyInvincibilityWithGems", "GemIcon");
     m.priceTags.push_back(ui.priceTag(*buy->object().get<Image>(), MainMenuManager::kInvincibilityPrice));
 
     offerRow(ui, card, "GemsInPlay", -830, "Diamond", "shop.gemsInPlay", "shop.gemsInPlayText");
@@ -57,7 +57,7 @@ void buildShopPanel(UiBuilder& ui, SceneObject& canvas, MainMenuManager& m) {
     ui.words("NotNow", video, {kRight, {-125, 0}, {210, 90}}, "shop.noVideo",
              {theme::kSmall, theme::kTextSecondary, true});
     Button* watch = ui.numberButton("RewardedAd", video, {kRight, {-125, 0}, {210, 110}},
-                                     "ButtonRewardedVideo", "+35", "RewardedAd");
+                                    "ButtonRewardedVideo", "+35", "RewardedAd");
     watch->object().get<Image>()->preserveAspect = false;
     // The picture carries the video glyph at its left: keep the words clear of it.
     watch->object().findChild("Caption")->get<RectTransform>()->anchoredPosition.x += 30;

@@ -1,6 +1,8 @@
 // The HUD of the play scene. From the top: the pause button, the stage number and the gem
 // balance with the shop; the goals; the speed-up indicator; the stage hints. At the bottom:
 // the invincibility button and the move row (normal mode) or the clock (time mode).
+#include "scenes/play/PlayHud.hpp"
+
 #include <string>
 
 #include "gameplay/Controller.hpp"
@@ -12,7 +14,6 @@
 #include "platform/ui/Image.hpp"
 #include "platform/ui/TapArea.hpp"
 #include "platform/ui/Text.hpp"
-#include "scenes/play/PlayHud.hpp"
 #include "scenes/play/PlayParts.hpp"
 #include "scenes/ui/AdjustWhileHidden.hpp"
 #include "scenes/ui/Theme.hpp"
@@ -37,7 +38,8 @@ Image* pill(UiBuilder& ui, std::string name, SceneObject* parent, At at) {
 void topBar(UiBuilder& ui, SceneObject& hud, SceneObject& buttons, Controller& c) {
     c.levelText = ui.words("LevelCaption", &hud, {kTop, {0, -62}, {360, 46}}, "play.stage",
                            {theme::kSmall, theme::kTextSecondary, true});
-    c.LevelNumText = ui.label("LevelNumText", &hud, {kTop, {0, -122}, {360, 84}}, "1", {84, theme::kText, true});
+    c.LevelNumText =
+        ui.label("LevelNumText", &hud, {kTop, {0, -122}, {360, 84}}, "1", {84, theme::kText, true});
     Text* tutorial = ui.words("TutorialText", &hud, {kTop, {0, -95}, {560, 90}}, "play.tutorial",
                               {theme::kHeading, theme::kGold, true});
     tutorial->object().setActive(false);
@@ -45,7 +47,8 @@ void topBar(UiBuilder& ui, SceneObject& hud, SceneObject& buttons, Controller& c
 
     SceneObject* gems = &pill(ui, "GemsObject", &hud, kGemsPill)->object();
     ui.image("GemIcon", gems, {kLeft, {48, 2}, {80, 80}}, "GemIcon");
-    c.gemsText.push_back(ui.label("GemsText", gems, {kRight, {-72, 0}, {110, 64}}, "0", {48, theme::kGoldLight, true}));
+    c.gemsText.push_back(
+        ui.label("GemsText", gems, {kRight, {-72, 0}, {110, 64}}, "0", {48, theme::kGoldLight, true}));
     c.GemsObject = gems;
 
     c.PauseButton = ui.button("PauseButton", &buttons, kPauseSlot, "IconPause", "Pause");
@@ -78,7 +81,8 @@ SceneObject* goals(UiBuilder& ui, SceneObject& hud, Controller& c) {
 SceneObject* markerRow(UiBuilder& ui, std::string name, SceneObject* parent, int n, std::string_view sprite) {
     SceneObject* row = ui.fill(std::move(name), parent);
     for (int k = 0; k < n; ++k)
-        ui.image("Marker" + std::to_string(k), row, {kCentre, {(k - (n - 1) * 0.5f) * 72.0f, 0}, {64, 64}}, sprite);
+        ui.image("Marker" + std::to_string(k), row, {kCentre, {(k - (n - 1) * 0.5f) * 72.0f, 0}, {64, 64}},
+                 sprite);
     return row;
 }
 
@@ -136,27 +140,32 @@ void movesAndClock(UiBuilder& ui, SceneObject& hud, Controller& c) {
     c.movesParent = moves;
 
     SceneObject* clock = ui.box("ClockDisplay", &hud, kBottomRow);
-    c.TotalTimeBallSprite = &ui.image("TotalTimeBallSprite", clock, {kLeft, {40, 0}, {110, 110}}, "IconTimeMode")->object();
+    c.TotalTimeBallSprite =
+        &ui.image("TotalTimeBallSprite", clock, {kLeft, {40, 0}, {110, 110}}, "IconTimeMode")->object();
     SceneObject* segments = ui.box("TotalTimeParent", clock, {kCentre, {60, 0}, {600, 80}});
     for (int i = 0; i < kClockSegments; ++i)
         ui.image("Segment" + std::to_string(i), segments,
-                 {kCentre, {(i - (kClockSegments - 1) * 0.5f) * 50.0f, 0}, kClockSegmentSize}, "ClockSegment");
+                 {kCentre, {(i - (kClockSegments - 1) * 0.5f) * 50.0f, 0}, kClockSegmentSize},
+                 "ClockSegment");
     c.TotalTimeParent = segments;
     c.timeParticleSpawnerParent = ui.fill("TimeParticleSpawnerParent", clock);
     clock->setActive(false);
 }
 
 void invincibility(UiBuilder& ui, SceneObject& buttons, Controller& c) {
-    Button* button = ui.button("InvincibilityBtn", &buttons, kAbilitySlot, "InvincibilityBallSprite", "InvincibilityBall");
+    Button* button =
+        ui.button("InvincibilityBtn", &buttons, kAbilitySlot, "InvincibilityBallSprite", "InvincibilityBall");
     SceneObject* b = &button->object();
     // The count and its pill are one object, so that hiding the count hides the pill too.
     Image* pillBack = pill(ui, "InvincibilityText", b, {kCentre, {62, 70}, {96, 66}});
     c.invincibilityText = ui.addLabel(pillBack->object(), "0", {40, theme::kGoldLight, true});
     const At caption{kCentre, {0, -126}, {280, 48}};
     c.unlimitedShotsText = &ui.words("UnlimitedShotsText", b, caption, "play.unlimitedShots",
-                                     {theme::kSmall, theme::kTextSecondary, true})->object();
+                                     {theme::kSmall, theme::kTextSecondary, true})
+                                ->object();
     c.unlimitedTimeText = &ui.words("UnlimitedTimeText", b, caption, "play.unlimitedTime",
-                                    {theme::kSmall, theme::kTextSecondary, true})->object();
+                                    {theme::kSmall, theme::kTextSecondary, true})
+                               ->object();
     c.unlimitedTimeText->setActive(false);
     c.InvincibilityBtn = button;
     c.InvincibilityBallSprite = ui.runtime().assets().sprite("InvincibilityBallSprite");
@@ -170,7 +179,8 @@ void invincibility(UiBuilder& ui, SceneObject& buttons, Controller& c) {
 SceneObject* badge(UiBuilder& ui, SceneObject& buttons, std::string name, At at, std::string_view sprite,
                    std::string command, std::string_view caption) {
     SceneObject* b = &ui.button(std::move(name), &buttons, at, sprite, std::move(command))->object();
-    ui.words("Caption", b, {kCentre, {0, -82}, {210, 44}}, caption, {theme::kSmall, theme::kTextSecondary, true});
+    ui.words("Caption", b, {kCentre, {0, -82}, {210, 44}}, caption,
+             {theme::kSmall, theme::kTextSecondary, true});
     SceneObject* tag = &pill(ui, "NewTag", b, {kCentre, {46, 52}, {96, 48}})->object();
     ui.words("Text", tag, {kCentre, {0, 1}, {84, 40}}, "play.new", {32, theme::kGold, true});
     auto* pulse = b->add<Animator>();
@@ -196,10 +206,12 @@ void buildHud(UiBuilder& ui, SceneObject& hud, SceneObject& buttons, Controller&
     hints(ui, hud, c);
     movesAndClock(ui, hud, c);
     invincibility(ui, buttons, c);
-    c.stageSpecialityDoubleButton = badge(ui, buttons, "StageSpecialityDoubleButton", {kTopLeft, {95, -280}, {116, 116}},
-                                          "BadgeDoubleHit", "DoubleBtn", "play.badgeDouble");
-    c.stageSpecialitySpeedButton = badge(ui, buttons, "StageSpecialitySpeedButton", {kTopRight, {-95, -280}, {116, 116}},
-                                         "BadgeSpeed", "SpeedBtn", "play.badgeSpeed");
+    c.stageSpecialityDoubleButton =
+        badge(ui, buttons, "StageSpecialityDoubleButton", {kTopLeft, {95, -280}, {116, 116}},
+              "BadgeDoubleHit", "DoubleBtn", "play.badgeDouble");
+    c.stageSpecialitySpeedButton =
+        badge(ui, buttons, "StageSpecialitySpeedButton", {kTopRight, {-95, -280}, {116, 116}}, "BadgeSpeed",
+              "SpeedBtn", "play.badgeSpeed");
 }
 
 }  // namespace spin::play

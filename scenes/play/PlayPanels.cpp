@@ -98,8 +98,8 @@ Button* priceButton(UiBuilder& ui, SceneObject* parent, std::string name, At at,
 
 // A retry offer: what it gives, and its price.
 void offerButton(UiBuilder& ui, SceneObject* section, std::string name, std::string_view key, Controller& c) {
-    Button* b = ui.captionButton(std::move(name), section, {kCentre, {-60, 0}, {520, 130}}, "ButtonOrange", key,
-                                 "RetryWithGems");
+    Button* b = ui.captionButton(std::move(name), section, {kCentre, {-60, 0}, {520, 130}}, "ButtonOrange",
+                                 key, "RetryWithGems");
     addPriceTag(ui, *b, Controller::kRetryPrice, c, &Controller::retryOpen);
     auto* caption = b->object().findChild("Caption")->get<RectTransform>();
     caption->anchoredPosition.x = -70;
@@ -115,8 +115,8 @@ void coinPill(UiBuilder& ui, SceneObject* parent, At at, Controller& c) {
     Image* pill = ui.image("Gems", parent, at, "TextField");
     pill->preserveAspect = false;
     ui.image("GemIcon", &pill->object(), {kLeft, {48, 2}, {76, 76}}, "GemIcon");
-    c.currentCoinTexts.push_back(ui.styledLabel("CoinText", &pill->object(), {kRight, {-78, 0}, {120, 60}}, "0",
-                                                {44, theme::kGoldLight, true, HorizontalAlign::Right}));
+    c.currentCoinTexts.push_back(ui.styledLabel("CoinText", &pill->object(), {kRight, {-78, 0}, {120, 60}},
+                                                "0", {44, theme::kGoldLight, true, HorizontalAlign::Right}));
 }
 
 void completionPanel(UiBuilder& ui, SceneObject& canvas, Controller& c) {
@@ -134,12 +134,13 @@ void completionPanel(UiBuilder& ui, SceneObject& canvas, Controller& c) {
     // Child 0: the next-stage slot, a plain object so that the tutorial can centre it.
     SceneObject* slot = ui.runtime().create("NextSlot", box);
     slot->setLocalPosition({170, 120});
-    c.NextStageBtn = &ui.captionButton("NextStageBtn", slot, {kCentre, {}, {400, 150}}, "ButtonGreen", "complete.next",
-                                       "NextStage", "IconNext")
+    c.NextStageBtn = &ui.captionButton("NextStageBtn", slot, {kCentre, {}, {400, 150}}, "ButtonGreen",
+                                       "complete.next", "NextStage", "IconNext")
                           ->object();
     // Child 1: the title, on the bottom's reckoning too, so that it stays under the
     // tutorial's lower top edge.
-    ui.words("Title", box, {kBottom, {0, 560}, {760, 110}}, "complete.title", {theme::kHeading * 1.1f, theme::kGold, true});
+    ui.words("Title", box, {kBottom, {0, 560}, {760, 110}}, "complete.title",
+             {theme::kHeading * 1.1f, theme::kGold, true});
 
     // Children 2 and 3: the empty star slots, and the stars the controller shows.
     const float starX[] = {-230, 0, 230};
@@ -156,11 +157,12 @@ void completionPanel(UiBuilder& ui, SceneObject& canvas, Controller& c) {
     c.starsParent = stars;
 
     c.lvlCompleteCurrentStageText = stageCaption(ui, box, "StageCaption", {kBottom, {0, 440}, {600, 60}});
-    ui.captionButton("StarReqButton", box, {kBottom, {0, 300}, {560, 110}}, "ButtonBlue", "complete.howToGetStars",
-                     "StarReq", "StarEarned");
+    ui.captionButton("StarReqButton", box, {kBottom, {0, 300}, {560, 110}}, "ButtonBlue",
+                     "complete.howToGetStars", "StarReq", "StarEarned");
     // Without a next stage the other two buttons take the middle of the row.
-    for (Button* b : {iconButton(ui, box, "HomeButton", {kBottom, {-300, 120}}, "IconHome", "BackHome", ""),
-                      iconButton(ui, box, "RestartButton", {kBottom, {-130, 120}}, "IconRestart", "Restart", "")})
+    for (Button* b :
+         {iconButton(ui, box, "HomeButton", {kBottom, {-300, 120}}, "IconHome", "BackHome", ""),
+          iconButton(ui, box, "RestartButton", {kBottom, {-130, 120}}, "IconRestart", "Restart", "")})
         b->object().add<AdjustWhileHidden>(c.NextStageBtn.get(), Vec2{}, Vec2{215.0f, 0.0f});
     addAppear(*p, box);
     c.LevelCompletePanel = p;
@@ -169,7 +171,8 @@ void completionPanel(UiBuilder& ui, SceneObject& canvas, Controller& c) {
 void retryOffer(UiBuilder& ui, SceneObject* box, Controller& c) {
     // Child 10 of the failed result box: everything about buying another try.
     SceneObject* offer = ui.box("Offer", box, {kBottom, {0, 135}, {860, 250}});
-    ui.tint("Divider", ui.box("Line", offer, {kTop, {0, 0}, {700, 4}}), theme::kTextSecondary.withAlpha(0.3f), false);
+    ui.tint("Divider", ui.box("Line", offer, {kTop, {0, 0}, {700, 4}}), theme::kTextSecondary.withAlpha(0.3f),
+            false);
     ui.words("Caption", offer, {kTop, {-150, -52}, {420, 50}}, "failed.needAHand",
              {theme::kBody * 0.9f, theme::kTextSecondary, true, HorizontalAlign::Left});
     coinPill(ui, offer, {kTop, {255, -52}, {220, 84}}, c);
@@ -177,7 +180,8 @@ void retryOffer(UiBuilder& ui, SceneObject* box, Controller& c) {
     SceneObject* section = ui.box("RetrySection", offer, {kBottom, {0, 70}, {860, 130}});
     offerButton(ui, section, "NormalOffer", "failed.extraBall", c);
     offerButton(ui, section, "TimeOffer", "failed.extraTime", c);
-    ui.label("RetryCount", section, {kCentre, {290, 4}, {160, 60}}, "(0/2)", {theme::kBody, theme::kText, true});
+    ui.label("RetryCount", section, {kCentre, {290, 4}, {160, 60}}, "(0/2)",
+             {theme::kBody, theme::kText, true});
     c.retrySection = section;
 }
 
@@ -185,7 +189,8 @@ void failedPanel(UiBuilder& ui, SceneObject& canvas, Controller& c) {
     SceneObject* p = panel(ui, canvas, "LevelFailedPanel");
     // Child 1, the result box.
     SceneObject* box = card(ui, p, "ResultBox", {0, 20}, {860, 1120});
-    ui.words("Title", box, {kTop, {0, -100}, {760, 110}}, "failed.title", {theme::kHeading * 1.1f, theme::kPink, true});
+    ui.words("Title", box, {kTop, {0, -100}, {760, 110}}, "failed.title",
+             {theme::kHeading * 1.1f, theme::kPink, true});
     c.gameOverCurrentStageText = stageCaption(ui, box, "StageCaption", {kTop, {0, -190}, {600, 60}});
     // Children 2 to 6: the broken-ball emblem.
     Image* glow = ui.image("Glow", box, {kTop, {0, -380}, {420, 420}}, "GemGlow");
@@ -197,8 +202,8 @@ void failedPanel(UiBuilder& ui, SceneObject& canvas, Controller& c) {
     // Child 7: the message; 8 and 9: play again and home.
     ui.words("Message", box, {kTop, {0, -560}, {760, 60}}, "failed.message",
              {theme::kBody, theme::kText, false});
-    ui.captionButton("RestartButton", box, {kTop, {60, -700}, {440, 150}}, "ButtonGreen", "failed.tryAgain", "Restart",
-                     "IconRestart");
+    ui.captionButton("RestartButton", box, {kTop, {60, -700}, {440, 150}}, "ButtonGreen", "failed.tryAgain",
+                     "Restart", "IconRestart");
     ui.button("HomeButton", box, {kTop, {-260, -700}, {150, 150}}, "IconHome", "BackHome");
     retryOffer(ui, box, c);
     // Without its offer (the tutorial's loss) the card closes up.
@@ -212,13 +217,15 @@ void pausePanel(UiBuilder& ui, SceneObject& canvas, Controller& c) {
     SceneObject* box = card(ui, p, "Card", {0, 40}, {820, 760});
     header(ui, box, "pause.title");
     c.pauseCurrentStageText = stageCaption(ui, box, "StageCaption", {kTop, {0, -170}, {600, 60}});
-    ui.captionButton("ResumeButton", box, {kCentre, {0, 70}, {480, 160}}, "ButtonGreen", "pause.resume", "Resume",
-                     "IconResume");
+    ui.captionButton("ResumeButton", box, {kCentre, {0, 70}, {480, 160}}, "ButtonGreen", "pause.resume",
+                     "Resume", "IconResume");
     iconButton(ui, box, "RestartButton", {kCentre, {-230, -150}}, "IconRestart", "Restart", "pause.restart");
     iconButton(ui, box, "HomeButton", {kCentre, {0, -150}}, "IconHome", "BackHome", "pause.home");
     // The face shows the current state; pressing it switches to the other one.
-    Button* on = iconButton(ui, box, "SoundOnButton", {kCentre, {230, -150}}, "IconSoundOn", "SoundOn", "pause.sound");
-    Button* off = iconButton(ui, box, "SoundOffButton", {kCentre, {230, -150}}, "IconSoundOff", "SoundOff", "pause.sound");
+    Button* on =
+        iconButton(ui, box, "SoundOnButton", {kCentre, {230, -150}}, "IconSoundOn", "SoundOn", "pause.sound");
+    Button* off = iconButton(ui, box, "SoundOffButton", {kCentre, {230, -150}}, "IconSoundOff", "SoundOff",
+                             "pause.sound");
     c.SoundOn.push_back(&on->object());
     c.SoundOff.push_back(&off->object());
     off->object().setActive(false);
@@ -277,14 +284,15 @@ void shopPanel(UiBuilder& ui, SceneObject& canvas, Controller& c) {
         });
 
     // Beside the balance, shown only while a video can be watched.
-    Button* video = ui.numberButton("RewardedVideo", box, {kTop, {270, -175}, {250, 90}}, "ButtonRewardedVideo",
-                                    "+35", "RewardedAd");
+    Button* video = ui.numberButton("RewardedVideo", box, {kTop, {270, -175}, {250, 90}},
+                                    "ButtonRewardedVideo", "+35", "RewardedAd");
     // The button's picture carries the video glyph at its left: keep the caption clear of it.
     video->object().findChild("Caption")->get<RectTransform>()->anchoredPosition.x += 40;
     video->object().setActive(false);
     c.rewardedVideoADBtn = video;
 
-    ui.captionButton("BackShop", box, {kBottom, {0, 110}, {420, 140}}, "ButtonBlue", "common.back", "BackShop", "IconBack");
+    ui.captionButton("BackShop", box, {kBottom, {0, 110}, {420, 140}}, "ButtonBlue", "common.back",
+                     "BackShop", "IconBack");
     addAppear(*p, box);
     c.ShopPanel = p;
 }
@@ -308,7 +316,8 @@ void starRequirements(UiBuilder& ui, SceneObject& canvas, Controller& c) {
         ui.words("Text" + std::to_string(row), box, {kTop, {110, y}, {500, 160}}, lines[row],
                  {theme::kSmall, theme::kText, false, HorizontalAlign::Left});
     }
-    ui.captionButton("StarReqBack", box, {kBottom, {0, 120}, {420, 140}}, "ButtonGreen", "complete.gotIt", "StarReqBack");
+    ui.captionButton("StarReqBack", box, {kBottom, {0, 120}, {420, 140}}, "ButtonGreen", "complete.gotIt",
+                     "StarReqBack");
     addAppear(*p, box);
     p->setActive(false);
     c.starsReqPanel = p;
@@ -334,7 +343,8 @@ void buildLoadingOverlay(UiBuilder& ui, SceneObject& canvas, Controller& c) {
     fill->preserveAspect = false;
     fill->fillMethod = FillMethod::Horizontal;
     fill->fillAmount = 0.85f;
-    ui.words("Caption", splash, {kCentre, {0, -210}, {600, 60}}, "play.loading", {theme::kBody, theme::kTextSecondary});
+    ui.words("Caption", splash, {kCentre, {0, -210}, {600, 60}}, "play.loading",
+             {theme::kBody, theme::kTextSecondary});
     splash->setActive(false);
     c.Splash = splash;
 }

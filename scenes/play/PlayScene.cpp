@@ -34,7 +34,9 @@ AnimState cameraShake() {
         }
         return keys;
     };
-    return {"CameraFakeShakeEffect", 0.4f, false,
+    return {"CameraFakeShakeEffect",
+            0.4f,
+            false,
             {{AnimProperty::OffsetX, jitter({0, 12, -10, 8, -9, 6, -5, 3, -2, 1, 0})},
              {AnimProperty::OffsetY, jitter({0, -8, 10, -6, 7, -8, 4, -3, 2, -1, 0})}}};
 }
@@ -50,7 +52,8 @@ void buildPlayScene(Scene& scene, Runtime& rt) {
     // than the canvas, so that it still covers it).
     SceneObject* backdrop = ui.canvas("Backdrop");
     const float reach = 1920.0f + 2.0f * std::abs(play::kStageCentre.y);
-    Image* background = ui.image("Background", backdrop, {ui::kCentre, play::kStageCentre, {1080, reach}}, "Background1");
+    Image* background =
+        ui.image("Background", backdrop, {ui::kCentre, play::kStageCentre, {1080, reach}}, "Background1");
     background->preserveAspect = false;
 
     // The world: the stage, the launcher orbiting it, the balls and the effects. The

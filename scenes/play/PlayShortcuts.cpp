@@ -23,7 +23,8 @@ bool shown(const Ref<SceneObject>& o) { return o && o->activeInHierarchy(); }
 // The player is in the middle of a level and may pause it.
 bool canPause(const Controller& c) {
     const Button* pause = c.PauseButton.get();
-    return pause && pause->interactable && pause->object().activeInHierarchy() && !shown(c.tutorialPanelParent);
+    return pause && pause->interactable && pause->object().activeInHierarchy() &&
+           !shown(c.tutorialPanelParent);
 }
 
 void onKey(Controller& c, Key key) {
@@ -32,10 +33,14 @@ void onKey(Controller& c, Key key) {
         return;
     }
     if (key != Key::Escape) return;
-    if (shown(c.starsReqPanel)) c.OnButtonClick("StarReqBack");
-    else if (shown(c.ShopPanel)) c.OnButtonClick("BackShop");
-    else if (shown(c.PausePanel)) c.OnButtonClick("Resume");
-    else if (canPause(c)) c.OnButtonClick("Pause");
+    if (shown(c.starsReqPanel))
+        c.OnButtonClick("StarReqBack");
+    else if (shown(c.ShopPanel))
+        c.OnButtonClick("BackShop");
+    else if (shown(c.PausePanel))
+        c.OnButtonClick("Resume");
+    else if (canPause(c))
+        c.OnButtonClick("Pause");
 }
 
 }  // namespace

@@ -20,7 +20,8 @@ namespace {
 
 Template fromFile(Runtime& rt, std::string_view path) {
     if (const Template* t = rt.assets().loadTemplate(path)) return *t;
-    rt.log().error(std::string("play scene: the template ") + std::string(path) + " is missing; nothing will be copied");
+    rt.log().error(std::string("play scene: the template ") + std::string(path) +
+                   " is missing; nothing will be copied");
     return {};
 }
 

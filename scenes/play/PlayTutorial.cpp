@@ -47,13 +47,16 @@ SceneObject* explanation(UiBuilder& ui, SceneObject* panel, std::string name, At
     SceneObject* box = ui.box(std::move(name), panel, at);
     ui.image("Bubble", box, {kCentre, {}, at.size}, "SpeechBubble")->preserveAspect = false;
     ui.words("Text", box, {kCentre, {0, 4}, {at.size.x - 90, at.size.y - 50}}, key, {40, theme::kInk, true});
-    SceneObject* hand = &ui.image("Pointer", box, {kCentre, pointerAt, {120, 140}}, "TutorialPointer")->object();
+    SceneObject* hand =
+        &ui.image("Pointer", box, {kCentre, pointerAt, {120, 140}}, "TutorialPointer")->object();
     hand->setLocalRotation(pointerTurn);
     // The hand taps towards what it points at, over and over.
     auto* bob = hand->add<Animator>();
     bob->realTime = true;
     const Vec2 towards = rotated({0.0f, 18.0f}, pointerTurn);
-    bob->addState({"Tap", 0.9f, true,
+    bob->addState({"Tap",
+                   0.9f,
+                   true,
                    {{AnimProperty::OffsetX, {{0.0f, 0.0f}, {0.45f, towards.x}, {0.9f, 0.0f}}},
                     {AnimProperty::OffsetY, {{0.0f, 0.0f}, {0.45f, towards.y}, {0.9f, 0.0f}}}}});
     bob->entryState = "Tap";
@@ -70,13 +73,15 @@ SceneObject* dummyRequirement(UiBuilder& ui, SceneObject* panel, Controller& c) 
                             {56, theme::kText, true, HorizontalAlign::Left});
     points->object().add<Mirror>(c.GreenPointReqTxt ? &c.GreenPointReqTxt->object() : nullptr);
     dummyImage(ui, req, "Gems", {kLeft, {378, 0}, {100, 100}}, "sprYellowGem", c.yellowGemReq.get());
-    Text* gems = ui.label("GemsText", req, {kLeft, {515, 0}, {160, 72}}, "", {56, theme::kText, true, HorizontalAlign::Left});
+    Text* gems = ui.label("GemsText", req, {kLeft, {515, 0}, {160, 72}}, "",
+                          {56, theme::kText, true, HorizontalAlign::Left});
     gems->object().add<Mirror>(c.GemReqTxt ? &c.GemReqTxt->object() : nullptr);
     return req;
 }
 
 // One line of the instructions: a picture and what it means.
-void instructionRow(UiBuilder& ui, SceneObject* card, int row, std::string_view sprite, std::string_view key) {
+void instructionRow(UiBuilder& ui, SceneObject* card, int row, std::string_view sprite,
+                    std::string_view key) {
     const float y = -230.0f - 150.0f * row;
     ui.image("Icon" + std::to_string(row), card, {kTop, {-300, y}, {110, 110}}, sprite);
     ui.words("Line" + std::to_string(row), card, {kTop, {80, y}, {580, 130}}, key,
@@ -98,8 +103,8 @@ SceneObject* instructions(UiBuilder& ui, SceneObject* panel, Controller& c) {
     instructionRow(ui, card, 3, "OrangePoint", "play.instructOrange");
     instructionRow(ui, card, 4, "BlackPoint", "play.instructMines");
     instructionRow(ui, card, 5, "DestroyBall", "play.instructDrains");
-    Button* play = ui.captionButton("LetsPlay", card, {kBottom, {0, 130}, {460, 150}}, "ButtonGreen", "play.letsPlay",
-                                    "TutorialOkay", "IconPlay");
+    Button* play = ui.captionButton("LetsPlay", card, {kBottom, {0, 130}, {460, 150}}, "ButtonGreen",
+                                    "play.letsPlay", "TutorialOkay", "IconPlay");
     // The last step has nothing more to show: the button puts the overlay away.
     play->onClick.push_back([panel = Ref<SceneObject>(panel)] {
         if (panel) panel->setActive(false);
@@ -118,25 +123,24 @@ void buildTutorial(UiBuilder& ui, SceneObject& canvas, Controller& c) {
     SceneObject* dim = &ui.tint("TutorialOverlay", panel, theme::kDim, true)->object();
     addAppear(*dim, nullptr);
     c.tutorialOverlay = dim;
-    c.tutorialDummyHeaderTxt = &ui.words("TutorialDummyHeaderTxt", panel, {kTop, {0, -95}, {560, 90}}, "play.tutorial",
-                                         {theme::kHeading, theme::kGold, true})
+    c.tutorialDummyHeaderTxt = &ui.words("TutorialDummyHeaderTxt", panel, {kTop, {0, -95}, {560, 90}},
+                                         "play.tutorial", {theme::kHeading, theme::kGold, true})
                                     ->object();
     c.tutorialDummyRequirement = dummyRequirement(ui, panel, c);
     c.tutorialDummyRequirementTxt =
         explanation(ui, panel, "TutorialDummyRequirementTxt", {kTop, {0, -480}, {900, 220}},
                     "play.tutorialGoals", {0, 150}, 0.0f);
-    c.tutorialDummyShopButton = &dummyImage(ui, panel, "TutorialDummyShopButton", kShopSlot, "IconShop", nullptr)->object();
-    c.tutorialDummyShopTxt =
-        explanation(ui, panel, "TutorialDummyShopTxt", {kTop, {0, -780}, {860, 220}},
-                    "play.tutorialShop", {440, 560}, -20.0f);
-    c.tutorialDummyAbilityButton = &dummyImage(ui, panel, "TutorialDummyAbilityButton", kAbilitySlot,
-                                               "InvincibilityBallSprite",
-                                               c.InvincibilityBtn ? &c.InvincibilityBtn->object() : nullptr)
-                                        ->object();
+    c.tutorialDummyShopButton =
+        &dummyImage(ui, panel, "TutorialDummyShopButton", kShopSlot, "IconShop", nullptr)->object();
+    c.tutorialDummyShopTxt = explanation(ui, panel, "TutorialDummyShopTxt", {kTop, {0, -780}, {860, 220}},
+                                         "play.tutorialShop", {440, 560}, -20.0f);
+    c.tutorialDummyAbilityButton =
+        &dummyImage(ui, panel, "TutorialDummyAbilityButton", kAbilitySlot, "InvincibilityBallSprite",
+                    c.InvincibilityBtn ? &c.InvincibilityBtn->object() : nullptr)
+             ->object();
     c.tutorialDummyAbilityTxt =
         explanation(ui, panel, "TutorialDummyAbilityTxt", {kBottom, {60, 560}, {880, 240}},
-                    "play.tutorialAbility",
-                    {-300, -190}, 150.0f);
+                    "play.tutorialAbility", {-300, -190}, 150.0f);
     c.tutorialOkayButton = &ui.captionButton("TutorialOkayButton", panel, {kCentre, {0, -120}, {360, 140}},
                                              "ButtonGreen", "common.ok", "TutorialOkay")
                                 ->object();

@@ -36,11 +36,15 @@ void animate(SceneObject& o, AnimState state) {
 
 void addAppear(SceneObject& panel, SceneObject* card) {
     if (!panel.get<Group>()) panel.add<Group>();
-    animate(panel, {"Appear", kFadeSeconds, false,
+    animate(panel, {"Appear",
+                    kFadeSeconds,
+                    false,
                     {track(AnimProperty::Alpha, {{0.0f, 0.0f, Ease::Out}, {kFadeSeconds, 1.0f}})}});
     if (card) {
         auto keys = popKeys(0.85f, 0.0f);
-        animate(*card, {"Appear", keys.back().time, false,
+        animate(*card, {"Appear",
+                        keys.back().time,
+                        false,
                         {track(AnimProperty::ScaleX, keys), track(AnimProperty::ScaleY, keys)}});
     }
 }
@@ -48,14 +52,19 @@ void addAppear(SceneObject& panel, SceneObject* card) {
 void addPop(SceneObject& element, float delay) {
     auto keys = popKeys(0.0f, delay);
     keys.insert(keys.begin(), {0.0f, 0.0f, Ease::Step});
-    animate(element, {"Appear", keys.back().time, false,
+    animate(element, {"Appear",
+                      keys.back().time,
+                      false,
                       {track(AnimProperty::ScaleX, keys), track(AnimProperty::ScaleY, keys)}});
 }
 
 void addSpin(SceneObject& element, float secondsPerTurn) {
     auto* animator = element.add<Animator>();
     animator->realTime = true;
-    animator->addState({"Spin", secondsPerTurn, true, {track(AnimProperty::Rotation, {{0.0f, 0.0f}, {secondsPerTurn, -360.0f}})}});
+    animator->addState({"Spin",
+                        secondsPerTurn,
+                        true,
+                        {track(AnimProperty::Rotation, {{0.0f, 0.0f}, {secondsPerTurn, -360.0f}})}});
     animator->entryState = "Spin";
 }
 

@@ -72,10 +72,12 @@ public:
     Text* label(std::string name, SceneObject* parent, At at, std::string_view text, TextStyle style);
     // A label on an object that already draws something (a pill behind a count).
     Text* addLabel(SceneObject& object, std::string_view text, TextStyle style);
-    StyledText* styledLabel(std::string name, SceneObject* parent, At at, std::string_view text, TextStyle style);
+    StyledText* styledLabel(std::string name, SceneObject* parent, At at, std::string_view text,
+                            TextStyle style);
 
     // A button drawn as a sprite (a round icon, a badge).
-    Button* button(std::string name, SceneObject* parent, At at, std::string_view sprite, std::string command);
+    Button* button(std::string name, SceneObject* parent, At at, std::string_view sprite,
+                   std::string command);
     // A wide button with the words of `key` (and, with `icon`, a small picture at its left).
     Button* captionButton(std::string name, SceneObject* parent, At at, std::string_view sprite,
                           std::string_view key, std::string command, std::string_view icon = {});

@@ -52,7 +52,8 @@ std::string isolate(Isolation isolation, const std::string& mountPoint) {
             } else if (::unshare(CLONE_NEWNS) != 0) {
                 return failed("unshare (mount namespace)");
             }
-            if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return failed("private mounts");
+            if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+                return failed("private mounts");
             if (::mount(mountPoint.c_str(), mountPoint.c_str(), nullptr, MS_BIND, nullptr) != 0)
                 return failed("bind mount");
             if (::mount(nullptr, mountPoint.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
@@ -67,7 +68,8 @@ std::string isolate(Isolation isolation, const std::string& mountPoint) {
 
 bool ignoresFileModes() { return ::geteuid() == 0; }
 
-ChildReport runInChild(Isolation isolation, const std::string& mountPoint, const std::function<std::string()>& body) {
+ChildReport runInChild(Isolation isolation, const std::string& mountPoint,
+                       const std::function<std::string()>& body) {
     ChildReport report;
     int fds[2];
     if (::pipe(fds) != 0) {
@@ -93,8 +95,10 @@ ChildReport runInChild(Isolation isolation, const std::string& mountPoint, const
     int status = 0;
     ::waitpid(pid, &status, 0);
     report.crashed = !WIFEXITED(status) || WEXITSTATUS(status) != 0 || all.empty();
-    if (!all.empty() && all[0] == 'S') report.skipped = all.substr(1);
-    else if (!all.empty()) report.text = all.substr(1);
+    if (!all.empty() && all[0] == 'S')
+        report.skipped = all.substr(1);
+    else if (!all.empty())
+        report.text = all.substr(1);
     return report;
 }
 

@@ -20,7 +20,8 @@ struct ChildReport {
     bool crashed = false;
 };
 
-ChildReport runInChild(Isolation isolation, const std::string& mountPoint, const std::function<std::string()>& body);
+ChildReport runInChild(Isolation isolation, const std::string& mountPoint,
+                       const std::function<std::string()>& body);
 
 // True when this process ignores file modes, so that a test must drop privileges to see them.
 bool ignoresFileModes();

@@ -36,14 +36,14 @@ private:
 };
 
 struct HarnessOptions {
-    SceneList scenes;                 // empty: one empty scene named "Test"
-    std::string dataFolder;           // empty: a fresh temporary folder
-    std::string assetFolder;          // empty: the built asset folder
+    SceneList scenes;                        // empty: one empty scene named "Test"
+    std::string dataFolder;                  // empty: a fresh temporary folder
+    std::string assetFolder;                 // empty: the built asset folder
     std::vector<std::string> assetOverlays;  // asset folders searched before the built one
     uint64_t seed = 1;
     std::function<void(Runtime&)> onStart;
-    AdNetworkFactory adNetwork;       // empty: no advert network
-    std::string onlineServer;  // empty: the board embedded in the data folder
+    AdNetworkFactory adNetwork;  // empty: no advert network
+    std::string onlineServer;    // empty: the board embedded in the data folder
 };
 
 class Harness {
@@ -58,10 +58,13 @@ public:
         config.onStart = std::move(options.onStart);
         config.adNetwork = std::move(options.adNetwork);
         config.onlineServer = std::move(options.onlineServer);
-        config.scenes = options.scenes.empty() ? SceneList{{"Test", [](Scene&, Runtime&) {}}} : std::move(options.scenes);
+        config.scenes =
+            options.scenes.empty() ? SceneList{{"Test", [](Scene&, Runtime&) {}}} : std::move(options.scenes);
         engine_ = std::make_unique<Engine>(std::move(config));
         engine_->log().addListener([this](LogLevel level, std::string_view line) {
-            log_.push_back(std::string(level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "") +
+            log_.push_back(std::string(level == LogLevel::Error     ? "error: "
+                                       : level == LogLevel::Warning ? "warning: "
+                                                                    : "") +
                            std::string(line));
         });
         engine_->start();
@@ -79,7 +82,9 @@ public:
     // Runs frames for `seconds` of unscaled time.
     void run(double seconds) { frames(static_cast<int>(seconds * 60.0 + 0.5)); }
 
-    SceneObject* create(const std::string& name, SceneObject* parent = nullptr) { return engine_->create(name, parent); }
+    SceneObject* create(const std::string& name, SceneObject* parent = nullptr) {
+        return engine_->create(name, parent);
+    }
 
     const std::vector<std::string>& log() const { return log_; }
     bool logContains(std::string_view piece) const {

@@ -28,16 +28,29 @@ public:
         posix_spawn_file_actions_init(&files);
         posix_spawn_file_actions_addopen(&files, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         // Rate limits would count the tests' bursts against them.
-        const char* argv[] = {SPIN_SERVER_BINARY, "--listen", "127.0.0.1:0", "--store", store.c_str(),
-                              "--rate-per-address", "0", "--rate-per-player", "0", "--threads", "4", nullptr};
-        if (posix_spawn(&pid_, SPIN_SERVER_BINARY, &files, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = -1;
+        const char* argv[] = {SPIN_SERVER_BINARY,
+                              "--listen",
+                              "127.0.0.1:0",
+                              "--store",
+                              store.c_str(),
+                              "--rate-per-address",
+                              "0",
+                              "--rate-per-player",
+                              "0",
+                              "--threads",
+                              "4",
+                              nullptr};
+        if (posix_spawn(&pid_, SPIN_SERVER_BINARY, &files, nullptr, const_cast<char**>(argv), environ) != 0)
+            pid_ = -1;
         posix_spawn_file_actions_destroy(&files);
         for (int i = 0; i < 400 && pid_ > 0 && port_ == 0; ++i) {
             const std::string text = readFile(log);
             const size_t at = text.find("listening on ");
             const size_t end = at == std::string::npos ? at : text.find('\n', at);
-            if (end != std::string::npos) port_ = std::stoi(text.substr(text.rfind(':', end) + 1));
-            else std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            if (end != std::string::npos)
+                port_ = std::stoi(text.substr(text.rfind(':', end) + 1));
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(25));
         }
     }
     ~LeaderboardServer() {

@@ -11,11 +11,14 @@ inline int starsInState(const std::string& state) {
     auto field = [&state](const char* name) {
         std::smatch m;
         return std::regex_search(state, m, std::regex(std::string("\"") + name + "\": (-?[0-9]+|true|false)"))
-                   ? (m[1] == "true" ? 1 : m[1] == "false" ? 0 : std::stoi(m[1]))
+                   ? (m[1] == "true"    ? 1
+                      : m[1] == "false" ? 0
+                                        : std::stoi(m[1]))
                    : -1;
     };
     if (field("levelCompleted") != 1) return 0;
-    if (field("collectedDiamonds") < field("totalGems") || field("collectedGreenPoints") < field("totalGreenPoints"))
+    if (field("collectedDiamonds") < field("totalGems") ||
+        field("collectedGreenPoints") < field("totalGreenPoints"))
         return 1;
     return field("totalMoves") - field("ballsLeft") <= field("totalMovesReqFor3Stars") ? 3 : 2;
 }

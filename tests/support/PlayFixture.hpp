@@ -15,8 +15,8 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,9 +25,9 @@
 #include "audio/SoundManagerTemplate.hpp"
 #include "engine/core/EngineAccess.hpp"
 #include "frontend/MainMenuManager.hpp"
+#include "gameplay/AutoDestroy.hpp"
 #include "gameplay/Controller.hpp"
 #include "gameplay/ShootBall.hpp"
-#include "gameplay/AutoDestroy.hpp"
 #include "persistence/DataPersistance.hpp"
 #include "persistence/DataPersistanceCountDown.hpp"
 #include "persistence/PrefKeys.hpp"
@@ -52,11 +52,13 @@ namespace spin::test {
 // A target or hazard: its sprite and a round collider, named after its tag and place unless a
 // name is given. Stages keep everything within 400 units of the centre.
 inline nlohmann::json target(const std::string& tag, float x, float y, std::string name = {}) {
-    if (name.empty()) name = tag + "@" + std::to_string(static_cast<int>(x)) + "," + std::to_string(static_cast<int>(y));
-    return {{"name", name},
-            {"tag", tag},
-            {"position", {x, y}},
-            {"components", {{{"type", "Image"}, {"sprite", tag}}, {{"type", "CircleCollider"}, {"radius", 34}}}}};
+    if (name.empty())
+        name = tag + "@" + std::to_string(static_cast<int>(x)) + "," + std::to_string(static_cast<int>(y));
+    return {
+        {"name", name},
+        {"tag", tag},
+        {"position", {x, y}},
+        {"components", {{{"type", "Image"}, {"sprite", tag}}, {{"type", "CircleCollider"}, {"radius", 34}}}}};
 }
 // A ring (arc) around the stage centre, tagged "Maze" unless told otherwise.
 inline nlohmann::json ring(float radius, float startAngle = 0, float sweep = 360, float thickness = 26,
@@ -64,7 +66,10 @@ inline nlohmann::json ring(float radius, float startAngle = 0, float sweep = 360
     return {{"name", "Ring" + std::to_string(static_cast<int>(radius))},
             {"tag", tag},
             {"components",
-             {{{"type", "ArcCollider"}, {"radius", radius}, {"thickness", thickness}, {"startAngle", startAngle},
+             {{{"type", "ArcCollider"},
+               {"radius", radius},
+               {"thickness", thickness},
+               {"startAngle", startAngle},
                {"sweep", sweep}}}}};
 }
 // A straight wall: a box at a place.
@@ -86,7 +91,8 @@ inline std::string stage(const std::string& mazeFields, std::vector<nlohmann::js
     if (!maze.contains("TotalTimeInSeconds")) maze["TotalTimeInSeconds"] = 60;
     if (!maze.contains("TotalNumberOfMoves")) maze["TotalNumberOfMoves"] = 10;
     if (parts.empty()) parts.push_back(target("GreenPoint", 0, 0, "Filler"));
-    nlohmann::json root = {{"name", "Stage"}, {"tag", "Untagged"}, {"components", {maze}}, {"children", parts}};
+    nlohmann::json root = {
+        {"name", "Stage"}, {"tag", "Untagged"}, {"components", {maze}}, {"children", parts}};
     return root.dump(2);
 }
 
@@ -231,10 +237,12 @@ private:
         const fs::path built = SPIN_TEST_ASSET_DIR;
         for (auto& entry : fs::directory_iterator(built))
             if (entry.path().filename() != "Stages")
-                fs::create_directory_symlink(entry.path(), fs::path(assets_.path()) / entry.path().filename());
+                fs::create_directory_symlink(entry.path(),
+                                             fs::path(assets_.path()) / entry.path().filename());
         fs::create_directories(fs::path(assets_.path()) / "Stages");
         for (auto& [n, json] : stages)
-            std::ofstream(fs::path(assets_.path()) / "Stages" / ("Stage" + std::to_string(n) + ".json")) << json;
+            std::ofstream(fs::path(assets_.path()) / "Stages" / ("Stage" + std::to_string(n) + ".json"))
+                << json;
     }
 
     static SceneObject* make(Runtime& rt, const std::string& name, SceneObject* parent, bool active = true) {
@@ -242,7 +250,8 @@ private:
         o->setActive(active);
         return o;
     }
-    static void children(Runtime& rt, SceneObject* parent, int n, const std::string& prefix, bool active = true) {
+    static void children(Runtime& rt, SceneObject* parent, int n, const std::string& prefix,
+                         bool active = true) {
         for (int i = 0; i < n; ++i) make(rt, prefix + std::to_string(i), parent, active);
     }
     template <class T = Text>
@@ -261,7 +270,10 @@ private:
 
         SceneObject* root = make(rt, "GamePlayRoot", nullptr);
         auto* animator = root->add<Animator>();
-        animator->addState({"CameraFakeShakeEffect", 0.3f, false, {{AnimProperty::OffsetX, {{0, 0}, {0.15f, 8}, {0.3f, 0}}}}});
+        animator->addState({"CameraFakeShakeEffect",
+                            0.3f,
+                            false,
+                            {{AnimProperty::OffsetX, {{0, 0}, {0.15f, 8}, {0.3f, 0}}}}});
 
         SceneObject* stageParent = make(rt, "StageParent", root);
         SceneObject* centre = make(rt, "Point", root);
@@ -434,13 +446,12 @@ private:
         // Tutorial.
         SceneObject* tutorial = make(rt, "Tutorial", ui, false);
         c->tutorialPanelParent = tutorial;
-        Ref<SceneObject>* parts[] = {&c->tutorialOverlay,         &c->tutorialDummyHeaderTxt,
-                                     &c->tutorialDummyRequirement, &c->tutorialDummyShopButton,
-                                     &c->tutorialDummyAbilityButton, &c->tutorialDummyRequirementTxt,
-                                     &c->tutorialDummyShopTxt,    &c->tutorialDummyAbilityTxt,
-                                     &c->tutorialOkayButton};
-        const char* names[] = {"Overlay",        "Header",        "Requirement", "ShopButton", "AbilityButton",
-                               "RequirementTxt", "ShopTxt",       "AbilityTxt",  "Okay"};
+        Ref<SceneObject>* parts[] = {
+            &c->tutorialOverlay,         &c->tutorialDummyHeaderTxt,     &c->tutorialDummyRequirement,
+            &c->tutorialDummyShopButton, &c->tutorialDummyAbilityButton, &c->tutorialDummyRequirementTxt,
+            &c->tutorialDummyShopTxt,    &c->tutorialDummyAbilityTxt,    &c->tutorialOkayButton};
+        const char* names[] = {"Overlay",        "Header",  "Requirement", "ShopButton", "AbilityButton",
+                               "RequirementTxt", "ShopTxt", "AbilityTxt",  "Okay"};
         for (int i = 0; i < 9; ++i) *parts[i] = make(rt, names[i], tutorial);
     }
 

@@ -37,7 +37,8 @@ std::string tempName(const char* what) {
 
 }  // namespace
 
-RunningGame::RunningGame(const std::vector<std::string>& args) : outFile_(tempName("out")), errFile_(tempName("err")) {
+RunningGame::RunningGame(const std::vector<std::string>& args)
+    : outFile_(tempName("out")), errFile_(tempName("err")) {
     std::vector<std::string> argStore = {SPIN_BINARY};
     argStore.insert(argStore.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -47,8 +48,8 @@ RunningGame::RunningGame(const std::vector<std::string>& args) : outFile_(tempNa
     std::vector<std::string> envStore;
     for (char** e = environ; *e; ++e) {
         const std::string_view v = *e;
-        if (v.starts_with("SDL_VIDEODRIVER=") || v.starts_with("SDL_AUDIODRIVER=") || v.starts_with("DISPLAY=") ||
-            v.starts_with("WAYLAND_DISPLAY="))
+        if (v.starts_with("SDL_VIDEODRIVER=") || v.starts_with("SDL_AUDIODRIVER=") ||
+            v.starts_with("DISPLAY=") || v.starts_with("WAYLAND_DISPLAY="))
             continue;
         envStore.emplace_back(v);
     }

@@ -32,8 +32,8 @@ public:
         order.push_back("login");
         logins.push_back({r, std::move(d), std::move(f)});
     }
-    void updatePlayerStatistics(const UpdatePlayerStatisticsRequest& r, Success<UpdatePlayerStatisticsResult> d,
-                                Failure f) override {
+    void updatePlayerStatistics(const UpdatePlayerStatisticsRequest& r,
+                                Success<UpdatePlayerStatisticsResult> d, Failure f) override {
         order.push_back("score");
         scores.push_back({r, std::move(d), std::move(f)});
     }
@@ -66,7 +66,8 @@ public:
     template <class Request, class Result>
     static void fail(Calls<Request, Result>& calls, int code = 503, size_t index = 0) {
         auto call = take(calls, index);
-        if (call.failed) call.failed(BackendError{code, "scripted", std::to_string(code) + " scripted failure"});
+        if (call.failed)
+            call.failed(BackendError{code, "scripted", std::to_string(code) + " scripted failure"});
     }
 
 private:

@@ -76,8 +76,10 @@ public:
     void fillStore(int count) {
         auto prefs = open();
         for (int i = 0; i < count; ++i) {
-            if (i % 2 == 0) prefs->writeInt(rowKey(i), i);
-            else prefs->writeText(rowKey(i), rowText(i));
+            if (i % 2 == 0)
+                prefs->writeInt(rowKey(i), i);
+            else
+                prefs->writeText(rowKey(i), rowText(i));
         }
     }
     static std::string rowKey(int i) {
@@ -94,8 +96,10 @@ public:
             const std::string key = rowKey(i);
             if (!prefs.exists(key)) continue;
             ++kept;
-            if (i % 2 == 0) EXPECT_EQ(prefs.readInt(key, -1), i) << key;
-            else EXPECT_EQ(prefs.readText(key, "?"), rowText(i)) << key;
+            if (i % 2 == 0)
+                EXPECT_EQ(prefs.readInt(key, -1), i) << key;
+            else
+                EXPECT_EQ(prefs.readText(key, "?"), rowText(i)) << key;
         }
         return kept;
     }

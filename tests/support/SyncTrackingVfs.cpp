@@ -88,10 +88,25 @@ struct SyncTrackingFile {
     }
 
     static constexpr sqlite3_io_methods kMethods = {
-        3,          close,       read,       write,      truncate,          sync,
-        fileSize,   lock,        unlock,     checkReservedLock, fileControl, sectorSize,
-        deviceCharacteristics,   shmMap,     shmLock,    shmBarrier,        shmUnmap,
-        fetch,      unfetch,
+        3,
+        close,
+        read,
+        write,
+        truncate,
+        sync,
+        fileSize,
+        lock,
+        unlock,
+        checkReservedLock,
+        fileControl,
+        sectorSize,
+        deviceCharacteristics,
+        shmMap,
+        shmLock,
+        shmBarrier,
+        shmUnmap,
+        fetch,
+        unfetch,
     };
 
     static int open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {

@@ -48,8 +48,10 @@ public:
         const AdId id = unit.id;
         if (unit.format != AdFormat::Banner) formats_[id] = unit.format;
         run([id, filled](AdNetworkEvents& e) {
-            if (filled) e.loaded(id);
-            else e.failedToLoad(id, {AdError::NoFill, "No fill."});
+            if (filled)
+                e.loaded(id);
+            else
+                e.failedToLoad(id, {AdError::NoFill, "No fill."});
         });
     }
     void show(AdId id) override {

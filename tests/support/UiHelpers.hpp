@@ -18,7 +18,8 @@ inline SceneObject* uiRoot(Harness& h, const std::string& name = "Canvas") {
 }
 
 // A fixed-size rectangle centred at `position` (canvas-centre anchors) under `parent`.
-inline SceneObject* uiBox(Harness& h, const std::string& name, SceneObject* parent, Vec2 position, Vec2 size) {
+inline SceneObject* uiBox(Harness& h, const std::string& name, SceneObject* parent, Vec2 position,
+                          Vec2 size) {
     SceneObject* o = h.create(name, parent);
     o->add<RectTransform>()->setFixed({0.5f, 0.5f}, position, size);
     return o;

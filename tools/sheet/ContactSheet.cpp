@@ -26,7 +26,6 @@ struct Cell {
     std::string error;
 };
 
-
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
     cairo_new_sub_path(cr);
     cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
@@ -73,13 +72,14 @@ bool writeSheet(cairo_surface_t* sheet, const std::string& out) {
     return status == CAIRO_STATUS_SUCCESS;
 }
 
-int drawSheet(const std::vector<Cell>& cells, const std::string& title, int columns, int cellSize, int labelLines,
-              const std::string& out) {
+int drawSheet(const std::vector<Cell>& cells, const std::string& title, int columns, int cellSize,
+              int labelLines, const std::string& out) {
     const int pad = 16;
     const int labelHeight = 20 * labelLines + 12;
     const int cellW = cellSize + pad;
     const int cellH = cellSize + labelHeight + pad;
-    const int rows = static_cast<int>((cells.size() + static_cast<size_t>(columns) - 1) / static_cast<size_t>(columns));
+    const int rows =
+        static_cast<int>((cells.size() + static_cast<size_t>(columns) - 1) / static_cast<size_t>(columns));
     const int header = 90;
     const int width = columns * cellW + pad;
     const int height = header + rows * cellH + pad;
@@ -141,7 +141,8 @@ std::optional<spin::RgbaImage> drawCatalogued(const std::string& assets, std::st
 }
 
 // Draws a catalogued sprite centred at (x, y), turned by degrees; false when it cannot be drawn.
-bool place(cairo_t* cr, const std::string& assets, std::string_view name, double x, double y, double degrees = 0) {
+bool place(cairo_t* cr, const std::string& assets, std::string_view name, double x, double y,
+           double degrees = 0) {
     const auto img = drawCatalogued(assets, name);
     if (!img) return false;
     cairo_surface_t* s = spin::toCairoSurface(*img);
@@ -163,7 +164,7 @@ bool drawMockStage(cairo_t* cr, const std::string& assets, int background) {
     bool ok = place(cr, assets, "Background" + std::to_string(background), 540, 960);
     for (const char* ring : {"Ring150", "Ring300"}) ok &= place(cr, assets, ring, cx, cy);
     ok &= place(cr, assets, "Wall", cx, cy - 225);
-    const char* targets[] = {"GreenPoint", "Diamond", "OrangePoint", "OrangeGem", "BlackPoint",
+    const char* targets[] = {"GreenPoint",  "Diamond",    "OrangePoint",     "OrangeGem",  "BlackPoint",
                              "DestroyBall", "GreenPoint", "orangeGlowPoint", "BlackPoint", "OrangeGlowGem"};
     for (int i = 0; i < 10; ++i) {
         const double a = (i * 36 + 18) * M_PI / 180;
@@ -171,7 +172,8 @@ bool drawMockStage(cairo_t* cr, const std::string& assets, int background) {
     }
     for (int i = 0; i < 4; ++i) {
         const double a = (i * 90 + 45) * M_PI / 180;
-        ok &= place(cr, assets, i % 2 ? "BlackPoint" : "GreenPoint", cx + 375 * std::cos(a), cy + 375 * std::sin(a));
+        ok &= place(cr, assets, i % 2 ? "BlackPoint" : "GreenPoint", cx + 375 * std::cos(a),
+                    cy + 375 * std::sin(a));
     }
     ok &= place(cr, assets, "Diamond", cx, cy);
     ok &= place(cr, assets, "Ball", cx + 60, cy + 400);
@@ -200,7 +202,8 @@ void toGrayscale(cairo_surface_t* s) {
 int drawStageSheet(const std::string& assets, const std::string& out) {
     const double scale = 390.0 / 1080.0;
     const int cellW = 390, cellH = static_cast<int>(std::lround(1920 * scale)), gap = 12;
-    cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 6 * (cellW + gap) + gap, 2 * (cellH + gap) + gap);
+    cairo_surface_t* sheet =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 6 * (cellW + gap) + gap, 2 * (cellH + gap) + gap);
     cairo_t* cr = cairo_create(sheet);
     cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
     cairo_paint(cr);
@@ -219,7 +222,8 @@ int drawStageSheet(const std::string& assets, const std::string& out) {
     cairo_destroy(cr);
     if (!writeSheet(sheet, out)) return 2;
     spin::legibility::print(
-        spin::legibility::measure([&](std::string_view name) { return drawCatalogued(assets, name); }), stdout);
+        spin::legibility::measure([&](std::string_view name) { return drawCatalogued(assets, name); }),
+        stdout);
     return ok ? 0 : 1;
 }
 
@@ -234,7 +238,8 @@ int main(int argc, char** argv) {
     app.add_option("out", out, "PNG to write")->required();
     app.add_option("--assets", assets, "asset folder")->capture_default_str();
     app.add_flag("--flags", flags, "draw the country flags instead of the sprites");
-    app.add_flag("--stage", stage, "draw a mock stage on every background, at phone size, in colour and grayscale")
+    app.add_flag("--stage", stage,
+                 "draw a mock stage on every background, at phone size, in colour and grayscale")
         ->excludes("--flags");
     CLI11_PARSE(app, argc, argv);
     if (stage) return drawStageSheet(assets, out);
@@ -254,7 +259,7 @@ int main(int argc, char** argv) {
     }
     const auto& catalog = spin::art::spriteCatalog();
     for (const spin::SpriteInfo& info : catalog)
-        cells.push_back(rasterize(info, assets,
-                                  info.name + "\n" + std::to_string(info.width) + "x" + std::to_string(info.height)));
+        cells.push_back(rasterize(
+            info, assets, info.name + "\n" + std::to_string(info.width) + "x" + std::to_string(info.height)));
     return drawSheet(cells, "Spinshot sprites: " + std::to_string(catalog.size()), 9, 220, 2, out);
 }

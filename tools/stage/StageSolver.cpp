@@ -63,7 +63,8 @@ private:
     }
 
     bool outOfTime() const {
-        return std::chrono::steady_clock::now() - start_ > std::chrono::duration<float>(options_.budgetSeconds);
+        return std::chrono::steady_clock::now() - start_ >
+               std::chrono::duration<float>(options_.budgetSeconds);
     }
 
     // Searches on from the state of this process: every earlier ball has ended.
@@ -110,7 +111,8 @@ private:
     }
 
     static bool useful(Outcome o, bool acceptLost) {
-        return o == Outcome::Won || o == Outcome::Collected || o == Outcome::Armed || (acceptLost && o == Outcome::Lost);
+        return o == Outcome::Won || o == Outcome::Collected || o == Outcome::Armed ||
+               (acceptLost && o == Outcome::Lost);
     }
 
     template <class Fn>
@@ -176,8 +178,8 @@ private:
         engine_->step();  // the frame a script's tap runs
         Ref<SceneObject> ball = probe::newestBall(c);
         const int maxFlight = static_cast<int>(options_.maxFlightSeconds * 60.0f);
-        for (int f = 0; f < maxFlight && ball && !isShown(c.LevelCompletePanel) && !isShown(c.LevelFailedPanel);
-             ++f) {
+        for (int f = 0;
+             f < maxFlight && ball && !isShown(c.LevelCompletePanel) && !isShown(c.LevelFailedPanel); ++f) {
             if (probe::flewOff(c, *ball.get())) break;
             step();
         }
@@ -193,19 +195,21 @@ private:
     }
 
     int report(const Controller& c) {
-        std::string script = "# Stage " + std::to_string(options_.stage) + " in normal mode: " +
-                             std::to_string(c.starsEarned()) + " stars with " + std::to_string(waits_.size()) +
-                             " balls (found by spinshot-stage solve)\n";
+        std::string script = "# Stage " + std::to_string(options_.stage) +
+                             " in normal mode: " + std::to_string(c.starsEarned()) + " stars with " +
+                             std::to_string(waits_.size()) + " balls (found by spinshot-stage solve)\n";
         script += "# each shot works when fired within this many frames of 1/60 s:";
         for (int w : windows_) script += " " + std::to_string(w);
         script += "\n";
-        for (int w : waits_) script += (w > 0 ? "frames " + std::to_string(w) + "\n" : std::string()) + "tap\n";
+        for (int w : waits_)
+            script += (w > 0 ? "frames " + std::to_string(w) + "\n" : std::string()) + "tap\n";
         // The last ball's flight, then a second for the panel to come up.
         script += "frames " + std::to_string(sinceTap_ + 60) + "\ndump state\nquit\n";
         const int narrowest = windows_.empty() ? 0 : *std::min_element(windows_.begin(), windows_.end());
-        const std::string message = std::to_string(c.starsEarned()) + " " + std::to_string(waits_.size()) + " " +
-                                    std::to_string(narrowest) + "\n" + script;
-        if (write(resultFd_, message.data(), message.size()) != static_cast<ssize_t>(message.size())) return kDeadEnd;
+        const std::string message = std::to_string(c.starsEarned()) + " " + std::to_string(waits_.size()) +
+                                    " " + std::to_string(narrowest) + "\n" + script;
+        if (write(resultFd_, message.data(), message.size()) != static_cast<ssize_t>(message.size()))
+            return kDeadEnd;
         return kSolved;
     }
 
@@ -235,7 +239,8 @@ SolveResult solveStage(const SolveOptions& options) {
     close(fds[1]);
     std::string text;
     char buffer[4096];
-    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<size_t>(n));
     close(fds[0]);
     int status = 0;
     if (root > 0) waitpid(root, &status, 0);

@@ -27,11 +27,11 @@ struct SolveOptions {
     int stage = 1;
     std::vector<std::string> assetOverlays;
     bool strict = true;
-    float windowSeconds = 16.0f;  // how long after the shot delay to look for a useful shot
-    float budgetSeconds = 120.0f; // wall-clock time for the whole search
-    int minWindowFrames = 6;      // shots that work on fewer frames in a row are not taken
-    float maxFlightSeconds = 1.5f; // a ball that takes longer to land is luck, not aim
-    float lookAheadSeconds = 2.5f; // how long past a usable shot to wait for an easier one (0 to 3)
+    float windowSeconds = 16.0f;    // how long after the shot delay to look for a useful shot
+    float budgetSeconds = 120.0f;   // wall-clock time for the whole search
+    int minWindowFrames = 6;        // shots that work on fewer frames in a row are not taken
+    float maxFlightSeconds = 1.5f;  // a ball that takes longer to land is luck, not aim
+    float lookAheadSeconds = 2.5f;  // how long past a usable shot to wait for an easier one (0 to 3)
 };
 
 struct SolveResult {
@@ -39,7 +39,7 @@ struct SolveResult {
     int stars = 0;
     int balls = 0;
     int narrowestWindow = 0;  // frames in a row on which the hardest shot of the plan works
-    std::string script;  // the taps, as an automation script
+    std::string script;       // the taps, as an automation script
 };
 
 SolveResult solveStage(const SolveOptions& options);

@@ -14,7 +14,6 @@
 // Both run the game's own stage code (gameplay/StageCheck.hpp) on a headless engine, so a
 // file passes here exactly when the game would play it.
 #include <CLI/CLI.hpp>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -29,11 +28,11 @@
 #include "gameplay/MazeScript.hpp"
 #include "gameplay/StageCheck.hpp"
 #include "gameplay/StageGeometry.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/RectTransform.hpp"
 #include "scenes/SceneList.hpp"
 #include "tools/stage/StagePlayer.hpp"
 #include "tools/stage/StageSolver.hpp"
-#include "platform/ui/Image.hpp"
-#include "platform/ui/RectTransform.hpp"
 
 namespace fs = std::filesystem;
 
@@ -106,7 +105,8 @@ int check(const std::vector<std::string>& files, const std::vector<std::string>&
     return bad ? 1 : 0;
 }
 
-int preview(const std::string& file, const std::string& out, float seconds, const std::vector<std::string>& assets) {
+int preview(const std::string& file, const std::string& out, float seconds,
+            const std::vector<std::string>& assets) {
     ScratchFolder data;
     auto backend = spin::makeHeadlessBackend();
     spin::Engine engine(configFor(data.path(), assets), backend.get());
@@ -145,7 +145,8 @@ double quantile(std::vector<float> v, double q) {
     return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))];
 }
 
-int rateStage(spin::PlayOptions options, const std::vector<std::string>& assets, bool normalMode, bool aiming) {
+int rateStage(spin::PlayOptions options, const std::vector<std::string>& assets, bool normalMode,
+              bool aiming) {
     options.assetOverlays = assets;
     options.normalMode = normalMode;
     options.player = aiming ? spin::PlayOptions::Player::Aiming : spin::PlayOptions::Player::Tapping;
@@ -155,11 +156,12 @@ int rateStage(spin::PlayOptions options, const std::vector<std::string>& assets,
         return 1;
     }
     std::vector<float> balls(r.balls.begin(), r.balls.end());
-    std::printf("stage %d %s %s: won %d of %d (%.0f%%), stars 1:%d 2:%d 3:%d; a win takes %.1f s (9 in 10 within "
-                "%.1f s) and %.0f balls\n",
-                options.stage, normalMode ? "normal" : "time", aiming ? "aiming" : "tapping", r.wins, r.plays,
-                100.0 * r.wins / r.plays, r.stars[1], r.stars[2], r.stars[3], quantile(r.seconds, 0.5),
-                quantile(r.seconds, 0.9), quantile(balls, 0.5));
+    std::printf(
+        "stage %d %s %s: won %d of %d (%.0f%%), stars 1:%d 2:%d 3:%d; a win takes %.1f s (9 in 10 within "
+        "%.1f s) and %.0f balls\n",
+        options.stage, normalMode ? "normal" : "time", aiming ? "aiming" : "tapping", r.wins, r.plays,
+        100.0 * r.wins / r.plays, r.stars[1], r.stars[2], r.stars[3], quantile(r.seconds, 0.5),
+        quantile(r.seconds, 0.9), quantile(balls, 0.5));
     return 0;
 }
 
@@ -172,7 +174,8 @@ int main(int argc, char** argv) {
     cli.add_option("--assets", assets, "Asset folder searched before the packaged one (repeatable)");
 
     std::vector<std::string> files;
-    CLI::App* checkCmd = cli.add_subcommand("check", "Report every problem of each stage file; exit 1 if any");
+    CLI::App* checkCmd =
+        cli.add_subcommand("check", "Report every problem of each stage file; exit 1 if any");
     checkCmd->add_option("FILE", files, "Stage files (JSON)")->required();
 
     std::string file, out;
@@ -180,7 +183,8 @@ int main(int argc, char** argv) {
     CLI::App* previewCmd = cli.add_subcommand("preview", "Draw a stage to a PNG");
     previewCmd->add_option("FILE", file, "Stage file (JSON)")->required()->check(CLI::ExistingFile);
     previewCmd->add_option("OUT", out, "PNG to write")->required();
-    previewCmd->add_option("--seconds", seconds, "Seconds of spin before drawing")->check(CLI::Range(0.0f, 600.0f));
+    previewCmd->add_option("--seconds", seconds, "Seconds of spin before drawing")
+        ->check(CLI::Range(0.0f, 600.0f));
     spin::SolveOptions solve;
     std::string scriptOut;
     bool relaxed = false;
@@ -188,21 +192,27 @@ int main(int argc, char** argv) {
     solveCmd->add_option("N", solve.stage, "Stage number")->required()->check(CLI::Range(1, 1000000));
     solveCmd->add_option("--out", scriptOut, "Script to write (default: standard output)");
     solveCmd->add_flag("--relaxed", relaxed, "Allow wasted balls (fewer than three stars)");
-    solveCmd->add_option("--budget", solve.budgetSeconds, "Seconds to search")->check(CLI::Range(1.0f, 36000.0f));
-    solveCmd->add_option("--min-window", solve.minWindowFrames,
-                         "Take only shots that work on this many frames in a row (default 6)")
+    solveCmd->add_option("--budget", solve.budgetSeconds, "Seconds to search")
+        ->check(CLI::Range(1.0f, 36000.0f));
+    solveCmd
+        ->add_option("--min-window", solve.minWindowFrames,
+                     "Take only shots that work on this many frames in a row (default 6)")
         ->check(CLI::Range(1, 60));
-    solveCmd->add_option("--look-ahead", solve.lookAheadSeconds,
-                         "Seconds past a usable shot to wait for an easier one (default 2.5; 0 takes the first)")
+    solveCmd
+        ->add_option("--look-ahead", solve.lookAheadSeconds,
+                     "Seconds past a usable shot to wait for an easier one (default 2.5; 0 takes the first)")
         ->check(CLI::Range(0.0f, 3.0f));
-    solveCmd->add_option("--max-flight", solve.maxFlightSeconds,
-                         "Take only balls that land within this many seconds (default 1.5)")
+    solveCmd
+        ->add_option("--max-flight", solve.maxFlightSeconds,
+                     "Take only balls that land within this many seconds (default 1.5)")
         ->check(CLI::Range(0.2f, 10.0f));
     spin::PlayOptions rate;
     std::string mode = "normal", player = "aiming";
-    CLI::App* rateCmd = cli.add_subcommand("rate", "Play a stage many times as a model player; report how often it is won");
+    CLI::App* rateCmd =
+        cli.add_subcommand("rate", "Play a stage many times as a model player; report how often it is won");
     rateCmd->add_option("N", rate.stage, "Stage number")->required()->check(CLI::Range(1, 1000000));
-    rateCmd->add_option("--mode", mode, "normal (moves) or time (the clock)")->check(CLI::IsMember({"normal", "time"}));
+    rateCmd->add_option("--mode", mode, "normal (moves) or time (the clock)")
+        ->check(CLI::IsMember({"normal", "time"}));
     rateCmd->add_option("--player", player, "aiming (times its shots, with an error) or tapping (never aims)")
         ->check(CLI::IsMember({"aiming", "tapping"}));
     rateCmd->add_option("--plays", rate.plays, "Plays (default 20)")->check(CLI::Range(1, 10000));
@@ -224,7 +234,8 @@ int main(int argc, char** argv) {
         }
         std::cerr << "stage " << solve.stage << ": " << r.stars << " stars with " << r.balls
                   << " balls; the hardest shot works on " << r.narrowestWindow << " frames in a row\n";
-        if (scriptOut.empty()) std::cout << r.script;
+        if (scriptOut.empty())
+            std::cout << r.script;
         else if (!(std::ofstream(scriptOut, std::ios::binary) << r.script)) {
             std::cerr << "spinshot-stage: cannot write " << scriptOut << "\n";
             return 1;

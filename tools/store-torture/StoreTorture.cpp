@@ -4,12 +4,12 @@
 // frame's commit without the rest. Long-running; not part of the test run.
 //
 //   spinshot-store-torture [--writers N] [--games N] [--binary PATH] [--dir DIR] [--seed N]
-#include <CLI/CLI.hpp>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -94,7 +94,8 @@ std::vector<std::string> asideFiles(const fs::path& dir) {
     std::vector<std::string> out;
     std::error_code ec;
     for (auto& e : fs::directory_iterator(dir, ec))
-        if (e.path().filename().string().find(".corrupt-") != std::string::npos) out.push_back(e.path().string());
+        if (e.path().filename().string().find(".corrupt-") != std::string::npos)
+            out.push_back(e.path().string());
     return out;
 }
 
@@ -129,7 +130,8 @@ bool verifyWriterStore(Tally& t, int round, const fs::path& dir, const std::stri
     if (g > 0 && c.prefs->readText("frameText") != "generation " + std::to_string(g))
         return fail(t, round, "a frame's text is torn");
     if (g < committed)
-        return fail(t, round, "lost a committed frame: " + std::to_string(g) + " < " + std::to_string(committed));
+        return fail(t, round,
+                    "lost a committed frame: " + std::to_string(g) + " < " + std::to_string(committed));
     if (c.prefs->readInt("flushed", 0) < flushed) return fail(t, round, "lost a flushed write");
     return true;
 }
@@ -166,7 +168,8 @@ void tortureWriters(int rounds, const fs::path& dir, std::mt19937& random, Tally
         }
         ::close(fds[0]);
         verifyWriterStore(t, round, dir, file, committed, flushed);
-        if ((round + 1) % 100 == 0) std::cerr << "writers: " << round + 1 << " kills, " << t.failures << " failures\n";
+        if ((round + 1) % 100 == 0)
+            std::cerr << "writers: " << round + 1 << " kills, " << t.failures << " failures\n";
     }
     t.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -203,8 +206,9 @@ void tortureGame(int rounds, const std::string& binary, const fs::path& dir, std
     auto completeRun = [&]() {
         const auto from = std::chrono::steady_clock::now();
         const int status = run(std::chrono::microseconds(0));
-        runMicros = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - from)
-                        .count();
+        runMicros =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - from)
+                .count();
         baseline.clear();
         Check c(file);
         c.prefs->forEach([&](const spin::Preferences::Entry& e) { baseline.insert(e.key); });
@@ -224,9 +228,12 @@ void tortureGame(int rounds, const std::string& binary, const fs::path& dir, std
         ++t.kills;
         {
             Check c(file);
-            if (!c.problems.empty()) fail(t, round, "the store complained: " + c.problems.front());
-            else if (!asideFiles(data).empty()) fail(t, round, "a store was moved aside");
-            else if (!c.prefs->writable()) fail(t, round, "the store is not writable: " + c.prefs->problem());
+            if (!c.problems.empty())
+                fail(t, round, "the store complained: " + c.problems.front());
+            else if (!asideFiles(data).empty())
+                fail(t, round, "a store was moved aside");
+            else if (!c.prefs->writable())
+                fail(t, round, "the store is not writable: " + c.prefs->problem());
             else if (!fresh)
                 for (const std::string& key : baseline)
                     if (!c.prefs->exists(key)) {
@@ -235,14 +242,16 @@ void tortureGame(int rounds, const std::string& binary, const fs::path& dir, std
                     }
         }
         if (fresh && !completeRun()) fail(t, round, "the game did not run to its end after a fresh start");
-        if ((round + 1) % 50 == 0) std::cerr << "game: " << round + 1 << " kills, " << t.failures << " failures\n";
+        if ((round + 1) % 50 == 0)
+            std::cerr << "game: " << round + 1 << " kills, " << t.failures << " failures\n";
     }
     t.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void print(const char* what, const Tally& t) {
     std::printf("%-8s %6d kills  %3d failures  %.1f s", what, t.kills, t.failures, t.seconds);
-    if (t.frames > 0) std::printf("  %ld commits returned before a kill, %ld of them flushes", t.frames, t.flushes);
+    if (t.frames > 0)
+        std::printf("  %ld commits returned before a kill, %ld of them flushes", t.frames, t.flushes);
     std::printf("\n");
 }
 
@@ -261,9 +270,9 @@ int main(int argc, char** argv) {
     cli.add_option("--seed", seed, "Seed of the kill moments");
     CLI11_PARSE(cli, argc, argv);
 
-    const fs::path dir = dirOption.empty()
-                             ? fs::temp_directory_path() / ("spinshot-store-torture-" + std::to_string(::getpid()))
-                             : fs::path(dirOption);
+    const fs::path dir = dirOption.empty() ? fs::temp_directory_path() /
+                                                 ("spinshot-store-torture-" + std::to_string(::getpid()))
+                                           : fs::path(dirOption);
     fs::create_directories(dir / "writers");
     std::mt19937 random(seed);
     std::printf("seed %u, work folder %s\n", seed, dir.c_str());

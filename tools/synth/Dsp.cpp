@@ -45,7 +45,9 @@ void writeLe(std::ofstream& f, uint32_t value, int bytes) {
 double midiToHz(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
 
 Buffer::Buffer(int channels, double seconds, bool wrap)
-    : channels_(channels), frames_(static_cast<int64_t>(std::llround(seconds * kRate))), wrap_(wrap),
+    : channels_(channels),
+      frames_(static_cast<int64_t>(std::llround(seconds * kRate))),
+      wrap_(wrap),
       data_(static_cast<size_t>(frames_ * channels_), 0.0f) {}
 
 void Buffer::add(int64_t frame, float left, float right) {

@@ -38,19 +38,19 @@ private:
 };
 
 struct Partial {
-    double ratio = 1.0;   // of the fundamental
+    double ratio = 1.0;  // of the fundamental
     double amp = 1.0;
-    double decay = 1.0;   // time constant in seconds of its exponential fall; 0 = sustained
+    double decay = 1.0;  // time constant in seconds of its exponential fall; 0 = sustained
 };
 
 struct Tone {
     double start = 0.0;
-    double length = 0.3;      // the release ends here
+    double length = 0.3;  // the release ends here
     double freq = 440.0;
-    double glideTo = 0.0;     // > 0: exponential glide to this pitch over glideTime
+    double glideTo = 0.0;  // > 0: exponential glide to this pitch over glideTime
     double glideTime = 0.0;
     double gain = 1.0;
-    double pan = 0.0;         // -1 left .. 1 right
+    double pan = 0.0;  // -1 left .. 1 right
     double attack = 0.004;
     double release = 0.03;
     double vibratoDepth = 0.0;  // fraction of the pitch
