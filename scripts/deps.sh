@@ -11,7 +11,7 @@ packages=(
   iso-codes
   libcpp-httplib-dev libsodium-dev libutf8proc-dev libgeoip-dev geoip-database
   libpq-dev libhiredis-dev postgresql redis-server
-  xvfb
+  xvfb clang-format
 )
 # The flag package is installed from npm by the build; Debian's npm brings Node.js with it. A
 # Node.js installed otherwise comes with its own npm, which serves as well.
