@@ -3,7 +3,6 @@
 #include <iostream>
 #include <memory>
 
-#include "ads/house/HouseNetwork.hpp"
 #include "app/Backends.hpp"
 #include "app/Options.hpp"
 #include "backends/sdl/SdlMessageBox.hpp"
@@ -13,8 +12,9 @@
 #include "engine/core/DataFolderLock.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/core/MainLoop.hpp"
-#include "frontend/LevelChoice.hpp"
-#include "scenes/SceneList.hpp"
+#include "game/ads/house/HouseNetwork.hpp"
+#include "game/frontend/LevelChoice.hpp"
+#include "game/scenes/SceneList.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "engine/core/Engine.hpp"
-#include "scenes/SceneList.hpp"
+#include "game/scenes/SceneList.hpp"
 
 namespace spin::bench {
 

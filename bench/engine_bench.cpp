@@ -10,9 +10,9 @@
 
 #include <filesystem>
 
-#include "art/SpriteCatalog.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/render/DrawList.hpp"
+#include "game/art/SpriteCatalog.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Group.hpp"

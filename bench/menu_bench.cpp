@@ -27,13 +27,13 @@
 #include "backends/sdl/SoftwarePainter.hpp"
 #include "bench/BenchTiming.hpp"
 #include "engine/core/Engine.hpp"
-#include "frontend/MainMenuManager.hpp"
-#include "frontend/StartupSplash.hpp"
-#include "gameplay/Controller.hpp"
-#include "persistence/PrefKeys.hpp"
+#include "game/frontend/MainMenuManager.hpp"
+#include "game/frontend/StartupSplash.hpp"
+#include "game/gameplay/Controller.hpp"
+#include "game/persistence/PrefKeys.hpp"
+#include "game/scenes/SceneList.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/ui/ScrollView.hpp"
-#include "scenes/SceneList.hpp"
 
 namespace spin {
 namespace {

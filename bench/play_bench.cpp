@@ -17,12 +17,12 @@
 #include "bench/BenchTiming.hpp"
 #include "bench/GameConfig.hpp"
 #include "engine/core/Engine.hpp"
-#include "gameplay/Controller.hpp"
-#include "gameplay/ShootBall.hpp"
-#include "gameplay/StageLoader.hpp"
-#include "persistence/PrefKeys.hpp"
+#include "game/gameplay/Controller.hpp"
+#include "game/gameplay/ShootBall.hpp"
+#include "game/persistence/PrefKeys.hpp"
+#include "game/scenes/SceneList.hpp"
+#include "game/stages/StageLoader.hpp"
 #include "platform/SceneObject.hpp"
-#include "scenes/SceneList.hpp"
 
 namespace spin {
 namespace {

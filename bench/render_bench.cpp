@@ -14,11 +14,11 @@
 #include "engine/core/Engine.hpp"
 #include "engine/render/DrawList.hpp"
 #include "engine/ui/UiSystem.hpp"
+#include "game/scenes/SceneList.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Text.hpp"
-#include "scenes/SceneList.hpp"
 
 namespace spin {
 namespace {

@@ -8,7 +8,7 @@
 #include "backends/sdl/SoftwareCanvas.hpp"
 #include "bench/GameConfig.hpp"
 #include "engine/core/Engine.hpp"
-#include "scenes/SceneList.hpp"
+#include "game/scenes/SceneList.hpp"
 
 using namespace spin;
 

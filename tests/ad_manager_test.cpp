@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "ads/house/HouseUnits.hpp"
+#include "game/ads/house/HouseUnits.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Text.hpp"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "ads/AppEventsManager.hpp"
 #include "engine/social/LocalEventLog.hpp"
+#include "game/ads/AppEventsManager.hpp"
 #include "tests/support/Harness.hpp"
 
 namespace spin {

@@ -6,10 +6,10 @@
 #include <set>
 #include <sstream>
 
-#include "art/SpriteCatalog.hpp"
 #include "engine/assets/AssetStore.hpp"
 #include "engine/assets/SpriteBitmap.hpp"
 #include "engine/assets/SvgRaster.hpp"
+#include "game/art/SpriteCatalog.hpp"
 #include "platform/Log.hpp"
 
 namespace spin::test {

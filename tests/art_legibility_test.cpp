@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "art/SpriteCatalog.hpp"
+#include "game/art/SpriteCatalog.hpp"
 #include "tools/art/Legibility.hpp"
 
 namespace spin::test {

@@ -3,8 +3,8 @@
 root=${1:-.}
 cd "$root" || exit 2
 bad=$(grep -rnE '#include\s*[<"](SDL|box2d/|sqlite3|librsvg|cairo|nlohmann/)' \
-        platform gameplay persistence frontend localisation online ads audio art scenes demo 2>/dev/null)
-bad+=$(grep -rnE '#include\s*"(engine|backends)/' platform gameplay persistence frontend localisation online ads audio art scenes demo 2>/dev/null)
+        platform game 2>/dev/null)
+bad+=$(grep -rnE '#include\s*"(engine|backends)/' platform game 2>/dev/null)
 if [ -n "$bad" ]; then
   echo "Layering broken: these includes reach past platform/:"
   echo "$bad"

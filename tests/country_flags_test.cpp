@@ -2,11 +2,11 @@
 // sprites lack, the country list's entries, and the choice that the menu keeps.
 #include <gtest/gtest.h>
 
-#include "localisation/GameMultiLang.hpp"
-#include "localisation/TextTranslator.hpp"
-#include "online/CountryTable.hpp"
-#include "online/OnFlagClick.hpp"
-#include "persistence/PrefKeys.hpp"
+#include "game/localisation/GameMultiLang.hpp"
+#include "game/localisation/TextTranslator.hpp"
+#include "game/online/CountryTable.hpp"
+#include "game/online/OnFlagClick.hpp"
+#include "game/persistence/PrefKeys.hpp"
 #include "platform/ui/Button.hpp"
 #include "server/core/GeoCountry.hpp"
 #include "tests/support/Harness.hpp"

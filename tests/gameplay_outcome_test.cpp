@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "localisation/TextTranslator.hpp"
+#include "game/localisation/TextTranslator.hpp"
 #include "tests/support/AdsHelpers.hpp"
 #include "tests/support/PlayFixture.hpp"
 

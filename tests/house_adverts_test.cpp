@@ -7,8 +7,8 @@
 #include <set>
 #include <string>
 
-#include "localisation/LanguageCodes.hpp"
-#include "localisation/LanguageTable.hpp"
+#include "game/localisation/LanguageCodes.hpp"
+#include "game/localisation/LanguageTable.hpp"
 #include "platform/ui/Text.hpp"
 #include "tests/support/AdsGame.hpp"
 #include "tests/support/AdsHelpers.hpp"

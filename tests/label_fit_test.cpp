@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "frontend/StartupSplash.hpp"
-#include "gameplay/Controller.hpp"
-#include "localisation/LanguageCodes.hpp"
-#include "localisation/LanguageTable.hpp"
-#include "persistence/PrefKeys.hpp"
-#include "scenes/SceneList.hpp"
+#include "game/frontend/StartupSplash.hpp"
+#include "game/gameplay/Controller.hpp"
+#include "game/localisation/LanguageCodes.hpp"
+#include "game/localisation/LanguageTable.hpp"
+#include "game/persistence/PrefKeys.hpp"
+#include "game/scenes/SceneList.hpp"
 #include "tests/support/Harness.hpp"
 #include "tests/support/LabelFit.hpp"
 

@@ -6,9 +6,9 @@
 #include <thread>
 
 #include "engine/online/OnlineBackends.hpp"
-#include "localisation/TextTranslator.hpp"
-#include "online/LeaderboardServerLabel.hpp"
-#include "persistence/PrefKeys.hpp"
+#include "game/localisation/TextTranslator.hpp"
+#include "game/online/LeaderboardServerLabel.hpp"
+#include "game/persistence/PrefKeys.hpp"
 #include "tests/support/Harness.hpp"
 #include "tests/support/LeaderboardFixture.hpp"
 #include "tests/support/LeaderboardServer.hpp"

@@ -3,9 +3,9 @@
 // and answers that come late, out of order, or for an opening of the panel that is over.
 #include <gtest/gtest.h>
 
-#include "localisation/TextTranslator.hpp"
-#include "online/LeaderboardText.hpp"
-#include "persistence/PrefKeys.hpp"
+#include "game/localisation/TextTranslator.hpp"
+#include "game/online/LeaderboardText.hpp"
+#include "game/persistence/PrefKeys.hpp"
 #include "platform/ui/StyledText.hpp"
 #include "tests/support/Harness.hpp"
 #include "tests/support/LeaderboardFixture.hpp"

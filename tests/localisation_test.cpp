@@ -9,21 +9,21 @@
 #include <string>
 #include <vector>
 
-#include "frontend/MainMenuManager.hpp"
-#include "gameplay/Controller.hpp"
-#include "localisation/GameMultiLang.hpp"
-#include "localisation/LangDropDown.hpp"
-#include "localisation/LanguageCodes.hpp"
-#include "localisation/LanguageTable.hpp"
-#include "localisation/TextTranslator.hpp"
-#include "localisation/Translate.hpp"
-#include "persistence/PrefKeys.hpp"
+#include "game/frontend/MainMenuManager.hpp"
+#include "game/gameplay/Controller.hpp"
+#include "game/localisation/GameMultiLang.hpp"
+#include "game/localisation/LangDropDown.hpp"
+#include "game/localisation/LanguageCodes.hpp"
+#include "game/localisation/LanguageTable.hpp"
+#include "game/localisation/TextTranslator.hpp"
+#include "game/localisation/Translate.hpp"
+#include "game/persistence/PrefKeys.hpp"
+#include "game/scenes/SceneList.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/ui/Dropdown.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/StyledText.hpp"
 #include "platform/ui/Text.hpp"
-#include "scenes/SceneList.hpp"
 #include "tests/support/Harness.hpp"
 
 namespace spin {

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "audio/SoundManager.hpp"
-#include "frontend/LinkButton.hpp"
-#include "frontend/PlayerName.hpp"
-#include "frontend/TextPanel.hpp"
-#include "gameplay/Controller.hpp"
-#include "persistence/DataPersistance.hpp"
-#include "persistence/DataPersistanceCountDown.hpp"
+#include "game/audio/SoundManager.hpp"
+#include "game/frontend/LinkButton.hpp"
+#include "game/frontend/PlayerName.hpp"
+#include "game/frontend/TextPanel.hpp"
+#include "game/gameplay/Controller.hpp"
+#include "game/persistence/DataPersistance.hpp"
+#include "game/persistence/DataPersistanceCountDown.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Group.hpp"
 #include "platform/ui/Image.hpp"

@@ -10,10 +10,10 @@
 
 #include "engine/backend/InputEvent.hpp"
 #include "engine/prefs/SqlitePreferences.hpp"
-#include "frontend/MainMenuManager.hpp"
-#include "persistence/DataPersistance.hpp"
-#include "persistence/DataPersistanceCountDown.hpp"
-#include "persistence/PrefKeys.hpp"
+#include "game/frontend/MainMenuManager.hpp"
+#include "game/persistence/DataPersistance.hpp"
+#include "game/persistence/DataPersistanceCountDown.hpp"
+#include "game/persistence/PrefKeys.hpp"
 #include "platform/SceneObject.hpp"
 #include "tests/support/Harness.hpp"
 

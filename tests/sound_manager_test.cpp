@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "audio/SoundManager.hpp"
-#include "audio/SoundManagerTemplate.hpp"
 #include "engine/assets/AssetStore.hpp"
 #include "engine/audio/RecordingAudioOut.hpp"
 #include "engine/backend/InputEvent.hpp"
 #include "engine/core/Engine.hpp"
+#include "game/audio/SoundManager.hpp"
+#include "game/audio/SoundManagerTemplate.hpp"
 #include "platform/SceneObject.hpp"
 #include "tests/support/Harness.hpp"
 

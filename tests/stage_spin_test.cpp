@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/AssetStore.hpp"
-#include "gameplay/MazeScript.hpp"
-#include "gameplay/RotateAntiClockwise.hpp"
-#include "gameplay/RotateClockWise.hpp"
-#include "gameplay/StageComponents.hpp"
+#include "game/gameplay/MazeScript.hpp"
+#include "game/gameplay/RotateAntiClockwise.hpp"
+#include "game/gameplay/RotateClockWise.hpp"
+#include "game/stages/StageComponents.hpp"
 #include "support/Harness.hpp"
 
 using namespace spin;

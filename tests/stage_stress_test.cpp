@@ -7,13 +7,13 @@
 #include <algorithm>
 
 #include "engine/assets/AssetStore.hpp"
-#include "gameplay/MazeScript.hpp"
-#include "gameplay/StageGeometry.hpp"
-#include "gameplay/StageLimits.hpp"
-#include "gameplay/StageLoader.hpp"
+#include "game/gameplay/MazeScript.hpp"
+#include "game/scenes/SceneList.hpp"
+#include "game/stages/StageGeometry.hpp"
+#include "game/stages/StageLimits.hpp"
+#include "game/stages/StageLoader.hpp"
 #include "platform/physics/Body.hpp"
 #include "platform/physics/Collider.hpp"
-#include "scenes/SceneList.hpp"
 #include "support/Harness.hpp"
 
 using namespace spin;

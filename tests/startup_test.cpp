@@ -7,14 +7,14 @@
 #include <sstream>
 #include <string>
 
-#include "frontend/LoadProgress.hpp"
-#include "frontend/MainMenuManager.hpp"
-#include "frontend/Splash.hpp"
-#include "frontend/StartupSplash.hpp"
-#include "frontend/TextPanel.hpp"
-#include "localisation/GameMultiLang.hpp"
-#include "localisation/LanguageCodes.hpp"
-#include "persistence/PrefKeys.hpp"
+#include "game/frontend/LoadProgress.hpp"
+#include "game/frontend/MainMenuManager.hpp"
+#include "game/frontend/Splash.hpp"
+#include "game/frontend/StartupSplash.hpp"
+#include "game/frontend/TextPanel.hpp"
+#include "game/localisation/GameMultiLang.hpp"
+#include "game/localisation/LanguageCodes.hpp"
+#include "game/persistence/PrefKeys.hpp"
 #include "platform/ui/Group.hpp"
 #include "platform/ui/Image.hpp"
 #include "support/MenuFixture.hpp"

@@ -8,9 +8,9 @@
 #include <cmath>
 #include <vector>
 
-#include "art/SpriteCatalog.hpp"
 #include "backends/sdl/SoftwarePainter.hpp"
 #include "engine/render/DrawList.hpp"
+#include "game/art/SpriteCatalog.hpp"
 #include "platform/ui/Image.hpp"
 #include "tests/support/Harness.hpp"
 

@@ -10,9 +10,9 @@
 #include <optional>
 #include <vector>
 
-#include "art/SpriteCatalog.hpp"
 #include "backends/sdl/DisplayServer.hpp"
 #include "backends/sdl/SdlWindowBackend.hpp"
+#include "game/art/SpriteCatalog.hpp"
 #include "platform/ui/Image.hpp"
 #include "tests/support/Harness.hpp"
 #include "tests/support/UiHelpers.hpp"

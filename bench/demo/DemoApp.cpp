@@ -10,13 +10,13 @@
 #include <string>
 
 #include "app/Backends.hpp"
-#include "demo/DemoScene.hpp"
 #include "engine/assets/AssetStore.hpp"
 #include "engine/automation/Script.hpp"
 #include "engine/automation/ScriptRunner.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/core/MainLoop.hpp"
-#include "scenes/SceneList.hpp"
+#include "game/sandbox/DemoScene.hpp"
+#include "game/scenes/SceneList.hpp"
 
 int main(int argc, char** argv) {
     std::string dataDir, scriptFile;

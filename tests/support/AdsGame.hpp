@@ -13,13 +13,13 @@
 #include <string_view>
 #include <vector>
 
-#include "ads/ADManager.hpp"
-#include "ads/house/HouseNetwork.hpp"
 #include "engine/ui/UiSystem.hpp"
-#include "frontend/MainMenuManager.hpp"
-#include "gameplay/Controller.hpp"
-#include "persistence/PrefKeys.hpp"
-#include "scenes/SceneList.hpp"
+#include "game/ads/ADManager.hpp"
+#include "game/ads/house/HouseNetwork.hpp"
+#include "game/frontend/MainMenuManager.hpp"
+#include "game/gameplay/Controller.hpp"
+#include "game/persistence/PrefKeys.hpp"
+#include "game/scenes/SceneList.hpp"
 #include "tests/support/Harness.hpp"
 
 namespace spin::test {

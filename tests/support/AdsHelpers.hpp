@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "ads/ADManager.hpp"
-#include "ads/house/HouseUnits.hpp"
+#include "game/ads/ADManager.hpp"
+#include "game/ads/house/HouseUnits.hpp"
 #include "platform/Runtime.hpp"
 #include "platform/SceneObject.hpp"
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "art/SpriteCatalog.hpp"
-#include "frontend/LeaderboardRow.hpp"
-#include "frontend/MainMenuManager.hpp"
-#include "localisation/Translate.hpp"
-#include "online/FlagSelection.hpp"
-#include "online/LeaderboardManager.hpp"
+#include "game/art/SpriteCatalog.hpp"
+#include "game/frontend/LeaderboardRow.hpp"
+#include "game/frontend/MainMenuManager.hpp"
+#include "game/localisation/Translate.hpp"
+#include "game/online/FlagSelection.hpp"
+#include "game/online/LeaderboardManager.hpp"
 #include "platform/Runtime.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/ui/Image.hpp"

@@ -12,12 +12,12 @@
 #include <memory>
 #include <string>
 
-#include "ads/house/HouseNetwork.hpp"
 #include "engine/ui/UiSystem.hpp"
-#include "frontend/MainMenuManager.hpp"
-#include "persistence/PrefKeys.hpp"
+#include "game/ads/house/HouseNetwork.hpp"
+#include "game/frontend/MainMenuManager.hpp"
+#include "game/persistence/PrefKeys.hpp"
+#include "game/scenes/SceneList.hpp"
 #include "platform/SceneObject.hpp"
-#include "scenes/SceneList.hpp"
 #include "tests/support/Harness.hpp"
 
 namespace spin::test {

@@ -20,17 +20,18 @@
 #include <string>
 #include <vector>
 
-#include "ads/house/HouseNetwork.hpp"
-#include "audio/SoundManager.hpp"
-#include "audio/SoundManagerTemplate.hpp"
 #include "engine/core/EngineAccess.hpp"
-#include "frontend/MainMenuManager.hpp"
-#include "gameplay/AutoDestroy.hpp"
-#include "gameplay/Controller.hpp"
-#include "gameplay/ShootBall.hpp"
-#include "persistence/DataPersistance.hpp"
-#include "persistence/DataPersistanceCountDown.hpp"
-#include "persistence/PrefKeys.hpp"
+#include "game/ads/house/HouseNetwork.hpp"
+#include "game/audio/SoundManager.hpp"
+#include "game/audio/SoundManagerTemplate.hpp"
+#include "game/frontend/MainMenuManager.hpp"
+#include "game/gameplay/AutoDestroy.hpp"
+#include "game/gameplay/Controller.hpp"
+#include "game/gameplay/ShootBall.hpp"
+#include "game/persistence/DataPersistance.hpp"
+#include "game/persistence/DataPersistanceCountDown.hpp"
+#include "game/persistence/PrefKeys.hpp"
+#include "game/scenes/SceneList.hpp"
 #include "platform/Animator.hpp"
 #include "platform/physics/Body.hpp"
 #include "platform/physics/Collider.hpp"
@@ -42,7 +43,6 @@
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/StyledText.hpp"
 #include "platform/ui/Text.hpp"
-#include "scenes/SceneList.hpp"
 #include "tests/support/Harness.hpp"
 
 namespace spin::test {

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "art/SpriteCatalog.hpp"
 #include "engine/assets/SvgRaster.hpp"
+#include "game/art/SpriteCatalog.hpp"
 #include "tools/art/Legibility.hpp"
 
 namespace {

@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "engine/core/Engine.hpp"
-#include "frontend/LevelChoice.hpp"
-#include "gameplay/Controller.hpp"
-#include "gameplay/ShootBall.hpp"
-#include "gameplay/StageGeometry.hpp"
+#include "game/frontend/LevelChoice.hpp"
+#include "game/gameplay/Controller.hpp"
+#include "game/gameplay/ShootBall.hpp"
+#include "game/scenes/SceneList.hpp"
+#include "game/stages/StageGeometry.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/physics/Body.hpp"
-#include "scenes/SceneList.hpp"
 
 namespace spin::probe {
 

@@ -1,0 +1,19 @@
+#include "game/frontend/LevelChoice.hpp"
+
+#include "game/persistence/PrefKeys.hpp"
+#include "platform/Preferences.hpp"
+
+namespace spin {
+
+void writeLevelChoice(Preferences& prefs, int stageNum, bool normalMode) {
+    prefs.writeInt(keys::kTutorial, 0);
+    prefs.writeInt(keys::kCurrentLevel, stageNum);
+    prefs.writeInt(keys::kNormalMode, normalMode ? 1 : 0);
+}
+
+void writeTutorialChoice(Preferences& prefs) {
+    prefs.writeInt(keys::kTutorial, 1);
+    prefs.writeInt(keys::kNormalMode, 1);
+}
+
+}  // namespace spin
