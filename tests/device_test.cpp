@@ -4,7 +4,7 @@
 #include <fstream>
 #include <set>
 
-#include "engine/core/DesktopDevice.hpp"
+#include "engine/os/DesktopDevice.hpp"
 #include "support/Harness.hpp"
 
 using namespace spin;

@@ -1,4 +1,4 @@
-#include "engine/core/TweenSystem.hpp"
+#include "engine/effects/TweenSystem.hpp"
 
 #include <algorithm>
 #include <exception>

@@ -1,4 +1,4 @@
-#include "engine/core/DesktopDevice.hpp"
+#include "engine/os/DesktopDevice.hpp"
 
 #include <spawn.h>
 #include <sys/wait.h>

@@ -1,4 +1,4 @@
-#include "engine/core/DataFolderLock.hpp"
+#include "engine/os/DataFolderLock.hpp"
 
 #include <fcntl.h>
 #include <sys/file.h>
