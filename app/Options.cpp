@@ -17,6 +17,7 @@
 
 #include "engine/assets/AssetStore.hpp"
 #include "engine/online/HttpConnection.hpp"
+#include "game/sandbox/Sandbox.hpp"
 
 namespace spin {
 
@@ -44,6 +45,7 @@ constexpr Takes kTakes[] = {
     {"--tutorial", false, "no value, and plays stage 1 in normal mode"},
     {"--ads", true, "normal, slow, failing or off"},
     {"--server", true, "a leaderboard server address http://HOST[:PORT] or https://HOST[:PORT]"},
+    {"--sandbox", true, "the name of a sandbox scene"},
     {"--help", false, "no value"},
     {"--version", false, "no value"},
 };
@@ -213,6 +215,14 @@ Options check(CLI::App& cli, const std::string& window, const std::string& seed,
         throw UsageError{"--ads", "got " + inQuotes(o.ads)};
     if (cli.count("--server") > 0 && !HttpConnection::isServerAddress(o.server))
         throw UsageError{"--server", "got " + inQuotes(o.server)};
+    if (cli.count("--sandbox") > 0) {
+        if (sandboxScene(o.sandbox).empty()) {
+            std::string names;
+            for (const SceneEntry& scene : sandboxScenes()) names += (names.empty() ? "" : ", ") + scene.name;
+            throw UsageError{"--sandbox", "got " + inQuotes(o.sandbox) + "; there are " + names};
+        }
+        if (o.stage > 0 || o.tutorial) throw UsageError{"--sandbox", "not with --stage or --tutorial"};
+    }
     checkDataFolder(o.dataDir);
     checkAssetFolders(o.assetDirs, AssetStore::defaultFolder(argv0));
     if (cli.count("--script") > 0) o.scriptText = readScript(o.scriptFile);
@@ -254,6 +264,9 @@ std::variant<Options, int> parseOptions(int argc, char** argv, std::ostream& out
            "--server", o.server,
            "Leaderboard server for this run, over the saved setting (default: the board on this device)")
         ->type_name("URL");
+    cli.add_option("--sandbox", o.sandbox,
+                   "Open a sandbox scene (one engine case, such as demo) instead of the game")
+        ->type_name("NAME");
     try {
         refuseOptionsAsValues(argc, argv);
         try {

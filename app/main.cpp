@@ -3,9 +3,10 @@
 #include <iostream>
 #include <memory>
 
-#include "app/Backends.hpp"
 #include "app/Options.hpp"
+#include "backends/headless/HeadlessBackend.hpp"
 #include "backends/sdl/SdlMessageBox.hpp"
+#include "backends/sdl/SdlWindowBackend.hpp"
 #include "engine/assets/AssetStore.hpp"
 #include "engine/automation/Script.hpp"
 #include "engine/automation/ScriptRunner.hpp"
@@ -14,6 +15,7 @@
 #include "engine/os/DataFolderLock.hpp"
 #include "game/ads/house/HouseNetwork.hpp"
 #include "game/frontend/LevelChoice.hpp"
+#include "game/sandbox/Sandbox.hpp"
 #include "game/scenes/SceneList.hpp"
 
 namespace {
@@ -22,6 +24,13 @@ namespace {
 // writes its recording.
 volatile std::sig_atomic_t interruptedBySignal = 0;
 void onSignal(int) { interruptedBySignal = 1; }
+
+std::unique_ptr<spin::Backend> makeBackend(const spin::Options& options) {
+    if (options.headless) return std::make_unique<spin::HeadlessBackend>();
+    auto window = std::make_unique<spin::SdlWindowBackend>(options.width, options.height, options.fullscreen);
+    if (!window->ok()) return nullptr;
+    return window;
+}
 
 }  // namespace
 
@@ -63,7 +72,7 @@ int main(int argc, char** argv) {
     config.spriteCacheFolder = spin::SpriteCache::defaultFolder();
     config.seed = options.seed;
     config.onlineServer = options.server;
-    config.scenes = spin::gameScenes();
+    config.scenes = options.sandbox.empty() ? spin::gameScenes() : spin::sandboxScene(options.sandbox);
     config.onStart = spin::registerGameAssets;
     std::string adsProblem;
     spin::HouseSettings ads = options.ads.empty() ? spin::HouseSettings::fromEnvironment(&adsProblem)
@@ -84,12 +93,10 @@ int main(int argc, char** argv) {
         };
     }
 
-    std::unique_ptr<spin::Backend> backend =
-        options.headless ? spin::makeHeadlessBackend()
-                         : spin::makeWindowBackend(options.width, options.height, options.fullscreen);
+    std::unique_ptr<spin::Backend> backend = makeBackend(options);
     if (!backend) return 1;
     spin::Engine engine(std::move(config), backend.get());
-    spin::attachBackend(*backend, engine);
+    backend->attach(engine);
 
     std::unique_ptr<spin::ScriptRunner> runner;
     if (!options.scriptFile.empty())

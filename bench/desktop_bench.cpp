@@ -1,14 +1,14 @@
 // The game on the desktop against the empty SDL2 program (bench/anchor/EmptySdlApp.cpp), each
 // pair measured one after the other in the same run, as separate processes: start to the first
-// frame shown; CPU time per frame and peak memory of the engine demo (bench/demo) and of the
+// frame shown; CPU time per frame and peak memory of the engine demo (the sandbox's "demo") and of the
 // play scene, each with balls flying. The ratios are the figures; absolute times depend on
 // the machine.
 //
 // The window cases need a display and skip without one. Pin the run to one core:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" taskset -c 2 build/bench/spinshot_bench
 //       --benchmark_filter=Desktop
-// SPIN_BENCH_GAME=FILE and SPIN_BENCH_DEMO=FILE measure other builds of the game and of the
-// demo against the same anchor.
+// SPIN_BENCH_GAME=FILE measures another build of the game (and its demo) against the same
+// anchor.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -180,7 +180,8 @@ std::string binary(const char* override, const char* built) {
     return other && *other ? other : built;
 }
 std::string gameBinary() { return binary("SPIN_BENCH_GAME", SPIN_BINARY); }
-std::string demoBinary() { return binary("SPIN_BENCH_DEMO", SPIN_DEMO_BINARY); }
+// The game's binary opening its demo instead of the game.
+std::vector<std::string> demoCommand() { return {gameBinary(), "--sandbox", "demo"}; }
 
 // Start to first present with the defaults: 0 the game in its window, 1 the game headless
 // (against the anchor on the offscreen driver), 2 the demo in its window.
@@ -191,8 +192,9 @@ void BM_DesktopStartToFirstPresent(benchmark::State& state) {
         return;
     }
     DataFolder data;
-    std::vector<std::string> game{state.range(0) == 2 ? demoBinary() : gameBinary(), "--data-dir",
-                                  data.path.string()};
+    std::vector<std::string> game =
+        state.range(0) == 2 ? demoCommand() : std::vector<std::string>{gameBinary()};
+    game.insert(game.end(), {"--data-dir", data.path.string()});
     std::vector<std::string> anchorEnv{};
     if (headless) {
         game.push_back("--headless");
@@ -300,7 +302,7 @@ void framesAgainstAnchor(benchmark::State& state, std::vector<std::string> progr
 
 void BM_DesktopDemo(benchmark::State& state) {
     DataFolder data;
-    framesAgainstAnchor(state, {demoBinary()}, data);
+    framesAgainstAnchor(state, demoCommand(), data);
 }
 BENCHMARK(BM_DesktopDemo)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 

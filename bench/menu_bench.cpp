@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "backends/sdl/SoftwareCanvas.hpp"
-#include "backends/sdl/SoftwarePainter.hpp"
+#include "backends/painter/SoftwareCanvas.hpp"
+#include "backends/painter/SoftwarePainter.hpp"
 #include "bench/BenchTiming.hpp"
 #include "engine/core/Engine.hpp"
 #include "game/frontend/MainMenuManager.hpp"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "backends/sdl/SoftwareCanvas.hpp"
+#include "backends/painter/SoftwareCanvas.hpp"
 #include "bench/BenchTiming.hpp"
 #include "bench/GameConfig.hpp"
 #include "engine/core/Engine.hpp"

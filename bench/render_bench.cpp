@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "backends/headless/HeadlessBackend.hpp"
-#include "backends/sdl/SoftwareCanvas.hpp"
-#include "backends/sdl/SoftwarePainter.hpp"
+#include "backends/painter/SoftwareCanvas.hpp"
+#include "backends/painter/SoftwarePainter.hpp"
 #include "bench/GameConfig.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/render/DrawList.hpp"

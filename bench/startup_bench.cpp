@@ -3,9 +3,8 @@
 
 #include <filesystem>
 
-#include "app/Backends.hpp"
 #include "backends/headless/HeadlessBackend.hpp"
-#include "backends/sdl/SoftwareCanvas.hpp"
+#include "backends/painter/SoftwareCanvas.hpp"
 #include "bench/GameConfig.hpp"
 #include "engine/core/Engine.hpp"
 #include "game/scenes/SceneList.hpp"

@@ -5,6 +5,7 @@ set(SPIN_ICON_SIZES 48 64 128 256)
 
 add_executable(spinshot-icon ${CMAKE_SOURCE_DIR}/tools/icon/IconPng.cpp)
 target_link_libraries(spinshot-icon PRIVATE spin_engine)
+spin_include_view(spinshot-icon PRIVATE engine)
 
 set(SPIN_ICON_PNGS)
 foreach(size IN LISTS SPIN_ICON_SIZES)

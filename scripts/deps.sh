@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config python3
-  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev
+  libsdl2-dev libsdl2-mixer-dev libfreetype-dev libharfbuzz-dev
   libbox2d-dev libsqlite3-dev nlohmann-json3-dev libcli11-dev
   librsvg2-dev libcairo2-dev libthai-dev libpixman-1-dev libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev

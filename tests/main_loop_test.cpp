@@ -18,6 +18,7 @@ class HeldClockBackend final : public Backend {
 public:
     explicit HeldClockBackend(int polls) : polls_(polls), audio_(log_) {}
 
+    void attach(Engine&) override {}
     void pollEvents(std::vector<InputEvent>&, bool& quit) override { quit = ++polled_ > polls_; }
     void present(Engine&) override { ++presents; }
     bool screenshot(Engine&, const std::string&, std::string*) override { return false; }

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "backends/sdl/SoftwarePainter.hpp"
+#include "backends/painter/SoftwarePainter.hpp"
 #include "engine/render/DrawList.hpp"
 #include "game/art/SpriteCatalog.hpp"
 #include "platform/ui/Image.hpp"

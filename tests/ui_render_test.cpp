@@ -6,9 +6,9 @@
 #include <fstream>
 
 #include "backends/headless/HeadlessBackend.hpp"
-#include "backends/sdl/SdlText.hpp"
-#include "backends/sdl/SoftwareCanvas.hpp"
-#include "backends/sdl/SoftwarePainter.hpp"
+#include "backends/painter/SoftwareCanvas.hpp"
+#include "backends/painter/SoftwarePainter.hpp"
+#include "backends/text/TextPieces.hpp"
 #include "engine/assets/AssetStore.hpp"
 #include "engine/assets/SpriteBitmap.hpp"
 #include "engine/assets/SvgRaster.hpp"
@@ -406,13 +406,12 @@ TEST(ShownSize, ALargeSparseSpriteShownScaledIsDrawnForItsSize) {
     std::string why;
     const auto want = rasterizeSvgArgb(file, 520, 520, &why);
     ASSERT_TRUE(want) << why;
-    const SDL_Surface* s = canvas.surface();
+    const uint32_t* painted = canvas.pixels();
     int differing = 0;
     for (int y = 0; y < 520; ++y)
         for (int x = 0; x < 520; ++x) {
             // Over black the painted colour is the premultiplied one.
-            const uint32_t got =
-                static_cast<const uint32_t*>(s->pixels)[(700 + y) * (s->pitch / 4) + 280 + x];
+            const uint32_t got = painted[(700 + y) * canvas.width() + 280 + x];
             const uint32_t exp = want->pixels[static_cast<size_t>(y) * 520 + static_cast<size_t>(x)];
             for (int k = 0; k < 3; ++k)
                 if (std::abs(int(got >> (8 * k) & 0xff) - int(exp >> (8 * k) & 0xff)) > 1) {
@@ -452,7 +451,7 @@ TEST(MovingText, RendersNothingWhileItsScaleChangesAndIsSharpOnceStill) {
         list.commands.push_back(c);
         list.texts.push_back({{{"Stage complete", Color{1, 1, 1, 1}, size, true}}});
         canvas.paint(list);
-        const auto* px = static_cast<const uint32_t*>(canvas.surface()->pixels);
+        const uint32_t* px = canvas.pixels();
         return std::vector<uint32_t>(px, px + 540 * 960);
     };
     auto renders = [&] { return canvas.painter().textRenderCount(); };
@@ -471,7 +470,7 @@ TEST(MovingText, RendersNothingWhileItsScaleChangesAndIsSharpOnceStill) {
 // A label fading in keeps its layout from frame to frame; only its pieces' colours follow.
 TEST(TextLayoutCache, AFadingLabelIsLaidOutOnceAndItsPiecesFollowItsColour) {
     Log log;
-    SdlText text(nullptr, log);
+    TextPieces text(log);
     DrawText block{{{"Level failed", Color{1, 1, 1, 0.1f}, 40.0f, true}}};
     ASSERT_FALSE(text.layout(block, 400, 80, 1.0f, "en").empty());
     const size_t made = text.layoutCount();

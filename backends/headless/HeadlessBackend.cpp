@@ -1,6 +1,6 @@
 #include "backends/headless/HeadlessBackend.hpp"
 
-#include "backends/sdl/SoftwareCanvas.hpp"
+#include "backends/painter/SoftwareCanvas.hpp"
 #include "engine/assets/AssetStore.hpp"
 #include "engine/audio/RecordingAudioOut.hpp"
 #include "engine/core/Engine.hpp"

@@ -21,7 +21,7 @@ public:
     ~HeadlessBackend() override;
 
     // Lets the mixer follow the engine's clock and the log reach the engine's listeners.
-    void attach(Engine& engine);
+    void attach(Engine& engine) override;
     // Events handed out by the next pollEvents.
     void inject(const InputEvent& event) { pending_.push_back(event); }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "backends/sdl/SdlText.hpp"
+#include "backends/text/TextPieces.hpp"
 #include "engine/assets/AssetStore.hpp"
 #include "engine/assets/SpriteBitmap.hpp"
 #include "engine/render/Backdrop.hpp"
@@ -25,10 +25,37 @@ SDL_Color toSdl(Color c) {
 
 SDL_FPoint point(Vec2 p) { return {p.x, p.y}; }
 
+// A piece of text as a texture: white ink, its coverage in alpha.
+TextureUploader textUploader(SDL_Renderer* renderer, Log& log) {
+    return {[renderer, &log](const Coverage& c) -> void* {
+                SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                                   SDL_TEXTUREACCESS_STATIC, c.width, c.height);
+                if (!t) {
+                    log.error(std::string("painter: cannot make a texture of text: ") + SDL_GetError());
+                    return nullptr;
+                }
+                std::vector<Uint32> argb(static_cast<size_t>(c.width) * static_cast<size_t>(c.height));
+                for (int y = 0; y < c.height; ++y)
+                    for (int x = 0; x < c.width; ++x)
+                        argb[static_cast<size_t>(y) * static_cast<size_t>(c.width) + static_cast<size_t>(x)] =
+                            Uint32{c.bytes[static_cast<size_t>(y) * static_cast<size_t>(c.stride) +
+                                           static_cast<size_t>(x)]}
+                                << 24 |
+                            0x00ffffffu;
+                SDL_UpdateTexture(t, nullptr, argb.data(), c.width * 4);
+                SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+                return t;
+            },
+            [](void* t) { SDL_DestroyTexture(static_cast<SDL_Texture*>(t)); }};
+}
+
 }  // namespace
 
 SdlPainter::SdlPainter(SDL_Renderer* renderer, AssetStore& assets, Log& log)
-    : renderer_(renderer), assets_(assets), log_(log), text_(std::make_unique<SdlText>(renderer, log)) {
+    : renderer_(renderer),
+      assets_(assets),
+      log_(log),
+      text_(std::make_unique<TextPieces>(log, textUploader(renderer, log))) {
     white_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
     if (white_) {
         const Uint32 px = 0xffffffffu;
@@ -239,9 +266,10 @@ void SdlPainter::text(const DrawCommand& c, const DrawList& list, const CanvasVi
     const std::vector<TextPiece>& pieces = text_->layout(list.texts[static_cast<size_t>(c.text)],
                                                          c.rect.w * ppu, c.rect.h * ppu, ppu, list.language);
     for (const TextPiece& p : pieces) {
-        if (p.texture != batchTexture_) {
+        auto* texture = static_cast<SDL_Texture*>(p.texture);
+        if (texture != batchTexture_) {
             flush();
-            batchTexture_ = p.texture;
+            batchTexture_ = texture;
         }
         texW_ = static_cast<int>(p.w);
         texH_ = static_cast<int>(p.h);

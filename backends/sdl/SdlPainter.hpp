@@ -1,7 +1,7 @@
 #pragma once
 // Paints a DrawList on a GPU renderer: the 1080 x 1920 canvas fitted into the renderer's
 // output (letterboxed), images as textured triangles with their full placement, fills and
-// nine-slices as geometry, text through SdlText. A sprite's texture is made on first use from
+// nine-slices as geometry, text through TextPieces. A sprite's texture is made on first use from
 // the asset store's bitmap at the output's scale, which the store then frees: the texture is
 // the one copy. It is made again when the output's scale settles on another value.
 // The letterbox bars show the scene's background mirrored outwards and darkened.
@@ -20,7 +20,7 @@ namespace spin {
 
 class AssetStore;
 class Log;
-class SdlText;
+class TextPieces;
 
 class SdlPainter {
 public:
@@ -55,7 +55,7 @@ private:
     SDL_Renderer* renderer_;
     AssetStore& assets_;
     Log& log_;
-    std::unique_ptr<SdlText> text_;
+    std::unique_ptr<TextPieces> text_;
     std::unordered_map<int, Tex> textures_;
     // The batch being gathered: one texture, one clip.
     std::vector<SDL_Vertex> vertices_;

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <iostream>
 
+#include "backends/painter/SoftwareCanvas.hpp"
+#include "backends/painter/SoftwarePainter.hpp"
 #include "backends/sdl/DisplayServer.hpp"
 #include "backends/sdl/SdlAudioOut.hpp"
 #include "backends/sdl/SdlPainter.hpp"
-#include "backends/sdl/SoftwareCanvas.hpp"
-#include "backends/sdl/SoftwarePainter.hpp"
 #include "engine/assets/AssetStore.hpp"
 #include "engine/assets/SvgRaster.hpp"
 #include "engine/core/Engine.hpp"

@@ -12,8 +12,7 @@
 // manager to do it, the window itself goes borderless over the whole display and back.
 // The audio device opens after the first frame is shown, so that a slow or missing sound
 // card does not hold the window back.
-#include <SDL.h>
-
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +20,10 @@
 #include "engine/backend/Backend.hpp"
 #include "engine/render/DrawList.hpp"
 #include "platform/Log.hpp"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Surface;
 
 namespace spin {
 
@@ -36,7 +39,7 @@ public:
     SdlWindowBackend(int width, int height, bool fullscreen);
     ~SdlWindowBackend() override;
     bool ok() const { return window_ != nullptr && (renderer_ != nullptr || software_); }
-    void attach(Engine& engine);
+    void attach(Engine& engine) override;
 
     void pollEvents(std::vector<InputEvent>& out, bool& quit) override;
     void present(Engine& engine) override;
@@ -79,12 +82,14 @@ private:
     bool presented_ = false;
     bool fullscreen_ = false;
     bool ownFullscreen_ = false;  // borderless over the display, for want of a window manager
-    SDL_Rect windowed_{};         // where the window was before going fullscreen
+    struct {
+        int x = 0, y = 0, w = 0, h = 0;
+    } windowed_;  // where the window was before going fullscreen
     bool minimised_ = false;
     bool focused_ = true;  // without a window manager focus may never be reported
     bool wasSuspended_ = false;
     bool down_ = false;
-    SDL_FingerID finger_ = 0;
+    int64_t finger_ = 0;  // SDL's finger id
     bool fingerDown_ = false;
     Vec2 lastPointer_{};
 };

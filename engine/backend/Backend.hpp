@@ -15,6 +15,10 @@ class Backend {
 public:
     virtual ~Backend() = default;
 
+    // Called once the engine that drives this back end exists, before its first frame: the
+    // back end may keep the engine's log and assets from here on.
+    virtual void attach(Engine& engine) = 0;
+
     // Appends the input that arrived since the last call. Sets `quit` when the user closed
     // the window.
     virtual void pollEvents(std::vector<InputEvent>& out, bool& quit) = 0;

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "backends/sdl/SdlFonts.hpp"
+#include "backends/text/FontFaces.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/ui/TextLayout.hpp"
 #include "engine/ui/UiLayout.hpp"
@@ -66,7 +66,7 @@ public:
         languageTexts_.clear();
         if (GameMultiLang::Fields)
             for (auto& [k, v] : *GameMultiLang::Fields) languageTexts_.insert(v);
-        SdlFonts::Metrics metrics = fonts_.metrics(engine.textLanguage());
+        FontFaces::Metrics metrics = fonts_.metrics(engine.textLanguage());
         metrics_ = &metrics;
         for (Scene* scene : engine.loadedScenes())
             for (auto& root : scene->roots()) visit(*root, root->name(), UiLayout::canvasRect(), true);
@@ -156,8 +156,8 @@ private:
         }
     }
 
-    SdlFonts fonts_;
-    SdlFonts::Metrics* metrics_ = nullptr;
+    FontFaces fonts_;
+    FontFaces::Metrics* metrics_ = nullptr;
     const std::set<std::string>* english_ = nullptr;
     std::set<std::string> languageTexts_;
     std::string language_;

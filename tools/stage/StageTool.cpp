@@ -22,7 +22,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "app/Backends.hpp"
+#include "backends/headless/HeadlessBackend.hpp"
 #include "engine/assets/AssetStore.hpp"
 #include "engine/core/Engine.hpp"
 #include "game/gameplay/MazeScript.hpp"
@@ -108,9 +108,9 @@ int check(const std::vector<std::string>& files, const std::vector<std::string>&
 int preview(const std::string& file, const std::string& out, float seconds,
             const std::vector<std::string>& assets) {
     ScratchFolder data;
-    auto backend = spin::makeHeadlessBackend();
-    spin::Engine engine(configFor(data.path(), assets), backend.get());
-    spin::attachBackend(*backend, engine);
+    spin::HeadlessBackend backend;
+    spin::Engine engine(configFor(data.path(), assets), &backend);
+    backend.attach(engine);
     engine.start();
     std::unique_ptr<spin::Template> tmpl;
     auto problems = problemsOf(engine, file, tmpl);
@@ -131,7 +131,7 @@ int preview(const std::string& file, const std::string& out, float seconds,
     launcher->setLocalPosition({0.0f, -spin::stage::kLauncherRadius});
     for (int i = 0, n = static_cast<int>(seconds * 60.0f + 0.5f) + 1; i < n; ++i) engine.step();
     std::string why;
-    if (!backend->screenshot(engine, out, &why)) {
+    if (!backend.screenshot(engine, out, &why)) {
         std::cerr << "spinshot-stage: " << why << "\n";
         return 1;
     }

@@ -1,12 +1,12 @@
-#include "backends/sdl/SoftwarePainter.hpp"
+#include "backends/painter/SoftwarePainter.hpp"
 
 #include <pixman.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "backends/sdl/SdlText.hpp"
-#include "backends/sdl/TurnedDraw.hpp"
+#include "backends/painter/TurnedDraw.hpp"
+#include "backends/text/TextPieces.hpp"
 #include "engine/assets/AssetStore.hpp"
 #include "engine/assets/SpriteBitmap.hpp"
 #include "engine/render/Backdrop.hpp"
@@ -296,7 +296,7 @@ struct SoftwarePainter::Frame {
 };
 
 SoftwarePainter::SoftwarePainter(AssetStore& assets, Log& log)
-    : assets_(assets), log_(log), text_(std::make_unique<SdlText>(nullptr, log)) {}
+    : assets_(assets), log_(log), text_(std::make_unique<TextPieces>(log)) {}
 
 SoftwarePainter::~SoftwarePainter() {
     for (auto& [key, u] : uprights_) pixman_image_unref(u.image);
@@ -682,13 +682,15 @@ void SoftwarePainter::text(const DrawCommand& c, const DrawList& list, Frame& f)
         text_->layout(block, c.rect.w * ppu, c.rect.h * ppu, ppu, list.language);
     const Affine toPx = f.toPixels * c.transform;
     for (const TextPiece& p : pieces) {
-        SDL_Surface* surface = p.surface;
-        if (!surface || surface->w <= 0 || surface->h <= 0) continue;
+        const Coverage* cov = p.coverage;
+        if (!cov || cov->width <= 0 || cov->height <= 0) continue;
         // Back from the block's pixels (top-left origin, y down) to the command's units.
         const Rect local{c.rect.x + p.x / ppu, c.rect.y + c.rect.h - (p.y + p.h) / ppu, p.w / ppu, p.h / ppu};
-        pixman_image_t* mask = pixman_image_create_bits(
-            PIXMAN_a8, surface->w, surface->h, static_cast<uint32_t*>(surface->pixels), surface->pitch);
-        f.ink(mask, surface->w, surface->h, toPx * pixelsToLocal({0, 0, surface->w, surface->h}, local),
+        // pixman only reads a mask, whatever its signature says.
+        auto* bits = reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(cov->bytes.data()));
+        pixman_image_t* mask =
+            pixman_image_create_bits(PIXMAN_a8, cov->width, cov->height, bits, cov->stride);
+        f.ink(mask, cov->width, cov->height, toPx * pixelsToLocal({0, 0, cov->width, cov->height}, local),
               p.color);
         pixman_image_unref(mask);
     }

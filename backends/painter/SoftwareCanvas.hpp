@@ -1,22 +1,21 @@
 #pragma once
-// The canvas drawn in software into a memory surface, 1080 x 1920 unless told otherwise:
+// The canvas drawn in software into memory, 1080 x 1920 unless told otherwise:
 // screenshots of both back ends and the render benchmark. Needs no display: the software
 // painter draws into the surface and the video subsystem is never started.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "engine/assets/SvgRaster.hpp"
+#include "backends/painter/SoftwarePainter.hpp"
 #include "engine/render/DrawList.hpp"
-
-struct SDL_Surface;
 
 namespace spin {
 
 class AssetStore;
 class Engine;
 class Log;
-class SoftwarePainter;
 
 class SoftwareCanvas {
 public:
@@ -26,11 +25,14 @@ public:
     SoftwareCanvas& operator=(const SoftwareCanvas&) = delete;
 
     bool ok() const { return painter_ != nullptr; }
+    int width() const { return width_; }
+    int height() const { return height_; }
     // Builds the frame's draw list from the engine and paints it.
     void draw(Engine& engine);
     void paint(const DrawList& list);
-    // ARGB8888 pixels of the last paint (opaque: the canvas and its bars cover it all).
-    SDL_Surface* surface() const { return surface_; }
+    // 0xAARRGGBB pixels of the last paint, row after row with no gaps (opaque: the canvas and
+    // its bars cover it all).
+    const uint32_t* pixels() const { return pixels_.data(); }
     SoftwarePainter& painter() { return *painter_; }
     // One pixel of the last paint; transparent black outside the surface.
     Color pixel(int x, int y) const;
@@ -39,7 +41,8 @@ public:
     bool screenshot(Engine& engine, const std::string& file, std::string* error);
 
 private:
-    SDL_Surface* surface_ = nullptr;
+    int width_ = 0, height_ = 0;
+    std::vector<uint32_t> pixels_;
     std::unique_ptr<SoftwarePainter> painter_;
     DrawList list_;
 };

@@ -1,4 +1,4 @@
-#include "backends/sdl/TurnedDraw.hpp"
+#include "backends/painter/TurnedDraw.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,34 +1,28 @@
-#include "backends/sdl/SoftwareCanvas.hpp"
+#include "backends/painter/SoftwareCanvas.hpp"
 
-#include <SDL.h>
 #include <cairo.h>
 
-#include <cstring>
-
-#include "backends/sdl/SoftwarePainter.hpp"
 #include "engine/core/Engine.hpp"
 #include "platform/Log.hpp"
 
 namespace spin {
 
-SoftwareCanvas::SoftwareCanvas(AssetStore& assets, Log& log, int width, int height) {
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!surface_) {
-        log.error(std::string("software canvas: cannot make a surface: ") + SDL_GetError());
+SoftwareCanvas::SoftwareCanvas(AssetStore& assets, Log& log, int width, int height)
+    : width_(width), height_(height) {
+    if (width <= 0 || height <= 0) {
+        log.error("software canvas: no pixels to paint at " + std::to_string(width) + "x" +
+                  std::to_string(height));
         return;
     }
+    pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0xff000000u);
     painter_ = std::make_unique<SoftwarePainter>(assets, log);
 }
 
-SoftwareCanvas::~SoftwareCanvas() {
-    painter_.reset();
-    if (surface_) SDL_FreeSurface(surface_);
-}
+SoftwareCanvas::~SoftwareCanvas() = default;
 
 void SoftwareCanvas::paint(const DrawList& list) {
     if (!painter_) return;
-    painter_->paint(
-        list, {static_cast<uint32_t*>(surface_->pixels), surface_->w, surface_->h, surface_->pitch, true});
+    painter_->paint(list, {pixels_.data(), width_, height_, width_ * 4, true});
 }
 
 void SoftwareCanvas::draw(Engine& engine) {
@@ -37,15 +31,16 @@ void SoftwareCanvas::draw(Engine& engine) {
 }
 
 bool SoftwareCanvas::savePng(const std::string& file, std::string* error) const {
-    if (!surface_) {
+    if (pixels_.empty()) {
         if (error) *error = "no canvas to save";
         return false;
     }
     // The canvas is opaque, so its pixels read the same premultiplied or not; its rows are
     // packed, as cairo's own are.
+    // cairo only reads the pixels it writes out.
+    auto* bytes = reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(pixels_.data()));
     cairo_surface_t* png =
-        cairo_image_surface_create_for_data(static_cast<unsigned char*>(surface_->pixels),
-                                            CAIRO_FORMAT_ARGB32, surface_->w, surface_->h, surface_->pitch);
+        cairo_image_surface_create_for_data(bytes, CAIRO_FORMAT_ARGB32, width_, height_, width_ * 4);
     const cairo_status_t status = cairo_surface_write_to_png(png, file.c_str());
     cairo_surface_destroy(png);
     if (status != CAIRO_STATUS_SUCCESS) {
@@ -56,12 +51,10 @@ bool SoftwareCanvas::savePng(const std::string& file, std::string* error) const 
 }
 
 Color SoftwareCanvas::pixel(int x, int y) const {
-    if (!surface_ || x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return {0, 0, 0, 0};
-    Uint32 v = 0;
-    std::memcpy(&v, static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch + x * 4, 4);
-    Uint8 r, g, b, a;
-    SDL_GetRGBA(v, surface_->format, &r, &g, &b, &a);
-    return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+    if (pixels_.empty() || x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 0};
+    const uint32_t v = pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
+    auto channel = [v](int shift) { return static_cast<float>(v >> shift & 0xffu) / 255.0f; };
+    return {channel(16), channel(8), channel(0), channel(24)};
 }
 
 bool SoftwareCanvas::screenshot(Engine& engine, const std::string& file, std::string* error) {

@@ -1,18 +1,16 @@
 #pragma once
-// Text for the SDL painter: lays a block out with the engine's rules (engine/ui/TextLayout:
-// faces, line breaks, the fit) measured in the faces of SdlFonts, renders the pieces and keeps
-// what it rendered for reuse.
-#include <SDL.h>
-#include <SDL_ttf.h>
-
+// Text for the painters: lays a block out with the engine's rules (engine/ui/TextLayout: faces,
+// line breaks, the fit) measured in FontFaces, renders the pieces as coverage and keeps what it
+// rendered for reuse. A painter that draws through a GPU gives an uploader, and each piece
+// then also carries the texture made from its coverage.
 #include <cstdint>
-#include <map>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-#include "backends/sdl/SdlFonts.hpp"
+#include "backends/text/FontFaces.hpp"
 #include "engine/render/DrawList.hpp"
 
 namespace spin {
@@ -20,23 +18,27 @@ namespace spin {
 class Log;
 
 // One rendered piece of a laid-out block, in the block's pixel space (top-left origin): white
-// ink with coverage in alpha as a texture of the renderer or, without one, a surface of one
-// byte a pixel holding the coverage, for the software painter.
+// ink whose coverage is `coverage` (and `texture`, when the painter uploads).
 struct TextPiece {
-    SDL_Texture* texture = nullptr;
-    SDL_Surface* surface = nullptr;
+    const Coverage* coverage = nullptr;
+    void* texture = nullptr;
     float x = 0, y = 0, w = 0, h = 0;
     Color color;
     size_t run = 0;  // the block's run it shows
 };
 
-class SdlText {
+// Makes a texture of a piece's coverage, and frees one.
+struct TextureUploader {
+    std::function<void*(const Coverage&)> upload;
+    std::function<void(void*)> release;
+};
+
+class TextPieces {
 public:
-    // `renderer` null: pieces are kept as surfaces.
-    SdlText(SDL_Renderer* renderer, Log& log);
-    ~SdlText();
-    SdlText(const SdlText&) = delete;
-    SdlText& operator=(const SdlText&) = delete;
+    explicit TextPieces(Log& log, TextureUploader uploader = {});
+    ~TextPieces();
+    TextPieces(const TextPieces&) = delete;
+    TextPieces& operator=(const TextPieces&) = delete;
 
     // Lays out `text` inside a box of boxW x boxH pixels with sizes scaled by `pixelsPerUnit`,
     // and renders the pieces (cached). Piece positions are in pixels from the box's top-left.
@@ -45,7 +47,8 @@ public:
     // Drops cached renderings not used for a while; call once a frame.
     void endFrame();
 
-    // Number of cached rendered pieces and layouts (for the benchmark and tests).
+    FontFaces& faces() { return faces_; }
+    // Number of cached rendered pieces (for the benchmark and tests).
     size_t cachedPieces() const { return pieces_.size(); }
     // Pieces rendered since the start (cache misses): a steady frame adds none.
     size_t renderCount() const { return renders_; }
@@ -54,23 +57,23 @@ public:
 
 private:
     struct Cached {
-        SDL_Texture* texture = nullptr;
-        SDL_Surface* surface = nullptr;
-        int w = 0, h = 0;
+        Coverage coverage;
+        void* texture = nullptr;
         uint64_t used = 0;
     };
     struct CachedLayout {
         std::vector<TextPiece> pieces;
         uint64_t used = 0;
     };
-    // `px`: the size `font` is set to (one font serves every size).
-    const Cached* render(TTF_Font* font, TextFace face, int px, const std::string& text);
-    static void release(Cached& c);
+    const Cached* render(TextFace face, bool bold, int px, const std::string& language,
+                         const std::string& text);
+    void release(Cached& c);
 
-    SDL_Renderer* renderer_;
     Log& log_;
-    SdlFonts fonts_;
-    std::unordered_map<std::string, Cached> pieces_;
+    TextureUploader uploader_;
+    FontFaces faces_;
+    // Pieces live in nodes of their own, so the layouts' pointers to them stay valid.
+    std::unordered_map<std::string, std::unique_ptr<Cached>> pieces_;
     std::unordered_map<std::string, CachedLayout> layouts_;
     uint64_t frame_ = 1;
     size_t renders_ = 0;

@@ -7,7 +7,7 @@
 // resampled (bilinear, its edges antialiased by the sampling), so nothing breaks up however
 // large or turned it is. Radial fills and turned plain rectangles are triangles; a turned
 // nine-slice is laid out upright once and turned as one image. A sprite that looks the same
-// at every angle is never turned. Text comes from SdlText as coverage, tinted as it is laid
+// at every angle is never turned. Text comes from TextPieces as coverage, tinted as it is laid
 // down.
 //
 // The letterbox bars show the scene's background (the list's first image, when it covers
@@ -27,7 +27,7 @@ namespace spin {
 
 class AssetStore;
 class Log;
-class SdlText;
+class TextPieces;
 struct SpriteBitmap;
 
 // 32-bit pixels to paint into, one native-endian word a pixel: 0xAARRGGBB, premultiplied,
@@ -53,7 +53,7 @@ public:
 
     // Composites issued by the last paint.
     int lastCompositeCount() const { return composites_; }
-    // Pieces of text rendered since the start (SdlText::renderCount).
+    // Pieces of text rendered since the start (TextPieces::renderCount).
     size_t textRenderCount() const;
 
 private:
@@ -73,7 +73,7 @@ private:
 
     AssetStore& assets_;
     Log& log_;
-    std::unique_ptr<SdlText> text_;
+    std::unique_ptr<TextPieces> text_;
     // Turned nine-slices laid out upright, by sprite and pixel size; dropped when unused.
     struct Upright {
         union pixman_image* image = nullptr;
