@@ -11,7 +11,57 @@ namespace spin::server {
 
 namespace {
 
+// More combining marks than this on one character stack into a smear over the row.
+constexpr int kMaxMarksPerCharacter = 4;
+
+// Letters and symbols by their category that are drawn as nothing at all.
+bool looksBlank(utf8proc_int32_t cp) {
+    switch (cp) {
+        case 0x115F:  // Hangul choseong filler
+        case 0x1160:  // Hangul jungseong filler
+        case 0x3164:  // Hangul filler
+        case 0xFFA0:  // halfwidth Hangul filler
+        case 0x2800:  // braille pattern blank
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool isMark(utf8proc_int32_t cp) {
+    switch (utf8proc_category(cp)) {
+        case UTF8PROC_CATEGORY_MN:
+        case UTF8PROC_CATEGORY_MC:
+        case UTF8PROC_CATEGORY_ME:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// A letter, digit, punctuation or symbol that leaves ink.
+bool isVisible(utf8proc_int32_t cp) {
+    if (looksBlank(cp)) return false;
+    switch (utf8proc_category(cp)) {
+        case UTF8PROC_CATEGORY_ZS:
+        case UTF8PROC_CATEGORY_ZL:
+        case UTF8PROC_CATEGORY_ZP:
+        case UTF8PROC_CATEGORY_CC:
+        case UTF8PROC_CATEGORY_CF:
+        case UTF8PROC_CATEGORY_CS:
+        case UTF8PROC_CATEGORY_CO:
+        case UTF8PROC_CATEGORY_CN:
+        case UTF8PROC_CATEGORY_MN:
+        case UTF8PROC_CATEGORY_MC:
+        case UTF8PROC_CATEGORY_ME:
+            return false;
+        default:
+            return true;
+    }
+}
+
 bool isBlank(utf8proc_int32_t cp) {
+    if (looksBlank(cp)) return true;
     switch (utf8proc_category(cp)) {
         case UTF8PROC_CATEGORY_ZS:
         case UTF8PROC_CATEGORY_ZL:
@@ -76,15 +126,25 @@ Result<std::string> normalizeDisplayName(std::string_view raw) {
                                                std::to_string(kDisplayNameMaxCodePoints) + " characters");
     }
     std::string out;
+    bool visible = false;
+    int marks = 0;
     for (std::size_t i = begin; i < end; ++i) {
         if (isRefused(cps[i])) {
             return fail(ErrorCode::BadRequest,
                         "display name has a control or format character (" + codePointName(cps[i]) + ")");
         }
+        visible = visible || isVisible(cps[i]);
+        marks = isMark(cps[i]) ? marks + 1 : 0;
+        if (marks > kMaxMarksPerCharacter) {
+            return fail(ErrorCode::BadRequest, "display name stacks more than " +
+                                                   std::to_string(kMaxMarksPerCharacter) +
+                                                   " combining marks on one character");
+        }
         utf8proc_uint8_t buf[4];
         utf8proc_ssize_t len = utf8proc_encode_char(cps[i], buf);
         out.append(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(len));
     }
+    if (!visible) return fail(ErrorCode::BadRequest, "display name has nothing visible in it");
     return out;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Display names as the leaderboard shows them: valid UTF-8, trimmed, in NFC, 1 to 25 code
 // points, and free of anything that is not drawn as text (controls, format characters such
-// as bidirectional overrides and zero-width marks, line and paragraph separators).
+// as bidirectional overrides and zero-width marks, line and paragraph separators). A name
+// holds at least one visible letter, digit, punctuation or symbol (Hangul fillers and the
+// blank braille pattern are none), and no character carries more than four combining marks.
 #include <string>
 #include <string_view>
 
