@@ -32,9 +32,12 @@ Result<T> field(const Json& json, const char* name, T fallback) {
     return it->get<T>();
 }
 
+// A null is no value: taken as the type's zero, it would overwrite a stored score with 0.
 template <class T>
 Result<T> required(const Json& json, const char* name) {
-    if (!json.contains(name)) return badRequest(std::string("field \"") + name + "\" is missing");
+    auto it = json.find(name);
+    if (it == json.end() || it->is_null())
+        return badRequest(std::string("field \"") + name + "\" is missing");
     return field<T>(json, name, T{});
 }
 

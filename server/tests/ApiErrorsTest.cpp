@@ -55,6 +55,21 @@ const ErrorCase kCases[] = {
          return s.post(scorePath(p.me), statistics(R"({"name":"PlatformScore","value":1.5})"),
                        p.me.sessionToken);
      }},
+    {"score_null", 400,
+     [](TestServer& s, const Players& p) {
+         return s.post(scorePath(p.me), statistics(R"({"name":"PlatformScore","value":null})"),
+                       p.me.sessionToken);
+     }},
+    {"score_text", 400,
+     [](TestServer& s, const Players& p) {
+         return s.post(scorePath(p.me), statistics(R"({"name":"PlatformScore","value":"4242"})"),
+                       p.me.sessionToken);
+     }},
+    {"score_boolean", 400,
+     [](TestServer& s, const Players& p) {
+         return s.post(scorePath(p.me), statistics(R"({"name":"PlatformScore","value":true})"),
+                       p.me.sessionToken);
+     }},
     {"score_list_empty", 400,
      [](TestServer& s, const Players& p) {
          return s.post(scorePath(p.me), statistics(""), p.me.sessionToken);
