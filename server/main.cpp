@@ -1,6 +1,7 @@
 // spinshot-server: the leaderboard service over HTTP. See docs/server.md.
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <CLI/CLI.hpp>
 #include <atomic>
@@ -39,10 +40,11 @@ int main(int argc, char** argv) {
     StoreSettings storeSettings;
     std::string keyFile;
     double tokenHours = 24;
-    double perAddress = 50, perPlayer = 10;
-    std::vector<std::string> trustedProxies;
-    int threads = 0;
-    std::size_t maxBody = 4096;
+    HttpOptions httpOptions;
+    ServiceOptions serviceOptions;
+    double perAddress = httpOptions.perAddress.perSecond, perPlayer = serviceOptions.perPlayer.perSecond;
+    double burstPerAddress = httpOptions.perAddress.burst, burstPerPlayer = serviceOptions.perPlayer.burst;
+    double idleSeconds = 5, headerSeconds = 10, bodySeconds = 10;
     std::string geoV4 = kGeoIpV4Database, geoV6 = kGeoIpV6Database;
 
     app.add_option("--listen", listen, "address and port to serve on, ADDR:PORT ([::1]:PORT for IPv6)")
@@ -66,12 +68,40 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0.01, 24.0 * 365));
     app.add_option("--rate-per-address", perAddress, "requests per second per client address, 0 for no limit")
         ->capture_default_str();
+    app.add_option("--burst-per-address", burstPerAddress, "requests a client address may make at once")
+        ->capture_default_str();
     app.add_option("--rate-per-player", perPlayer, "requests per second per player, 0 for no limit")
         ->capture_default_str();
-    app.add_option("--trusted-proxy", trustedProxies,
+    app.add_option("--burst-per-player", burstPerPlayer, "requests a player may make at once")
+        ->capture_default_str();
+    app.add_option("--trusted-proxy", httpOptions.trustedProxies,
                    "address of a load balancer whose X-Forwarded-For is believed (repeatable)");
-    app.add_option("--threads", threads, "request threads (default: four per core, at least 16)");
-    app.add_option("--max-body", maxBody, "largest request body in bytes")->capture_default_str();
+    app.add_option("--threads", httpOptions.threads, "request threads (default: four per core, at least 16)");
+    app.add_option("--io-threads", httpOptions.ioThreads,
+                   "threads that carry the connections (default: one per two cores, 1 to 4)");
+    app.add_option("--max-body", httpOptions.maxBodyBytes,
+                   "largest request body in bytes, as sent and inflated")
+        ->capture_default_str();
+    app.add_option("--max-header", httpOptions.maxHeaderBytes,
+                   "largest request line and header fields in bytes")
+        ->capture_default_str();
+    app.add_option("--max-connections", httpOptions.maxConnections, "open connections at most")
+        ->capture_default_str()
+        ->check(CLI::PositiveNumber);
+    app.add_option("--max-connections-per-address", httpOptions.maxConnectionsPerAddress,
+                   "open connections per client address (IPv6: per /64) at most; trusted proxies are free")
+        ->capture_default_str()
+        ->check(CLI::PositiveNumber);
+    app.add_option("--idle-timeout", idleSeconds, "seconds a keep-alive connection may wait between requests")
+        ->capture_default_str()
+        ->check(CLI::Range(0.1, 3600.0));
+    app.add_option("--header-timeout", headerSeconds,
+                   "seconds from a request's first byte to its last header")
+        ->capture_default_str()
+        ->check(CLI::Range(0.1, 3600.0));
+    app.add_option("--body-timeout", bodySeconds, "seconds for a request's body")
+        ->capture_default_str()
+        ->check(CLI::Range(0.1, 3600.0));
     app.add_option("--geoip", geoV4, "GeoIP country database for IPv4")->capture_default_str();
     app.add_option("--geoip6", geoV6, "GeoIP country database for IPv6")->capture_default_str();
     CLI11_PARSE(app, argc, argv);
@@ -90,6 +120,12 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     signal(SIGPIPE, SIG_IGN);
+    // Every connection is a descriptor: take all that the system grants.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
 
     std::unique_ptr<Store> store;
     try {
@@ -113,16 +149,15 @@ int main(int argc, char** argv) {
     if (!geo.available())
         std::fprintf(stderr, "no GeoIP database: logins without a country get no location\n");
 
-    ServiceOptions serviceOptions;
     serviceOptions.tokenLifetime = std::chrono::seconds(static_cast<long long>(tokenHours * 3600));
-    serviceOptions.perPlayer = {perPlayer, std::max(100.0, perPlayer * 10)};
+    serviceOptions.perPlayer = {perPlayer, burstPerPlayer};
     Service service(*store, keys.value(), &geo, serviceOptions);
 
-    HttpOptions httpOptions;
-    httpOptions.maxBodyBytes = maxBody;
-    httpOptions.perAddress = {perAddress, std::max(200.0, perAddress * 4)};
-    httpOptions.trustedProxies = trustedProxies;
-    httpOptions.threads = threads;
+    auto seconds = [](double s) { return std::chrono::milliseconds(static_cast<long long>(s * 1000)); };
+    httpOptions.perAddress = {perAddress, burstPerAddress};
+    httpOptions.idleTimeout = seconds(idleSeconds);
+    httpOptions.headerTimeout = seconds(headerSeconds);
+    httpOptions.bodyTimeout = seconds(bodySeconds);
     HttpFront front(service, httpOptions);
     if (!front.bind(host, port)) {
         std::fprintf(stderr, "cannot listen on %s\n", listen.c_str());

@@ -7,7 +7,7 @@
 
 namespace spin::server {
 
-void RateLimiter::refill(Bucket& bucket, Clock::time_point now) const {
+void LocalRateLimiter::refill(Bucket& bucket, Clock::time_point now) const {
     double elapsed = std::chrono::duration<double>(now - bucket.updated).count();
     if (elapsed > 0) {
         bucket.tokens = std::min(limit_.burst, bucket.tokens + elapsed * limit_.perSecond);
@@ -15,7 +15,7 @@ void RateLimiter::refill(Bucket& bucket, Clock::time_point now) const {
     }
 }
 
-int RateLimiter::take(std::string_view key, Clock::time_point now) {
+int LocalRateLimiter::take(std::string_view key, Clock::time_point now) {
     if (limit_.perSecond <= 0) return 0;
     Shard& shard = shards_[std::hash<std::string_view>{}(key) % kShards];
     std::lock_guard lock(shard.mutex);

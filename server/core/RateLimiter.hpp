@@ -1,7 +1,7 @@
 #pragma once
 // Token buckets by key (a client address, a player): each key may spend `burst` requests at
-// once and earns `perSecond` back. Buckets that have filled up again are forgotten, so memory
-// follows the number of keys active in the last few seconds.
+// once and earns `perSecond` back. LocalRateLimiter counts in this process; RedisRateLimiter
+// counts in Redis, for every server of a board at once.
 #include <array>
 #include <chrono>
 #include <mutex>
@@ -19,11 +19,18 @@ struct RateLimit {
 class RateLimiter {
 public:
     using Clock = std::chrono::steady_clock;
-
-    explicit RateLimiter(RateLimit limit) : limit_(limit) {}
+    virtual ~RateLimiter() = default;
 
     // 0 when the request may go ahead; otherwise the whole seconds after which it would.
-    int take(std::string_view key, Clock::time_point now);
+    virtual int take(std::string_view key, Clock::time_point now) = 0;
+};
+
+// Buckets that have filled up again are forgotten, so memory follows the number of keys
+// active in the last few seconds.
+class LocalRateLimiter final : public RateLimiter {
+public:
+    explicit LocalRateLimiter(RateLimit limit) : limit_(limit) {}
+    int take(std::string_view key, Clock::time_point now) override;
 
 private:
     struct Bucket {

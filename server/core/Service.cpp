@@ -6,6 +6,7 @@
 #include <limits>
 #include <set>
 
+#include "server/core/LogText.hpp"
 #include "server/core/Names.hpp"
 
 namespace spin::server {
@@ -52,7 +53,8 @@ Service::Service(Store& store, const ServerKeys& keys, const GeoCountry* geo, Se
       geo_(geo),
       identifierHash_(keys.identifierKey()),
       tokens_(keys.tokenKey(), options.tokenLifetime),
-      perPlayer_(options.perPlayer),
+      perPlayer_(options.playerLimiter ? options.playerLimiter
+                                       : std::make_shared<LocalRateLimiter>(options.perPlayer)),
       options_(std::move(options)) {
     if (sodium_init() < 0) std::abort();  // only when the system has no randomness at all
 }
@@ -63,10 +65,11 @@ Seconds Service::now() const {
 }
 
 Error Service::storeFailure(const StoreError& e) const {
+    std::string line = logText(e.what(), 1024);  // a database's message may quote a client's value
     if (options_.log)
-        options_.log(e.what());
+        options_.log(line);
     else
-        std::fprintf(stderr, "%s\n", e.what());
+        std::fprintf(stderr, "%s\n", line.c_str());
     return fail(ErrorCode::Unavailable, "the leaderboard store is not reachable");
 }
 
@@ -79,10 +82,14 @@ Result<T> Service::guarded(F&& body) {
     }
 }
 
+Result<std::string> Service::authenticate(std::string_view token) const {
+    return tokens_.verify(token, now());
+}
+
 Result<std::string> Service::caller(std::string_view token) {
     auto player = tokens_.verify(token, now());
     if (!player) return player;
-    if (int wait = perPlayer_.take(player.value(), RateLimiter::Clock::now())) {
+    if (int wait = perPlayer_->take(player.value(), RateLimiter::Clock::now())) {
         Error e = fail(ErrorCode::TooManyRequests, "too many requests for this player");
         e.retryAfterSeconds = wait;
         return e;
@@ -111,7 +118,7 @@ Result<LoginAnswer> Service::login(const LoginRequest& request) {
         return badRequest("country code must be an ISO 3166-1 alpha-2 code");
 
     std::string hash = identifierHash_(request.customId);
-    if (int wait = perPlayer_.take("login:" + hash, RateLimiter::Clock::now())) {
+    if (int wait = perPlayer_->take("login:" + hash, RateLimiter::Clock::now())) {
         Error e = fail(ErrorCode::TooManyRequests, "too many logins for this account");
         e.retryAfterSeconds = wait;
         return e;

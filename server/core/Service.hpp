@@ -7,6 +7,7 @@
 // any player's data; writes only for the token's own player (Forbidden otherwise).
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string_view>
 
 #include "server/core/Api.hpp"
@@ -22,9 +23,12 @@ namespace spin::server {
 
 struct ServiceOptions {
     std::chrono::seconds tokenLifetime = std::chrono::hours(24);
-    // Requests per player (and logins per custom identifier). The game's leaderboard panel
-    // asks for one profile a row, so a burst of a hundred must pass.
-    RateLimit perPlayer{10, 100};
+    // Requests per player (and logins per custom identifier). One opening of the game's
+    // leaderboard panel asks about 54 questions (one profile a row), so ten openings in a row
+    // must pass; a player's flood still stops after that.
+    RateLimit perPlayer{20, 600};
+    // Counts perPlayer when set (shared by every server of a board); else counted here.
+    std::shared_ptr<RateLimiter> playerLimiter;
     std::function<Seconds()> clock;             // empty: the system clock
     std::function<void(std::string_view)> log;  // store failures; empty: standard error
 };
@@ -46,6 +50,8 @@ public:
     Result<LeaderboardAnswer> leaderboardAroundPlayer(const AroundPlayerRequest& request);
     Result<PlayerProfile> playerProfile(const PlayerProfileRequest& request);
     Health health();
+    // The token's player, without charging its rate: the front asks before it reads a body.
+    Result<std::string> authenticate(std::string_view token) const;
 
 private:
     Seconds now() const;
@@ -61,7 +67,7 @@ private:
     const GeoCountry* geo_;
     IdentifierHash identifierHash_;
     Tokens tokens_;
-    RateLimiter perPlayer_;
+    std::shared_ptr<RateLimiter> perPlayer_;
     ServiceOptions options_;
 };
 

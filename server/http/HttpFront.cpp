@@ -1,59 +1,97 @@
 #include "server/http/HttpFront.hpp"
 
 #include <arpa/inet.h>
-#include <httplib.h>
 
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ip/v6_only.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/thread_pool.hpp>
 #include <charconv>
 #include <cstdio>
+#include <mutex>
+#include <optional>
 #include <thread>
+#include <unordered_map>
 
+#include "server/core/LogText.hpp"
+#include "server/http/HttpConnection.hpp"
 #include "server/http/JsonMapping.hpp"
 
 namespace spin::server {
 
+namespace net = boost::asio;
+using tcp = net::ip::tcp;
+
 namespace {
 
-using httplib::Request;
-using httplib::Response;
 using wire::Json;
 
-constexpr const char* kNoRoute = "(no route)";
+HttpAnswer ok(const Json& body) { return {200, body.dump(), 0}; }
 
-void send(Response& res, const Json& body) {
-    res.status = 200;
-    res.set_content(body.dump(), "application/json");
-}
-
-void sendError(Response& res, const Error& error) {
-    res.status = static_cast<int>(error.code);
-    if (error.code == ErrorCode::TooManyRequests)
-        res.set_header("Retry-After", std::to_string(std::max(1, error.retryAfterSeconds)));
-    res.set_content(wire::toJson(error).dump(), "application/json");
+HttpAnswer errorAnswer(const Error& error) {
+    int wait = error.code == ErrorCode::TooManyRequests ? std::max(1, error.retryAfterSeconds) : 0;
+    return {static_cast<int>(error.code), wire::toJson(error).dump(), wait};
 }
 
 template <class T, class ToJson>
-void reply(Response& res, const Result<T>& result, ToJson toJson) {
-    if (result)
-        send(res, toJson(result.value()));
-    else
-        sendError(res, result.error());
+HttpAnswer reply(const Result<T>& result, ToJson toJson) {
+    return result ? ok(toJson(result.value())) : errorAnswer(result.error());
 }
 
-std::string bearer(const Request& req) {
-    const std::string& header = req.get_header_value("Authorization");
+std::string bearer(const HttpRequest& req) {
     constexpr std::string_view kScheme = "Bearer ";
+    const std::string& header = req.authorization;
     if (header.size() > kScheme.size() && header.compare(0, kScheme.size(), kScheme) == 0)
         return header.substr(kScheme.size());
     return "";
 }
 
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string percentDecoded(std::string_view text, bool plusIsSpace) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() + 0 && hexDigit(text[i + 1]) >= 0 &&
+            hexDigit(text[i + 2]) >= 0) {
+            out += static_cast<char>(hexDigit(text[i + 1]) * 16 + hexDigit(text[i + 2]));
+            i += 2;
+        } else {
+            out += plusIsSpace && text[i] == '+' ? ' ' : text[i];
+        }
+    }
+    return out;
+}
+
+// The first value of a query parameter; nullopt when it is absent.
+std::optional<std::string> queryParam(const HttpRequest& req, std::string_view name) {
+    std::string_view rest = req.query;
+    while (!rest.empty()) {
+        std::size_t amp = rest.find('&');
+        std::string_view pair = rest.substr(0, amp);
+        rest = amp == std::string_view::npos ? std::string_view() : rest.substr(amp + 1);
+        std::size_t eq = pair.find('=');
+        if (percentDecoded(pair.substr(0, eq), true) != name) continue;
+        return eq == std::string_view::npos ? std::string() : percentDecoded(pair.substr(eq + 1), true);
+    }
+    return std::nullopt;
+}
+
 // An integer query parameter, its fallback when absent, or a BadRequest.
-Result<std::int64_t> integerParam(const Request& req, const char* name, std::int64_t fallback) {
-    if (!req.has_param(name)) return fallback;
-    std::string text = req.get_param_value(name);
+Result<std::int64_t> integerParam(const HttpRequest& req, const char* name, std::int64_t fallback) {
+    auto text = queryParam(req, name);
+    if (!text) return fallback;
     std::int64_t value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || text.empty())
+    auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
+    if (ec != std::errc() || end != text->data() + text->size() || text->empty())
         return fail(ErrorCode::BadRequest,
                     std::string("query parameter \"") + name + "\" must be an integer");
     return value;
@@ -63,7 +101,7 @@ int clampCount(std::int64_t n) {
     return static_cast<int>(std::clamp<std::int64_t>(n, -1, std::numeric_limits<int>::max()));
 }
 
-// Rate limits apply to a whole IPv6 /64, which one client usually holds.
+// Limits apply to a whole IPv6 /64, which one client usually holds.
 std::string addressKey(const std::string& address) {
     in6_addr a6{};
     if (inet_pton(AF_INET6, address.c_str(), &a6) != 1) return address;
@@ -79,176 +117,243 @@ const char* defaultMessage(int status) {
             return "malformed request";
         case 404:
             return "no such route";
+        case 408:
+            return "the request came too slowly";
         case 413:
             return "request body is too large";
-        case 405:
-            return "method not allowed";
+        case 415:
+            return "unsupported content encoding";
+        case 431:
+            return "request head is too large";
         default:
             return "request failed";
     }
 }
 
+// "/v1/players/{id}/profile" against a path: the segments in braces are captured.
+bool matches(std::string_view pattern, std::string_view path, std::vector<std::string>& captures) {
+    captures.clear();
+    while (!pattern.empty() || !path.empty()) {
+        if (pattern.empty() || path.empty() || pattern.front() != '/' || path.front() != '/') return false;
+        pattern.remove_prefix(1);
+        path.remove_prefix(1);
+        std::string_view want = pattern.substr(0, pattern.find('/'));
+        std::string_view got = path.substr(0, path.find('/'));
+        pattern.remove_prefix(want.size());
+        path.remove_prefix(got.size());
+        if (want.starts_with('{')) {
+            if (got.empty()) return false;
+            captures.push_back(percentDecoded(got, false));
+        } else if (want != got) {
+            return false;
+        }
+    }
+    return true;
+}
+
+struct Route {
+    const char* method;
+    const char* pattern;  // also the route's name in the log
+    bool needsToken;
+    std::function<HttpAnswer(Service&, const HttpRequest&)> handle;
+};
+
 }  // namespace
 
-HttpFront::HttpFront(Service& service, HttpOptions options)
-    : service_(service),
-      options_(std::move(options)),
-      perAddress_(options_.perAddress),
-      server_(std::make_unique<httplib::Server>()) {
-    int threads = options_.threads;
-    if (threads <= 0) threads = std::max(16, 4 * static_cast<int>(std::thread::hardware_concurrency()));
-    server_->new_task_queue = [threads] {
-        return new httplib::ThreadPool(static_cast<std::size_t>(threads));
-    };
-    server_->set_payload_max_length(options_.maxBodyBytes);
-    // Answers are small and written in pieces: without this, delayed acknowledgements add
-    // tens of milliseconds to each.
-    server_->set_tcp_nodelay(true);
-    server_->set_keep_alive_max_count(1000);
-    server_->set_keep_alive_timeout(2);  // also bounds how long a stop waits for idle connections
-    server_->set_read_timeout(5);
-    server_->set_write_timeout(5);
+struct HttpFront::Impl final : HttpHandler {
+    Impl(Service& service, HttpOptions options);
 
-    server_->set_pre_routing_handler([this](const Request& req, Response& res) {
-        {
-            std::lock_guard lock(inFlightMutex_);
-            inFlight_[&req] = {std::chrono::steady_clock::now(), kNoRoute};
+    std::optional<HttpAnswer> admit(HttpRequest& request) override;
+    void handle(HttpRequest request, std::function<void(HttpAnswer)> done) override;
+    void answered(const HttpRequest& request, const HttpAnswer& answer) override;
+    HttpAnswer plainError(int status) override;
+
+    std::string clientAddress(const HttpRequest& req) const;
+    bool trusted(std::string_view address) const;
+    void accept();
+    void opened(tcp::socket socket);
+    void writeLog(const std::string& line) const;
+
+    Service& service;
+    HttpOptions options;
+    ConnectionLimits limits;
+    std::shared_ptr<RateLimiter> perAddress;
+    std::vector<Route> routes;
+
+    void released(std::uint64_t id, const std::string& key);
+
+    net::io_context io;
+    // Until the stop, and then until the last connection is gone: a connection whose request
+    // is with the workers has nothing pending on the io context.
+    std::optional<net::executor_work_guard<net::io_context::executor_type>> keepRunning;
+    net::strand<net::io_context::executor_type> acceptStrand{io.get_executor()};
+    tcp::acceptor acceptor{acceptStrand};
+    net::steady_timer acceptPause{acceptStrand};
+    net::thread_pool workers;
+    int port = 0;
+
+    std::mutex connectionsMutex;
+    std::unordered_map<std::uint64_t, std::weak_ptr<HttpConnection>> connections;
+    std::unordered_map<std::string, int> perAddressCount;
+    std::uint64_t nextConnection = 0;
+    bool stopping = false;
+};
+
+namespace {
+
+int workerCount(int asked) {
+    int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    return asked > 0 ? asked : std::max(16, 4 * cores);
+}
+
+int ioThreadCount(int asked) {
+    int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    return asked > 0 ? asked : std::clamp(cores / 2, 1, 4);
+}
+
+std::vector<Route> serviceRoutes() {
+    return {
+        {"GET", "/v1/health", false,
+         [](Service& s, const HttpRequest&) {
+             if (s.health().storeReachable) return ok(Json{{"status", "ok"}});
+             return errorAnswer(fail(ErrorCode::Unavailable, "the leaderboard store is not reachable"));
+         }},
+        {"POST", "/v1/login", false,
+         [](Service& s, const HttpRequest& req) {
+             auto request = wire::loginRequest(req.body);
+             if (!request) return errorAnswer(request.error());
+             request->clientAddress = req.client;
+             return reply(s.login(request.value()), [](const auto& a) { return wire::toJson(a); });
+         }},
+        {"POST", "/v1/players/{id}/statistics", true,
+         [](Service& s, const HttpRequest& req) {
+             auto updates = wire::statisticUpdates(req.body);
+             if (!updates) return errorAnswer(updates.error());
+             return reply(s.updateStatistics({bearer(req), req.captures[0], std::move(updates.value())}),
+                          [](const auto&) { return Json::object(); });
+         }},
+        {"PUT", "/v1/players/{id}/display-name", true,
+         [](Service& s, const HttpRequest& req) {
+             auto name = wire::displayName(req.body);
+             if (!name) return errorAnswer(name.error());
+             return reply(s.updateDisplayName({bearer(req), req.captures[0], name.value()}),
+                          [](const auto& a) {
+                              return Json{{"displayName", a.displayName}};
+                          });
+         }},
+        {"PUT", "/v1/players/{id}/avatar-url", true,
+         [](Service& s, const HttpRequest& req) {
+             auto url = wire::avatarUrl(req.body);
+             if (!url) return errorAnswer(url.error());
+             return reply(s.updateAvatarUrl({bearer(req), req.captures[0], url.value()}),
+                          [](const auto&) { return Json::object(); });
+         }},
+        {"GET", "/v1/players/{id}/profile", true,
+         [](Service& s, const HttpRequest& req) {
+             auto show = wire::profileConstraints(queryParam(req, "show").value_or(""));
+             if (!show) return errorAnswer(show.error());
+             return reply(s.playerProfile({bearer(req), req.captures[0], show.value()}),
+                          [](const auto& p) { return wire::toJson(p); });
+         }},
+        {"GET", "/v1/leaderboards/{statistic}", true,
+         [](Service& s, const HttpRequest& req) {
+             auto start = integerParam(req, "start", 0);
+             if (!start) return errorAnswer(start.error());
+             auto max = integerParam(req, "max", 10);
+             if (!max) return errorAnswer(max.error());
+             return reply(
+                 s.leaderboard({bearer(req), req.captures[0], start.value(), clampCount(max.value())}),
+                 [](const auto& a) { return wire::toJson(a); });
+         }},
+        {"GET", "/v1/leaderboards/{statistic}/around/{id}", true,
+         [](Service& s, const HttpRequest& req) {
+             auto max = integerParam(req, "max", 1);
+             if (!max) return errorAnswer(max.error());
+             return reply(s.leaderboardAroundPlayer(
+                              {bearer(req), req.captures[0], req.captures[1], clampCount(max.value())}),
+                          [](const auto& a) { return wire::toJson(a); });
+         }},
+    };
+}
+
+}  // namespace
+
+HttpFront::Impl::Impl(Service& s, HttpOptions o)
+    : service(s),
+      options(std::move(o)),
+      perAddress(options.addressLimiter ? options.addressLimiter
+                                        : std::make_shared<LocalRateLimiter>(options.perAddress)),
+      routes(serviceRoutes()),
+      workers(static_cast<std::size_t>(workerCount(options.threads))) {
+    limits.maxHeaderBytes = options.maxHeaderBytes;
+    limits.maxBodyBytes = options.maxBodyBytes;
+    limits.idleTimeout = options.idleTimeout;
+    limits.headerTimeout = options.headerTimeout;
+    limits.bodyTimeout = options.bodyTimeout;
+    limits.writeTimeout = options.writeTimeout;
+}
+
+std::optional<HttpAnswer> HttpFront::Impl::admit(HttpRequest& req) {
+    const Route* found = nullptr;
+    for (const Route& r : routes) {
+        if (req.method == r.method && matches(r.pattern, req.path, req.captures)) {
+            found = &r;
+            break;
         }
-        if (req.path == "/v1/health") return httplib::Server::HandlerResponse::Unhandled;
-        if (int wait = perAddress_.take(addressKey(clientAddress(req)), RateLimiter::Clock::now())) {
-            Error e = fail(ErrorCode::TooManyRequests, "too many requests from this address");
-            e.retryAfterSeconds = wait;
-            sendError(res, e);
-            return httplib::Server::HandlerResponse::Handled;
-        }
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
-    // Statuses that the library answers by itself (unknown route, body too large) get the
-    // same JSON errors as the service's.
-    server_->set_error_handler(httplib::Server::HandlerWithResponse([](const Request&, Response& res) {
-        if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-        int status = res.status;
-        res.set_content(Json{{"code", status}, {"message", defaultMessage(status)}}.dump(),
-                        "application/json");
-        return httplib::Server::HandlerResponse::Handled;
-    }));
-    server_->set_exception_handler([this](const Request&, Response& res, std::exception_ptr ep) {
+    }
+    if (!found) return plainError(404);
+    req.route = found->pattern;
+    if (req.path == "/v1/health") return std::nullopt;
+    req.client = clientAddress(req);
+    if (int wait = perAddress->take(addressKey(req.client), RateLimiter::Clock::now())) {
+        Error e = fail(ErrorCode::TooManyRequests, "too many requests from this address");
+        e.retryAfterSeconds = wait;
+        return errorAnswer(e);
+    }
+    if (found->needsToken) {
+        auto player = service.authenticate(bearer(req));
+        if (!player) return errorAnswer(player.error());
+    }
+    return std::nullopt;
+}
+
+void HttpFront::Impl::handle(HttpRequest req, std::function<void(HttpAnswer)> done) {
+    net::post(workers, [this, req = std::move(req), done = std::move(done)] {
+        const Route* route = nullptr;
+        for (const Route& r : routes)
+            if (req.route == r.pattern) route = &r;
         try {
-            std::rethrow_exception(ep);
+            done(route ? route->handle(service, req) : plainError(404));
         } catch (const std::exception& e) {
-            writeLog(std::string("request failed: ") + e.what());
-        } catch (...) {
-            writeLog("request failed");
+            writeLog("request failed: " + logText(e.what()));
+            done(errorAnswer(fail(ErrorCode::Internal, "internal error")));
         }
-        sendError(res, fail(ErrorCode::Internal, "internal error"));
     });
-    server_->set_logger([this](const Request& req, const Response& res) { logRequest(req, res); });
-    routes();
 }
 
-HttpFront::~HttpFront() = default;
-
-void HttpFront::route(const char* method, const char* pattern, const char* name, Handler handler) {
-    auto wrapped = [this, name, handler = std::move(handler)](const Request& req, Response& res) {
-        {
-            std::lock_guard lock(inFlightMutex_);
-            inFlight_[&req].route = name;
-        }
-        handler(req, res);
-    };
-    std::string_view m = method;
-    if (m == "GET")
-        server_->Get(pattern, wrapped);
-    else if (m == "POST")
-        server_->Post(pattern, wrapped);
-    else
-        server_->Put(pattern, wrapped);
+void HttpFront::Impl::answered(const HttpRequest& req, const HttpAnswer& answer) {
+    double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - req.started).count();
+    char line[320];
+    std::snprintf(line, sizeof line, "%s %s %d %.2f ms",
+                  req.method.empty() ? "-" : logText(req.method, 16).c_str(), req.route, answer.status, ms);
+    writeLog(line);
 }
 
-void HttpFront::routes() {
-    route("GET", "/v1/health", "/v1/health", [this](const Request&, Response& res) {
-        Health health = service_.health();
-        if (health.storeReachable)
-            send(res, Json{{"status", "ok"}});
-        else
-            sendError(res, fail(ErrorCode::Unavailable, "the leaderboard store is not reachable"));
-    });
-
-    route("POST", "/v1/login", "/v1/login", [this](const Request& req, Response& res) {
-        auto request = wire::loginRequest(req.body);
-        if (!request) return sendError(res, request.error());
-        request->clientAddress = clientAddress(req);
-        reply(res, service_.login(request.value()), [](const auto& a) { return wire::toJson(a); });
-    });
-
-    route("POST", R"(/v1/players/([^/]+)/statistics)", "/v1/players/{id}/statistics",
-          [this](const Request& req, Response& res) {
-              auto updates = wire::statisticUpdates(req.body);
-              if (!updates) return sendError(res, updates.error());
-              reply(res, service_.updateStatistics({bearer(req), req.matches[1], std::move(updates.value())}),
-                    [](const auto&) { return Json::object(); });
-          });
-
-    route("PUT", R"(/v1/players/([^/]+)/display-name)", "/v1/players/{id}/display-name",
-          [this](const Request& req, Response& res) {
-              auto name = wire::displayName(req.body);
-              if (!name) return sendError(res, name.error());
-              reply(res, service_.updateDisplayName({bearer(req), req.matches[1], name.value()}),
-                    [](const auto& a) {
-                        return Json{{"displayName", a.displayName}};
-                    });
-          });
-
-    route("PUT", R"(/v1/players/([^/]+)/avatar-url)", "/v1/players/{id}/avatar-url",
-          [this](const Request& req, Response& res) {
-              auto url = wire::avatarUrl(req.body);
-              if (!url) return sendError(res, url.error());
-              reply(res, service_.updateAvatarUrl({bearer(req), req.matches[1], url.value()}),
-                    [](const auto&) { return Json::object(); });
-          });
-
-    route("GET", R"(/v1/players/([^/]+)/profile)", "/v1/players/{id}/profile",
-          [this](const Request& req, Response& res) {
-              auto show = wire::profileConstraints(req.get_param_value("show"));
-              if (!show) return sendError(res, show.error());
-              reply(res, service_.playerProfile({bearer(req), req.matches[1], show.value()}),
-                    [](const auto& p) { return wire::toJson(p); });
-          });
-
-    route("GET", R"(/v1/leaderboards/([^/]+))", "/v1/leaderboards/{statistic}",
-          [this](const Request& req, Response& res) {
-              auto start = integerParam(req, "start", 0);
-              if (!start) return sendError(res, start.error());
-              auto max = integerParam(req, "max", 10);
-              if (!max) return sendError(res, max.error());
-              reply(
-                  res,
-                  service_.leaderboard({bearer(req), req.matches[1], start.value(), clampCount(max.value())}),
-                  [](const auto& a) { return wire::toJson(a); });
-          });
-
-    route("GET", R"(/v1/leaderboards/([^/]+)/around/([^/]+))", "/v1/leaderboards/{statistic}/around/{id}",
-          [this](const Request& req, Response& res) {
-              auto max = integerParam(req, "max", 1);
-              if (!max) return sendError(res, max.error());
-              reply(res,
-                    service_.leaderboardAroundPlayer(
-                        {bearer(req), req.matches[1], req.matches[2], clampCount(max.value())}),
-                    [](const auto& a) { return wire::toJson(a); });
-          });
+HttpAnswer HttpFront::Impl::plainError(int status) {
+    return {status, Json{{"code", status}, {"message", defaultMessage(status)}}.dump(), 0};
 }
 
-std::string HttpFront::clientAddress(const Request& req) const {
-    const std::string& peer = req.remote_addr;
-    auto trusted = [this](std::string_view address) {
-        return std::find(options_.trustedProxies.begin(), options_.trustedProxies.end(), address) !=
-               options_.trustedProxies.end();
-    };
-    if (!trusted(peer) || !req.has_header("X-Forwarded-For")) return peer;
+bool HttpFront::Impl::trusted(std::string_view address) const {
+    return std::find(options.trustedProxies.begin(), options.trustedProxies.end(), address) !=
+           options.trustedProxies.end();
+}
+
+std::string HttpFront::Impl::clientAddress(const HttpRequest& req) const {
+    if (!trusted(req.peer) || req.forwardedFor.empty()) return req.peer;
     // The proxy appends the address it saw; the first one from the right that is not one of
     // our own proxies is the client. Earlier entries are the client's own word.
-    std::string chain = req.get_header_value("X-Forwarded-For");
-    std::string_view rest = chain;
+    std::string_view rest = req.forwardedFor;
     while (!rest.empty()) {
         std::size_t comma = rest.rfind(',');
         std::string_view hop = comma == std::string_view::npos ? rest : rest.substr(comma + 1);
@@ -257,46 +362,117 @@ std::string HttpFront::clientAddress(const Request& req) const {
         while (!hop.empty() && hop.back() == ' ') hop.remove_suffix(1);
         if (!hop.empty() && !trusted(hop)) return std::string(hop);
     }
-    return peer;
+    return req.peer;
 }
 
-void HttpFront::logRequest(const Request& req, const Response& res) {
-    InFlight entry{std::chrono::steady_clock::now(), kNoRoute};
-    {
-        std::lock_guard lock(inFlightMutex_);
-        auto it = inFlight_.find(&req);
-        if (it != inFlight_.end()) {
-            entry = it->second;
-            inFlight_.erase(it);
+void HttpFront::Impl::accept() {
+    acceptor.async_accept(net::make_strand(io), [this](boost::system::error_code ec, tcp::socket socket) {
+        if (!acceptor.is_open()) return;
+        if (ec) {
+            // Out of descriptors, most likely: wait for connections to close instead of spinning.
+            acceptPause.expires_after(std::chrono::milliseconds(50));
+            acceptPause.async_wait([this](boost::system::error_code) { accept(); });
+            return;
         }
-    }
-    double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - entry.started).count();
-    char line[256];
-    std::snprintf(line, sizeof line, "%s %s %d %.2f ms", req.method.substr(0, 10).c_str(), entry.route,
-                  res.status, ms);
-    writeLog(line);
+        opened(std::move(socket));
+        accept();
+    });
 }
 
-void HttpFront::writeLog(const std::string& line) {
-    if (options_.log)
-        options_.log(line);
+void HttpFront::Impl::opened(tcp::socket socket) {
+    boost::system::error_code ec;
+    auto remote = socket.remote_endpoint(ec);
+    if (ec) return;
+    std::string peer = remote.address().to_string();
+    std::string key = trusted(peer) ? std::string() : addressKey(peer);
+    std::uint64_t id = 0;
+    {
+        std::lock_guard lock(connectionsMutex);
+        if (stopping || connections.size() >= static_cast<std::size_t>(options.maxConnections)) return;
+        if (!key.empty() && perAddressCount[key] >= options.maxConnectionsPerAddress) return;
+        if (!key.empty()) ++perAddressCount[key];
+        id = nextConnection++;
+    }
+    socket.set_option(tcp::no_delay(true), ec);  // small answers written at once, not after an ack
+    auto connection = std::make_shared<HttpConnection>(std::move(socket), peer, *this, limits,
+                                                       [this, id, key] { released(id, key); });
+    {
+        std::lock_guard lock(connectionsMutex);
+        connections.emplace(id, connection);
+    }
+    connection->start();
+}
+
+void HttpFront::Impl::released(std::uint64_t id, const std::string& key) {
+    std::lock_guard lock(connectionsMutex);
+    connections.erase(id);
+    if (!key.empty() && --perAddressCount[key] <= 0) perAddressCount.erase(key);
+    if (stopping && connections.empty()) keepRunning.reset();
+}
+
+void HttpFront::Impl::writeLog(const std::string& line) const {
+    if (options.log)
+        options.log(line);
     else
         std::fprintf(stderr, "%s\n", line.c_str());
 }
 
+HttpFront::HttpFront(Service& service, HttpOptions options)
+    : impl_(std::make_unique<Impl>(service, std::move(options))) {}
+
+HttpFront::~HttpFront() = default;
+
 bool HttpFront::bind(const std::string& host, int port) {
-    if (port == 0) {
-        port_ = server_->bind_to_any_port(host);
-        return port_ > 0;
+    boost::system::error_code ec;
+    auto address = net::ip::make_address(host, ec);
+    if (ec) return false;
+    tcp::endpoint endpoint(address, static_cast<unsigned short>(port));
+    tcp::acceptor& a = impl_->acceptor;
+    a.open(endpoint.protocol(), ec);
+    if (ec) return false;
+    a.set_option(net::socket_base::reuse_address(true), ec);
+    if (address.is_v6()) a.set_option(net::ip::v6_only(true), ec);
+    a.bind(endpoint, ec);
+    if (!ec) a.listen(net::socket_base::max_listen_connections, ec);
+    if (ec) {
+        a.close(ec);
+        return false;
     }
-    if (!server_->bind_to_port(host, port)) return false;
-    port_ = port;
-    return true;
+    impl_->port = a.local_endpoint(ec).port();
+    return !ec;
 }
 
-void HttpFront::run() { server_->listen_after_bind(); }
+int HttpFront::port() const { return impl_->port; }
 
-void HttpFront::stop() { server_->stop(); }
+void HttpFront::run() {
+    {
+        std::lock_guard lock(impl_->connectionsMutex);
+        if (!impl_->stopping) impl_->keepRunning.emplace(impl_->io.get_executor());
+    }
+    net::post(impl_->acceptStrand, [this] { impl_->accept(); });
+    std::vector<std::thread> threads;
+    for (int i = 1; i < ioThreadCount(impl_->options.ioThreads); ++i)
+        threads.emplace_back([this] { impl_->io.run(); });
+    impl_->io.run();
+    for (auto& t : threads) t.join();
+    impl_->workers.join();
+}
+
+void HttpFront::stop() {
+    net::post(impl_->acceptStrand, [impl = impl_.get()] {
+        boost::system::error_code ec;
+        impl->acceptor.close(ec);
+        impl->acceptPause.cancel();
+        std::vector<std::shared_ptr<HttpConnection>> open;
+        {
+            std::lock_guard lock(impl->connectionsMutex);
+            impl->stopping = true;
+            if (impl->connections.empty()) impl->keepRunning.reset();
+            for (auto& [id, weak] : impl->connections)
+                if (auto c = weak.lock()) open.push_back(std::move(c));
+        }
+        for (auto& c : open) c->stopWhenIdle();
+    });
+}
 
 }  // namespace spin::server

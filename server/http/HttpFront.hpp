@@ -1,35 +1,41 @@
 #pragma once
-// The HTTP/1.1 front of the service: routes under /v1, JSON in and out, a body-size limit, a
-// rate limit per client address, and one log line per request (method, route, status,
-// milliseconds; never a path's identifiers, a query or a token).
+// The HTTP/1.1 front of the service: routes under /v1, JSON in and out, and one log line per
+// request (method, route, status, milliseconds; never a path's identifiers, a query or a
+// token). Event-driven: a few threads carry every connection, and the service's calls, which
+// may wait on the store, run on a pool of their own. Hard limits (HttpConnection.hpp) come
+// before any parsing; a request that needs a session has its token checked, and its client
+// address and player charged, before a byte of its body is read.
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "server/core/RateLimiter.hpp"
 #include "server/core/Service.hpp"
 
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-}  // namespace httplib
-
 namespace spin::server {
 
 struct HttpOptions {
-    std::size_t maxBodyBytes = 4096;
-    // Per client address (IPv6: per /64). Many players may share one address behind a
-    // carrier's NAT, so this is wide; the per-player limit of the service is the tight one.
-    RateLimit perAddress{50, 200};
+    std::size_t maxBodyBytes = 4096;                 // as sent, and again after Content-Encoding
+    std::size_t maxHeaderBytes = 8192;               // the request line and its fields together
+    std::chrono::milliseconds idleTimeout{5000};     // a keep-alive connection between requests
+    std::chrono::milliseconds headerTimeout{10000};  // from a request's first byte to its last field
+    std::chrono::milliseconds bodyTimeout{10000};
+    std::chrono::milliseconds writeTimeout{10000};
+    int maxConnections = 20000;
+    // Per client address (IPv6: per /64); trusted proxies are not counted.
+    int maxConnectionsPerAddress = 256;
+    // Requests per client address (IPv6: per /64). Many players may share one address behind
+    // a carrier's NAT, so this is wide; the per-player limit of the service is the tight one.
+    RateLimit perAddress{100, 1000};
+    // Counts perAddress when set (shared by every server of a board); else counted here.
+    std::shared_ptr<RateLimiter> addressLimiter;
     // Peers whose X-Forwarded-For is believed (a load balancer in front); nobody else's.
     std::vector<std::string> trustedProxies;
-    int threads = 0;                            // 0: four per core, at least 16
+    int threads = 0;    // request threads for the service's calls; 0: four per core, at least 16
+    int ioThreads = 0;  // threads that carry the connections; 0: one per two cores, 1 to 4
     std::function<void(std::string_view)> log;  // request lines; empty: standard error
 };
 
@@ -42,33 +48,16 @@ public:
 
     // Port 0 takes any free port. false when the address cannot be bound.
     bool bind(const std::string& host, int port);
-    int port() const { return port_; }
+    int port() const;
     // Serves until stop(); returns once the requests in flight have been answered.
     void run();
     // May be called from any thread, also before run() has started.
     void stop();
 
+    struct Impl;
+
 private:
-    struct InFlight {
-        std::chrono::steady_clock::time_point started;
-        const char* route;
-    };
-    using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
-
-    void routes();
-    void route(const char* method, const char* pattern, const char* name, Handler handler);
-    std::string clientAddress(const httplib::Request& req) const;
-    void logRequest(const httplib::Request& req, const httplib::Response& res);
-    void writeLog(const std::string& line);
-
-    Service& service_;
-    HttpOptions options_;
-    RateLimiter perAddress_;
-    std::unique_ptr<httplib::Server> server_;
-    int port_ = 0;
-
-    std::mutex inFlightMutex_;
-    std::unordered_map<const httplib::Request*, InFlight> inFlight_;
+    std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace spin::server

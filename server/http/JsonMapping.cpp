@@ -10,7 +10,33 @@ namespace {
 Error badRequest(std::string message) { return fail(ErrorCode::BadRequest, std::move(message)); }
 Error badAnswer() { return fail(ErrorCode::Internal, "the server's answer is malformed"); }
 
+// Bodies of /v1 nest three deep at most; deeper ones are refused before the parser builds them.
+constexpr int kMaxDepth = 16;
+
+bool nestsTooDeep(std::string_view body) {
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (char c : body) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxDepth) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
 Result<Json> object(std::string_view body) {
+    if (nestsTooDeep(body)) return badRequest("request body nests too deeply");
     Json json = Json::parse(body, nullptr, false);
     if (json.is_discarded() || !json.is_object()) return badRequest("request body must be a JSON object");
     return json;

@@ -71,14 +71,14 @@ TEST(IdentifierHash, IsKeyedAndGivesNothingAway) {
 }
 
 TEST(RateLimiter, SpendsTheBurstThenAsksToWait) {
-    RateLimiter limiter({2, 4});
+    LocalRateLimiter limiter({2, 4});
     auto t = RateLimiter::Clock::now();
     for (int i = 0; i < 4; ++i) EXPECT_EQ(limiter.take("a", t), 0);
     EXPECT_EQ(limiter.take("a", t), 1);
     EXPECT_EQ(limiter.take("b", t), 0) << "keys are apart";
     EXPECT_EQ(limiter.take("a", t + std::chrono::milliseconds(600)), 0) << "earned back";
-    EXPECT_EQ(RateLimiter({0, 0}).take("a", t), 0) << "no limit";
-    RateLimiter slow({0.1, 1});
+    EXPECT_EQ(LocalRateLimiter({0, 0}).take("a", t), 0) << "no limit";
+    LocalRateLimiter slow({0.1, 1});
     EXPECT_EQ(slow.take("a", t), 0);
     EXPECT_EQ(slow.take("a", t), 10);
 }
