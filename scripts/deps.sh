@@ -11,6 +11,7 @@ packages=(
   iso-codes
   libcpp-httplib-dev libsodium-dev libutf8proc-dev libgeoip-dev geoip-database
   libpq-dev libhiredis-dev postgresql redis-server
+  libboost-dev zlib1g-dev libbrotli-dev nginx-light
   xvfb clang-format
 )
 # The flag package is installed from npm by the build; Debian's npm brings Node.js with it. A
