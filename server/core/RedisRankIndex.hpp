@@ -18,16 +18,10 @@
 #include <vector>
 
 #include "server/core/ConnectionPool.hpp"
+#include "server/core/RankIndex.hpp"
 #include "server/core/Store.hpp"
 
 namespace spin::server {
-
-struct RankedPlayer {
-    std::string playerId;
-    std::int32_t value = 0;
-    std::int64_t seq = 0;
-    bool operator==(const RankedPlayer&) const = default;
-};
 
 // A failure of Redis itself, which PostgreSQL can stand in for.
 class IndexError : public StoreError {

@@ -1,6 +1,8 @@
 #include "server/core/SqliteStore.hpp"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <unordered_map>
 #include <utility>
@@ -138,6 +140,9 @@ std::int64_t count(const Seconds& s) { return s.time_since_epoch().count(); }
 SqliteStore::SqliteStore(std::string path, int readers)
     : path_(std::move(path)),
       readers_(readers, [this] { return openConnection(path_, SQLITE_OPEN_READONLY); }) {
+    // SQLite would make the file by the umask (often world-readable), and its -wal and -shm
+    // files take the file's mode.
+    if (int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600); fd >= 0) ::close(fd);
     writer_ = openConnection(path_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     {
         Query q(*writer_, "PRAGMA application_id");
@@ -159,7 +164,13 @@ SqliteStore::SqliteStore(std::string path, int readers)
     writer_->exec(kSchema);
     writer_->exec(("PRAGMA application_id=" + std::to_string(kApplicationId)).c_str());
     writer_->exec(("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
+    std::vector<RankedPlayer> board;
+    {
+        Query q(*writer_, "SELECT id, score, score_seq FROM players WHERE score IS NOT NULL");
+        while (q.step()) board.push_back({q.text(0), static_cast<std::int32_t>(q.integer(1)), q.integer(2)});
+    }
     t.commit();
+    index_.replace(board);
 }
 
 SqliteStore::~SqliteStore() = default;
@@ -220,6 +231,7 @@ bool SqliteStore::setScore(std::string_view playerId, std::int32_t value) {
         .bind(3, seq)
         .run();
     t.commit();
+    index_.apply({std::string(playerId), value, seq});
     return true;
 }
 
@@ -263,35 +275,52 @@ std::vector<LeaderboardEntry> readBoard(Connection& c, std::int64_t start, int c
 
 }  // namespace
 
-std::vector<LeaderboardEntry> SqliteStore::top(std::int64_t start, int count) {
+std::vector<LeaderboardEntry> SqliteStore::named(const RankIndex::Page& page) {
     auto r = readers_.take();
-    return readBoard(*r, start, count);
+    std::vector<LeaderboardEntry> entries;
+    for (const RankedPlayer& p : page.players) {
+        Query q(*r, "SELECT display_name FROM players WHERE id = ?1");
+        q.bind(1, p.playerId);
+        entries.push_back({page.start + static_cast<std::int64_t>(entries.size()), q.step() ? q.text(0) : "",
+                           p.playerId, p.value});
+    }
+    return entries;
+}
+
+std::vector<LeaderboardEntry> SqliteStore::top(std::int64_t start, int count) {
+    return named(index_.range(start, count));
 }
 
 std::optional<std::vector<LeaderboardEntry>> SqliteStore::around(std::string_view playerId, int count) {
-    auto r = readers_.take();
-    Tx t(*r, "BEGIN");  // one snapshot for the rank and the window
-    std::int64_t score = 0, seq = 0;
+    std::optional<RankIndex::Page> page;
     {
-        Query q(*r, "SELECT score, score_seq FROM players WHERE id = ?1");
-        q.bind(1, playerId);
-        if (!q.step()) return std::nullopt;
-        if (q.isNull(0)) return std::vector<LeaderboardEntry>{};
-        score = q.integer(0);
-        seq = q.integer(1);
+        auto r = readers_.take();
+        Tx t(*r, "BEGIN");  // one snapshot for the rank and the window
+        std::int64_t score = 0, seq = 0;
+        {
+            Query q(*r, "SELECT score, score_seq FROM players WHERE id = ?1");
+            q.bind(1, playerId);
+            if (!q.step()) return std::nullopt;
+            if (q.isNull(0)) return std::vector<LeaderboardEntry>{};
+            score = q.integer(0);
+            seq = q.integer(1);
+        }
+        // The index lags the table only between a write's commit and its next statement;
+        // then the window is counted in SQL.
+        page = index_.around({std::string(playerId), static_cast<std::int32_t>(score), seq}, count);
+        if (!page) {
+            Query q(*r,
+                    "SELECT count(*) FILTER (WHERE score > ?1 OR (score = ?1 AND score_seq < ?2)), count(*) "
+                    "FROM players WHERE score IS NOT NULL");
+            q.bind(1, score).bind(2, seq).step();
+            std::int64_t start = aroundStart(q.integer(0), q.integer(1), count);
+            auto entries = readBoard(*r, start, count);
+            t.commit();
+            return entries;
+        }
+        t.commit();
     }
-    std::int64_t rank = 0, total = 0;
-    {
-        Query q(*r,
-                "SELECT count(*) FILTER (WHERE score > ?1 OR (score = ?1 AND score_seq < ?2)), count(*) "
-                "FROM players WHERE score IS NOT NULL");
-        q.bind(1, score).bind(2, seq).step();
-        rank = q.integer(0);
-        total = q.integer(1);
-    }
-    auto entries = readBoard(*r, aroundStart(rank, total, count), count);
-    t.commit();
-    return entries;
+    return named(*page);
 }
 
 void SqliteStore::ping() {

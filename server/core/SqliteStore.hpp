@@ -1,13 +1,17 @@
 #pragma once
 // The embedded store: one SQLite file in WAL mode, no set-up. Writes go through one
 // connection, one at a time, and are on disk when they return (synchronous=FULL); reads use
-// a small pool of connections and run beside the writer.
+// a small pool of connections and run beside the writer. The board's order is kept in a
+// RankIndex, filled from the file when it opens and updated by every score write, so a rank
+// or a page costs a logarithm instead of a count over the table. A file it creates is the
+// owner's alone (0600), like the key file beside it.
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "server/core/ConnectionPool.hpp"
+#include "server/core/RankIndex.hpp"
 #include "server/core/Store.hpp"
 
 struct sqlite3;
@@ -34,11 +38,13 @@ public:
 
 private:
     bool setText(const char* sql, std::string_view playerId, std::string_view text);
+    std::vector<LeaderboardEntry> named(const RankIndex::Page& page);
 
     std::string path_;
     std::mutex writeMutex_;
     std::unique_ptr<Connection> writer_;
     ConnectionPool<Connection> readers_;
+    RankIndex index_;
 };
 
 }  // namespace spin::server
