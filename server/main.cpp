@@ -127,6 +127,8 @@ int main(int argc, char** argv) {
         setrlimit(RLIMIT_NOFILE, &files);
     }
 
+    // Tests of a crash turn a fault point on; nobody else has a reason to.
+    if (const char* fault = std::getenv("SPINSHOT_FAULT_POINT")) storeSettings.faultPoint = fault;
     std::unique_ptr<Store> store;
     try {
         store = openStore(storeSettings);

@@ -1,12 +1,17 @@
 #include "server/core/PostgresStore.hpp"
 
 #include <libpq-fe.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "server/core/LogText.hpp"
 #include "server/core/Transaction.hpp"
 
 namespace spin::server {
@@ -33,6 +38,11 @@ CREATE INDEX IF NOT EXISTS players_rank ON players (score DESC, score_seq) WHERE
 CREATE INDEX IF NOT EXISTS players_seq ON players (score_seq) WHERE score IS NOT NULL;
 CREATE SEQUENCE IF NOT EXISTS score_seq;
 CREATE TABLE IF NOT EXISTS board_meta (id integer PRIMARY KEY, generation bigint NOT NULL);
+CREATE TABLE IF NOT EXISTS index_pending (
+    player_id text PRIMARY KEY,
+    score_seq bigint NOT NULL,
+    at        timestamptz NOT NULL DEFAULT now()
+);
 INSERT INTO board_meta (id, generation) VALUES (1, 0) ON CONFLICT DO NOTHING;
 )sql";
 
@@ -57,6 +67,21 @@ constexpr Statement kOldScore{"old_score", "SELECT score FROM players WHERE id =
 constexpr Statement kSetScore{"set_score",
                               "UPDATE players SET score = $2, score_seq = nextval('score_seq') WHERE id = $1 "
                               "RETURNING score_seq"};
+// "PLAYERID:VALUE:SEQ" to every process that listens, with the commit.
+constexpr const char* kBoardChannel = "spinshot_board";
+constexpr Statement kNotify{"notify", "SELECT pg_notify('spinshot_board', $1)"};
+constexpr Statement kPending{
+    "pending",
+    "INSERT INTO index_pending (player_id, score_seq) VALUES ($1, $2) "
+    "ON CONFLICT (player_id) DO UPDATE SET score_seq = EXCLUDED.score_seq, at = now()"};
+constexpr Statement kClearPending{"clear_pending",
+                                  "DELETE FROM index_pending WHERE player_id = $1 AND score_seq <= $2"};
+// Rows younger than this are most likely being applied by their own writer right now.
+constexpr Statement kLeftPending{"left_pending",
+                                 "SELECT p.id, p.score, p.score_seq FROM index_pending q "
+                                 "JOIN players p ON p.id = q.player_id "
+                                 "WHERE q.at < now() - interval '300 milliseconds' AND p.score IS NOT NULL "
+                                 "LIMIT 1000"};
 constexpr Statement kSetName{"set_name", "UPDATE players SET display_name = $2 WHERE id = $1"};
 constexpr Statement kSetAvatar{"set_avatar", "UPDATE players SET avatar_url = $2 WHERE id = $1"};
 constexpr Statement kPlayer{"player",
@@ -210,8 +235,12 @@ Seconds seconds(std::int64_t s) { return Seconds(std::chrono::seconds(s)); }
 }  // namespace
 
 PostgresStore::PostgresStore(std::string uri, int connections, std::unique_ptr<RedisRankIndex> index,
-                             std::function<void(std::string_view)> log)
-    : log_(std::move(log)), pool_(connections, [uri] { return connect(uri); }), index_(std::move(index)) {
+                             std::function<void(std::string_view)> log, std::string faultPoint)
+    : log_(std::move(log)),
+      uri_(std::move(uri)),
+      faultPoint_(std::move(faultPoint)),
+      pool_(connections, [uri = uri_] { return connect(uri); }),
+      index_(std::move(index)) {
     withConnection(pool_, [](Connection& c) {
         // Several processes may start at once; the lock keeps their schema work apart.
         c.exec((std::string("SELECT pg_advisory_lock(") + kSchemaLock + ")").c_str());
@@ -224,9 +253,82 @@ PostgresStore::PostgresStore(std::string uri, int connections, std::unique_ptr<R
         c.exec((std::string("SELECT pg_advisory_unlock(") + kSchemaLock + ")").c_str());
     });
     if (index_) rebuildIndex();
+    wake_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    follower_ = std::thread([this, listener = listen()]() mutable { follow(std::move(listener)); });
 }
 
-PostgresStore::~PostgresStore() = default;
+PostgresStore::~PostgresStore() {
+    stopping_ = true;
+    std::uint64_t one = 1;
+    if (write(wake_, &one, sizeof one) < 0) {
+        // The follower sees stopping_ at its next poll, a quarter of a second later at most.
+    }
+    follower_.join();
+    close(wake_);
+}
+
+std::unique_ptr<PostgresStore::Connection> PostgresStore::listen() {
+    auto c = connect(uri_);
+    c->exec((std::string("LISTEN ") + kBoardChannel).c_str());
+    // Listening before the snapshot: a write between the two is in both, which apply() allows.
+    local_.replace(rankedPlayers(c->run(kSnapshot)));
+    localReady_ = true;
+    return c;
+}
+
+void PostgresStore::follow(std::unique_ptr<Connection> c) {
+    auto nextSweep = std::chrono::steady_clock::now();
+    while (!stopping_) {
+        try {
+            if (!c) {
+                c = listen();
+                log("rank index in this process: following PostgreSQL again");
+            }
+            pollfd p[2] = {{PQsocket(c->conn), POLLIN, 0}, {wake_, POLLIN, 0}};
+            poll(p, 2, 250);
+            if (stopping_) break;
+            if (!PQconsumeInput(c->conn)) throw StoreError("postgresql: " + oneLine(PQerrorMessage(c->conn)));
+            while (PGnotify* n = PQnotifies(c->conn)) {
+                std::string_view payload = n->extra;
+                std::size_t a = payload.find(':'), b = payload.rfind(':');
+                if (a != std::string_view::npos && b > a)
+                    local_.apply({std::string(payload.substr(0, a)),
+                                  static_cast<std::int32_t>(
+                                      std::atoll(std::string(payload.substr(a + 1, b - a - 1)).c_str())),
+                                  std::atoll(std::string(payload.substr(b + 1)).c_str())});
+                PQfreemem(n);
+            }
+            if (index_ && std::chrono::steady_clock::now() >= nextSweep) {
+                nextSweep = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+                sweepPending();
+            }
+        } catch (const StoreError& e) {
+            c.reset();
+            if (localReady_.exchange(false))
+                log(std::string("rank index in this process: not in use, ranking in SQL: ") +
+                    logText(e.what()));
+            for (int i = 0; i < 10 && !stopping_; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+}
+
+void PostgresStore::sweepPending() {
+    if (!indexUsable()) return;
+    try {
+        auto left = withConnection(pool_, [](Connection& c) { return rankedPlayers(c.run(kLeftPending)); });
+        for (const RankedPlayer& p : left) {
+            index_->apply(p);
+            withConnection(pool_, [&](Connection& c) {
+                c.run(kClearPending, {p.playerId, std::to_string(p.seq)});
+            });
+        }
+        if (!left.empty())
+            log("rank index: " + std::to_string(left.size()) + " score writes left behind taken into Redis");
+    } catch (const IndexError& e) {
+        indexFailed(e);
+    }
+}
 
 void PostgresStore::log(std::string_view line) const {
     if (log_)
@@ -266,11 +368,17 @@ bool PostgresStore::setScore(std::string_view playerId, std::int32_t value) {
         if (old.rows() == 0) return false;
         if (!old.isNull(0, 0) && old.integer(0, 0) == value) return true;  // same value: keeps its place
         Result r = c.run(kSetScore, {id, std::to_string(value)});
-        t.commit();
         changed = RankedPlayer{id, value, r.integer(0, 0)};
+        std::string seq = std::to_string(changed->seq);
+        c.run(kNotify, {id + ":" + std::to_string(value) + ":" + seq});
+        if (index_) c.run(kPending, {id, seq});
+        t.commit();
         return true;
     });
-    if (changed && index_) {
+    if (!changed) return found;
+    if (faultPoint_ == "after-score-commit") kill(getpid(), SIGKILL);
+    local_.apply(*changed);
+    if (index_) {
         bool applied = false;
         if (indexUsable()) {
             try {
@@ -280,8 +388,12 @@ bool PostgresStore::setScore(std::string_view playerId, std::int32_t value) {
                 indexFailed(e);
             }
         }
-        // Every index filled before this write now lacks it: mark them all stale.
-        if (!applied) withConnection(pool_, [](Connection& c) { c.run(kBumpGeneration); });
+        withConnection(pool_, [&](Connection& c) {
+            if (applied)
+                c.run(kClearPending, {changed->playerId, std::to_string(changed->seq)});
+            else  // every index filled before this write now lacks it: mark them all stale
+                c.run(kBumpGeneration);
+        });
     }
     return found;
 }
@@ -328,17 +440,16 @@ std::optional<std::vector<LeaderboardEntry>> PostgresStore::aroundFromTable(std:
     });
 }
 
-std::optional<std::vector<LeaderboardEntry>> PostgresStore::checkedEntries(const RedisRankIndex::Page& page,
-                                                                           std::int64_t start) {
-    if (!page.generation) return std::nullopt;
+std::optional<std::vector<LeaderboardEntry>> PostgresStore::checkedEntries(
+    const std::vector<RankedPlayer>& players, std::int64_t start, std::optional<std::int64_t> generation) {
     return withConnection(pool_, [&](Connection& c) -> std::optional<std::vector<LeaderboardEntry>> {
-        Result r = c.run(kEntries, {arrayLiteral(page.players)});
-        if (r.integer(0, 0) != *page.generation) return std::nullopt;
+        Result r = c.run(kEntries, {arrayLiteral(players)});
+        if (generation && r.integer(0, 0) != *generation) return std::nullopt;
         std::unordered_map<std::string, int> rows;
         for (int i = 0; i < r.rows(); ++i)
             if (!r.isNull(i, 1)) rows.emplace(r.text(i, 1), i);
         std::vector<LeaderboardEntry> list;
-        for (const RankedPlayer& p : page.players) {
+        for (const RankedPlayer& p : players) {
             auto it = rows.find(p.playerId);
             if (it == rows.end() || r.isNull(it->second, 3) || r.integer(it->second, 3) != p.value ||
                 r.integer(it->second, 4) != p.seq) {
@@ -352,7 +463,31 @@ std::optional<std::vector<LeaderboardEntry>> PostgresStore::checkedEntries(const
 }
 
 std::optional<std::vector<LeaderboardEntry>> PostgresStore::topFromIndex(std::int64_t start, int count) {
-    return checkedEntries(index_->range(start, count), start);
+    auto page = index_->range(start, count);
+    if (!page.generation) return std::nullopt;
+    return checkedEntries(page.players, start, page.generation);
+}
+
+std::optional<std::vector<LeaderboardEntry>> PostgresStore::topFromLocal(std::int64_t start, int count) {
+    if (!localReady_) return std::nullopt;
+    return checkedEntries(local_.range(start, count).players, start, std::nullopt);
+}
+
+std::optional<std::optional<std::vector<LeaderboardEntry>>> PostgresStore::aroundFromLocal(
+    std::string_view playerId, int count) {
+    using Answer = std::optional<std::vector<LeaderboardEntry>>;
+    if (!localReady_) return std::nullopt;
+    Result standing =
+        withConnection(pool_, [&](Connection& c) { return c.run(kStanding, {std::string(playerId)}); });
+    if (standing.isNull(0, 0)) return Answer{};
+    if (standing.isNull(0, 1)) return Answer{std::vector<LeaderboardEntry>{}};
+    auto page = local_.around(
+        {std::string(playerId), static_cast<std::int32_t>(standing.integer(0, 1)), standing.integer(0, 2)},
+        count);
+    if (!page) return std::nullopt;
+    auto list = checkedEntries(page->players, page->start, std::nullopt);
+    if (!list) return std::nullopt;
+    return Answer{std::move(*list)};
 }
 
 std::optional<std::optional<std::vector<LeaderboardEntry>>> PostgresStore::aroundFromIndex(
@@ -368,7 +503,8 @@ std::optional<std::optional<std::vector<LeaderboardEntry>>> PostgresStore::aroun
     if (rank.generation != standing.integer(0, 3) || !rank.rank) return std::nullopt;
     std::int64_t start = aroundStart(*rank.rank, rank.total, count);
     auto page = index_->range(start, count);
-    auto list = checkedEntries(page, start);
+    if (!page.generation) return std::nullopt;
+    auto list = checkedEntries(page.players, start, page.generation);
     if (!list) return std::nullopt;
     return Answer{std::move(*list)};
 }
@@ -409,12 +545,14 @@ void PostgresStore::indexFailed(const StoreError& e) {
 std::vector<LeaderboardEntry> PostgresStore::top(std::int64_t start, int count) {
     if (auto list = fromIndex<std::vector<LeaderboardEntry>>([&] { return topFromIndex(start, count); }))
         return *list;
+    if (auto list = topFromLocal(start, count)) return *list;
     return topFromTable(start, count);
 }
 
 std::optional<std::vector<LeaderboardEntry>> PostgresStore::around(std::string_view playerId, int count) {
     using Answer = std::optional<std::vector<LeaderboardEntry>>;
     if (auto answer = fromIndex<Answer>([&] { return aroundFromIndex(playerId, count); })) return *answer;
+    if (auto answer = aroundFromLocal(playerId, count)) return *answer;
     return aroundFromTable(playerId, count);
 }
 

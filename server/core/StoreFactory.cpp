@@ -22,7 +22,7 @@ std::unique_ptr<Store> openStore(const StoreSettings& settings) {
             index = std::make_unique<RedisRankIndex>(
                 RedisSettings{settings.redis, settings.redisKeyPrefix, settings.connections});
         return std::make_unique<PostgresStore>(settings.store, settings.connections, std::move(index),
-                                               settings.log);
+                                               settings.log, settings.faultPoint);
     }
     throw StoreError("unknown store \"" + settings.store + "\": use sqlite:PATH or postgresql://…");
 }

@@ -16,6 +16,7 @@ struct StoreSettings {
     std::string redisKeyPrefix = "spinshot:";
     int connections = 8;                        // per process, to the database and to Redis
     std::function<void(std::string_view)> log;  // empty: standard error
+    std::string faultPoint;                     // for tests of a crash: see PostgresStore
 };
 
 // Throws StoreError when the setting is malformed or the store cannot be opened.
