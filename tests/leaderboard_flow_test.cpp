@@ -16,14 +16,17 @@
 namespace spin {
 namespace {
 
-enum class Board { Embedded, Server };
+// ServerAtItsLimits: a real server with its own default rate limits.
+enum class Board { Embedded, Server, ServerAtItsLimits };
 
 constexpr int kFlag = 2, kName = 3, kScore = 4;
 
 class LeaderboardFlow : public ::testing::TestWithParam<Board> {
 protected:
     std::unique_ptr<test::LeaderboardServer> server =
-        GetParam() == Board::Server ? std::make_unique<test::LeaderboardServer>() : nullptr;
+        GetParam() == Board::Embedded
+            ? nullptr
+            : std::make_unique<test::LeaderboardServer>(GetParam() == Board::ServerAtItsLimits);
     test::Harness h{test::HarnessOptions{.onStart = [](Runtime& rt) { art::registerSprites(rt.assets()); },
                                          .onlineServer = server ? server->address() : ""}};
 
@@ -116,6 +119,33 @@ INSTANTIATE_TEST_SUITE_P(Both, LeaderboardFlow, ::testing::Values(Board::Embedde
                          [](const auto& info) {
                              return info.param == Board::Server ? "Server" : "Embedded";
                          });
+
+// The panel asks one question a row: a player who opens it ten times in a row, at the server's
+// own rate limits, gets every row's flag every time and never a 429.
+class LeaderboardFlowAtServerLimits : public LeaderboardFlow {};
+
+TEST_P(LeaderboardFlowAtServerLimits, TenOpeningsInARowAreAllAnswered) {
+    ASSERT_GT(server->port(), 0) << server->log();
+    h.runtime().prefs().writeInt(keys::kPlayerScore, 5);
+    for (int i = 0; i < 50; ++i)
+        otherPlayer("device-other-" + std::to_string(100 + i), "P" + std::to_string(i), 100 + i, "BR");
+    test::LeaderboardScene s = test::buildLeaderboardScene(h.runtime());
+    h.frame();
+    for (int opening = 0; opening < 10; ++opening) {
+        SCOPED_TRACE(opening);
+        s.panel->setActive(true);
+        ASSERT_TRUE(frameUntil([&] { return s.board->count == 50 && !s.loading->activeSelf(); }))
+            << "count " << s.board->count;
+        EXPECT_EQ(s.sprite(49, kFlag), h.runtime().assets().sprite("Brazil")) << "the last row's flag came";
+        s.panel->setActive(false);
+        h.frame();
+    }
+    EXPECT_FALSE(h.logContains("Error while logging in/creating account"));
+    EXPECT_EQ(server->log().find(" 429 "), std::string::npos) << server->log();
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, LeaderboardFlowAtServerLimits, ::testing::Values(Board::ServerAtItsLimits),
+                         [](const auto&) { return "ServerAtItsLimits"; });
 
 // No server to reach: the panel does not hang on its loading screen.
 TEST(LeaderboardFlowOffline, AServerThatIsGoneLeavesAUsablePanel) {

@@ -21,24 +21,25 @@ namespace spin::test {
 
 class LeaderboardServer {
 public:
-    LeaderboardServer() {
+    // `ownLimits`: the server's default rate limits, as a player meets them; else none, since
+    // they would count the tests' bursts against them.
+    explicit LeaderboardServer(bool ownLimits = false) {
         const std::string log = folder_.path() + "/server.log";
         const std::string store = "sqlite:" + folder_.path() + "/board.db";
         posix_spawn_file_actions_t files;
         posix_spawn_file_actions_init(&files);
         posix_spawn_file_actions_addopen(&files, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        // Rate limits would count the tests' bursts against them.
         const char* argv[] = {SPIN_SERVER_BINARY,
                               "--listen",
                               "127.0.0.1:0",
                               "--store",
                               store.c_str(),
-                              "--rate-per-address",
+                              "--threads",
+                              "4",
+                              ownLimits ? nullptr : "--rate-per-address",
                               "0",
                               "--rate-per-player",
                               "0",
-                              "--threads",
-                              "4",
                               nullptr};
         if (posix_spawn(&pid_, SPIN_SERVER_BINARY, &files, nullptr, const_cast<char**>(argv), environ) != 0)
             pid_ = -1;
