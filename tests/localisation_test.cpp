@@ -396,6 +396,19 @@ TEST_F(LanguageButtonsTest, ALanguageWhoseTableIsMissingIsTakenBack) {
     EXPECT_TRUE(h().logContains("\"vi\" cannot be shown"));
 }
 
+TEST_F(LanguageButtonsTest, TheHighlightFollowsTheLanguageInUseNotTheButtonsOwnIndex) {
+    // A drop-down changed the language to Japanese after the buttons had chosen Thai: only
+    // "_language" and the drop-downs' row moved, and the button index still says Thai.
+    menu_->ClickToSelectLanguage("Thai");
+    switchTo("jp");
+    prefs().writeInt(keys::kLanguageDropDownIndex, 5);
+    menu_->changeSelectedlanguageBtnColor();
+    EXPECT_EQ(colour(menu_->languageBtns, 5), MainMenuManager::kSelectedLanguageColor);
+    EXPECT_EQ(colour(menu_->languageBtnsStartup, 5), MainMenuManager::kSelectedLanguageColor);
+    EXPECT_EQ(colour(menu_->languageBtns, 3), Color(1, 1, 1, 1));
+    EXPECT_EQ(prefs().readInt(keys::kLanguageButtonIndex), 3) << "the keys stay apart";
+}
+
 // Drop-downs restart the game at the entry scene.
 class LanguageDropDownTest : public LocalisationTest {
 protected:

@@ -39,7 +39,11 @@ void MainMenuManager::ClickToSelectLanguage(std::string_view name) {
 }
 
 void MainMenuManager::changeSelectedlanguageBtnColor() {
-    const int chosen = runtime().prefs().readInt(keys::kLanguageButtonIndex, 0);
+    // The highlight names the language the labels speak. "_languageIndex" alone would lie
+    // after a drop-down change, which writes only the drop-downs' own row; it still serves
+    // while no known table is loaded.
+    const std::optional<LanguageCode> loaded = languageByCode(GameMultiLang::loadedLanguage());
+    const int chosen = loaded ? loaded->index : runtime().prefs().readInt(keys::kLanguageButtonIndex, 0);
     for (const auto* list : {&languageBtns, &languageBtnsStartup}) {
         for (const Ref<SceneObject>& button : *list)
             if (SceneObject* o = button.get())
