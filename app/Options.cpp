@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -36,6 +37,7 @@ constexpr Takes kTakes[] = {
     {"--assets", true, "a folder of game assets"},
     {"--window", true, "a size WxH from 100x100 to 16384x16384, for example 540x960"},
     {"--fullscreen", false, "no value"},
+    {"--safe-insets", true, "TOP,RIGHT,BOTTOM,LEFT in pixels, each from 0 to 4096, for example 90,0,60,0"},
     {"--seed", true, "a whole number from 0 to 18446744073709551615"},
     {"--headless", false, "no value"},
     {"--script", true, "a readable script file"},
@@ -129,6 +131,19 @@ bool parseWindowSize(const std::string& text, int& w, int& h) {
     return true;
 }
 
+bool parseInsets(const std::string& text, std::array<int, 4>& insets) {
+    std::string_view rest(text);
+    for (size_t i = 0; i < insets.size(); ++i) {
+        const size_t comma = i + 1 < insets.size() ? rest.find(',') : rest.size();
+        if (comma == std::string_view::npos) return false;
+        auto n = wholeNumber<int>(rest.substr(0, comma));
+        if (!n || *n < 0 || *n > 4096) return false;
+        insets[i] = *n;
+        rest.remove_prefix(std::min(comma + 1, rest.size()));
+    }
+    return true;
+}
+
 std::string defaultDataFolder() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
         return std::string(xdg) + "/spinshot";
@@ -191,9 +206,11 @@ std::shared_ptr<std::FILE> openRecording(const std::string& file) {
     return std::shared_ptr<std::FILE>(f, std::fclose);
 }
 
-Options check(CLI::App& cli, const std::string& window, const std::string& seed, const std::string& stage,
-              const std::string& mode, Options o, const char* argv0) {
+Options check(CLI::App& cli, const std::string& window, const std::string& insets, const std::string& seed,
+              const std::string& stage, const std::string& mode, Options o, const char* argv0) {
     if (!parseWindowSize(window, o.width, o.height)) throw UsageError{"--window", "got " + inQuotes(window)};
+    if (cli.count("--safe-insets") > 0 && !parseInsets(insets, o.safeInsets))
+        throw UsageError{"--safe-insets", "got " + inQuotes(insets)};
     auto n = wholeNumber<uint64_t>(seed);
     if (!n) throw UsageError{"--seed", "got " + inQuotes(seed)};
     o.seed = *n;
@@ -237,7 +254,7 @@ std::variant<Options, int> parseOptions(int argc, char** argv, std::ostream& out
     cli.set_version_flag("--version", std::string("spinshot ") + SPIN_VERSION);
     Options o;
     o.dataDir = defaultDataFolder();
-    std::string window = "540x960", seed = "1", stage, mode = "normal";
+    std::string window = "540x960", insets, seed = "1", stage, mode = "normal";
     cli.add_option("--data-dir", o.dataDir, "Folder for saved state (default $XDG_DATA_HOME/spinshot)")
         ->type_name("DIR");
     cli.add_option("--assets", o.assetDirs,
@@ -245,6 +262,9 @@ std::variant<Options, int> parseOptions(int argc, char** argv, std::ostream& out
         ->type_name("DIR");
     cli.add_option("--window", window, "Window size WxH in pixels")->default_val(window)->type_name("WxH");
     cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen");
+    cli.add_option("--safe-insets", insets,
+                   "Strips along the window's edges that controls keep clear of (a notch), in pixels")
+        ->type_name("T,R,B,L");
     cli.add_option("--seed", seed, "Random seed; the same seed and input give the same run")
         ->default_val(seed)
         ->type_name("N");
@@ -285,7 +305,7 @@ std::variant<Options, int> parseOptions(int argc, char** argv, std::ostream& out
             throw UsageError{option,
                              what.find("received") != std::string::npos ? "given more than once" : ""};
         }
-        return check(cli, window, seed, stage, mode, std::move(o), argv[0]);
+        return check(cli, window, insets, seed, stage, mode, std::move(o), argv[0]);
     } catch (const UsageError& e) {
         err << usageLine(e) << "\n";
         return 2;

@@ -2,6 +2,7 @@
 // The command line: every option, what it takes, and its one rule for usage errors. A usage
 // error prints one line on standard error that names the option and what it takes, and the
 // run ends with exit status 2, before anything else has happened.
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -18,6 +19,7 @@ struct Options {
     int width = 540;
     int height = 960;
     bool fullscreen = false;
+    std::array<int, 4> safeInsets{};  // top, right, bottom, left, in window pixels
     bool headless = false;
     uint64_t seed = 1;
     std::string scriptFile;  // empty: no script

@@ -74,6 +74,8 @@ int main(int argc, char** argv) {
     config.onlineServer = options.server;
     config.scenes = options.sandbox.empty() ? spin::gameScenes() : spin::sandboxScene(options.sandbox);
     config.onStart = spin::registerGameAssets;
+    const auto& insets = options.safeInsets;
+    config.safeInsets = {float(insets[0]), float(insets[1]), float(insets[2]), float(insets[3])};
     std::string adsProblem;
     spin::HouseSettings ads = options.ads.empty() ? spin::HouseSettings::fromEnvironment(&adsProblem)
                                                   : *spin::HouseSettings::forMode(options.ads);
@@ -97,6 +99,8 @@ int main(int argc, char** argv) {
     if (!backend) return 1;
     spin::Engine engine(std::move(config), backend.get());
     backend->attach(engine);
+    // A window tells its own size; a headless run takes the shape it was given.
+    if (options.headless) engine.setOutputSize(options.width, options.height);
 
     std::unique_ptr<spin::ScriptRunner> runner;
     if (!options.scriptFile.empty())

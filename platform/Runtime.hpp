@@ -14,6 +14,7 @@
 #include "platform/Preferences.hpp"
 #include "platform/Random.hpp"
 #include "platform/Scenes.hpp"
+#include "platform/Screen.hpp"
 #include "platform/Social.hpp"
 #include "platform/Template.hpp"
 #include "platform/Time.hpp"
@@ -72,6 +73,9 @@ public:
     // The first active object of that name, in tree order.
     virtual SceneObject* find(std::string_view name) = 0;
 
+    // The canvas as the screen shapes it; it changes when the window does, and the layout of
+    // the frame that sees the change uses the new shape.
+    virtual const ScreenShape& screen() const = 0;
     // Lays out every rectangle transform now instead of at the end of the frame.
     virtual void updateLayoutNow() = 0;
     // The interface language, so that text is drawn with the right face ("ja", "zh", ...).

@@ -398,6 +398,22 @@ TEST(AdManager, TheBannerMakesRoomAtItsEdgeAndHidingItGivesTheRoomBack) {
     }
 }
 
+TEST(AdManager, OnATallScreenTheBannerTakesSpareHeightAndTheInterfaceKeepsItsSize) {
+    AdsGame g;
+    g.toMenu([](ADManager& ads) { ads.BannerPosition = ADManager::BannerPositionEnum::Bottom; });
+    g.toLevel();
+    g.h().engine().setOutputSize(390, 844);  // 2337 units high
+    g.run(0.6);
+    ASSERT_NE(test::advertOnScreen(g.rt(), "Banner"), nullptr);
+    SceneObject* room = g.rt().find("BannerRoom");
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(room->localScale(), (Vec2{1, 1}));
+    const auto* rect = room->get<RectTransform>();
+    EXPECT_NEAR(rect->size().y, 2337.0f - HouseNetwork::kBannerHeight, 0.5f);
+    const float bottom = room->worldMatrix().apply({0.0f, rect->rect().y}).y;
+    EXPECT_NEAR(bottom, -2337.0f * 0.5f + HouseNetwork::kBannerHeight, 0.5f) << "just above the banner";
+}
+
 // A network that reports from a thread of its own: the handlers, and so the gem credit, run
 // on the main thread all the same.
 TEST(AdManager, HandlersRunOnTheMainThreadWhateverThreadTheNetworkReportsFrom) {

@@ -1,5 +1,5 @@
 // The desktop window on a bare X server (a private Xvfb, no window manager): its size and
-// place on the screen, fullscreen by key, the letterbox bars and its icon.
+// place on the screen, fullscreen by key, the canvas in the window's shape and its icon.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -170,9 +170,9 @@ TEST_F(DesktopWindow, F11AndAltEnterToggleFullscreenWithoutAWindowManager) {
     }
 }
 
-TEST_F(DesktopWindow, LetterboxBarsShowTheBackgroundExtendedAndDarkened) {
+TEST_F(DesktopWindow, TheCanvasTakesTheWindowsShapeAndItsBackgroundFillsIt) {
     Harness h;
-    // A background red on its left half and blue on its right.
+    // A background red on its left half and blue on its right, stretched over the canvas.
     const std::string file = h.dataFolder() + "/halves.svg";
     std::ofstream(file) << "<svg xmlns='http://www.w3.org/2000/svg' width='1080' height='1920'>"
                         << "<rect width='540' height='1920' fill='#ff0000'/>"
@@ -180,11 +180,16 @@ TEST_F(DesktopWindow, LetterboxBarsShowTheBackgroundExtendedAndDarkened) {
     SpriteInfo info{"Halves", std::filesystem::relative(file, SPIN_TEST_ASSET_DIR).string(), 1080, 1920};
     h.runtime().assets().registerSprite(info);
     uiRoot(h)->add<Image>()->sprite = h.runtime().assets().sprite("Halves");
-    h.frame();
 
     SdlWindowBackend& b = *backend_;
+    b.attach(h.engine());
     press(b, SDLK_F11);
     ASSERT_TRUE(b.fullscreen());
+    settle(b);
+    // 1366 x 768 is 1920 units high and 3415 wide: no bars.
+    EXPECT_EQ(h.runtime().screen().size, (Vec2{3415, 1920}));
+    EXPECT_TRUE(h.runtime().screen().wide());
+    h.frame();
     b.present(h.engine());
     SDL_Surface* s = SDL_GetWindowSurface(b.window());
     ASSERT_NE(s, nullptr);
@@ -195,16 +200,12 @@ TEST_F(DesktopWindow, LetterboxBarsShowTheBackgroundExtendedAndDarkened) {
         SDL_GetRGB(p, s->format, &r, &g, &bl);
         return SDL_Color{r, g, bl, 255};
     };
-    // The canvas is 432 wide in the middle (x 467 to 899); beyond its edges the picture goes
-    // on mirrored, at less than half its brightness.
-    const SDL_Color inside = at(470, 400), leftBar = at(460, 400), rightBar = at(906, 400);
-    EXPECT_GT(inside.r, 250);
-    EXPECT_NEAR(leftBar.r, 115, 6);
-    EXPECT_LT(leftBar.b, 6);
-    EXPECT_NEAR(rightBar.b, 115, 6);
-    EXPECT_LT(rightBar.r, 6);
-    // Far out in a bar the mirror shows the canvas's other half.
-    EXPECT_NEAR(at(40, 700).b, 115, 6);
+    // Full brightness out to both edges: the picture itself, not a darkened mirror of it.
+    for (const auto& [x, red] : {std::pair{1, true}, {600, true}, {766, false}, {1364, false}}) {
+        const SDL_Color c = at(x, 400);
+        EXPECT_GT(red ? c.r : c.b, 250) << x;
+        EXPECT_LT(red ? c.b : c.r, 6) << x;
+    }
 }
 
 TEST_F(DesktopWindow, ShowsItsIconOnceTheFirstFrameIsUp) {

@@ -62,6 +62,20 @@ bool SoftwareCanvas::screenshot(Engine& engine, const std::string& file, std::st
         if (error) *error = "the software renderer is not available";
         return false;
     }
+    // One pixel a unit of the canvas as the screen shapes it.
+    const Vec2 size = engine.screen().size;
+    const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
+    if (surface_->w != w || surface_->h != h) {
+        SDL_Surface* resized = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!resized) {
+            if (error)
+                *error = std::string("cannot make a surface of ") + std::to_string(w) + "x" +
+                         std::to_string(h) + ": " + SDL_GetError();
+            return false;
+        }
+        SDL_FreeSurface(surface_);
+        surface_ = resized;
+    }
     draw(engine);
     return savePng(file, error);
 }

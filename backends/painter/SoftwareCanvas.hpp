@@ -37,7 +37,7 @@ public:
     // One pixel of the last paint; transparent black outside the surface.
     Color pixel(int x, int y) const;
     bool savePng(const std::string& file, std::string* error) const;
-    // draw + savePng.
+    // draw + savePng, at one pixel a unit of the canvas as the engine's screen shapes it.
     bool screenshot(Engine& engine, const std::string& file, std::string* error);
 
 private:

@@ -325,7 +325,8 @@ void SdlPainter::paint(const DrawList& list) {
     bars(list, v);
     const SDL_Color bg = toSdl(list.background);
     SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
-    const SDL_FRect canvas{v.x, v.y, kCanvasWidth * v.scale, kCanvasHeight * v.scale};
+    const Rect cp = v.canvasPixels();
+    const SDL_FRect canvas{cp.x, cp.y, cp.w, cp.h};
     SDL_RenderFillRectF(renderer_, &canvas);
     batchTexture_ = nullptr;
     for (const DrawCommand& c : list.commands) {

@@ -141,6 +141,9 @@ bool SdlWindowBackend::softwareGl() const {
 void SdlWindowBackend::attach(Engine& engine) {
     engine_ = &engine;
     log_ = &engine.log();
+    int ow = 1, oh = 1;
+    outputSize(ow, oh);
+    engine.setOutputSize(ow, oh);
     log_->info("window: drawing with \"" + rendererName_ + "\" on the \"" +
                std::string(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?") +
                "\" video driver");
@@ -383,6 +386,12 @@ void SdlWindowBackend::pollEvents(std::vector<InputEvent>& out, bool& quit) {
         wasSuspended_ = false;
         if (audio_) audio_->setPaused(false);
         out.clear();
+    }
+    // The canvas takes the window's shape before the frame lays it out.
+    if (engine_) {
+        int ow = 1, oh = 1;
+        outputSize(ow, oh);
+        engine_->setOutputSize(ow, oh);
     }
 }
 

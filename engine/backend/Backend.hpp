@@ -24,7 +24,7 @@ public:
     virtual void pollEvents(std::vector<InputEvent>& out, bool& quit) = 0;
     // Draws the loaded scenes. Headless back ends may do nothing.
     virtual void present(Engine& engine) = 0;
-    // Draws the canvas in software at 1080 x 1920 and writes it as PNG.
+    // Draws the whole canvas in software, one pixel a unit, and writes it as PNG.
     virtual bool screenshot(Engine& engine, const std::string& file, std::string* error) = 0;
     virtual AudioOut& audio() = 0;
     // Windowed back ends pace frames to the wall clock; headless ones run flat out.

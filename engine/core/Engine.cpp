@@ -33,6 +33,7 @@ using EA = EngineAccess;
 Engine::Engine(EngineConfig config, Backend* backend)
     : config_(std::move(config)), backend_(backend), random_(config_.seed), scheduler_(log_) {
     log_.setEcho(config_.echoLog);
+    setOutputSize(static_cast<int>(kCanvasWidth), static_cast<int>(kCanvasHeight));
     device_ = std::make_unique<DesktopDevice>(config_.dataFolder, config_.appIdentifier, log_,
                                               backend_ && backend_->paced());
     prefs_ = std::make_unique<SqlitePreferences>(device_->dataFolder() + "/preferences.sqlite3", log_);
@@ -305,6 +306,10 @@ SceneObject* Engine::find(std::string_view name) {
 }
 
 void Engine::updateLayoutNow() { ui_->layout(); }
+
+void Engine::setOutputSize(int width, int height) {
+    screen_ = ScreenShape::forOutput(width, height, config_.safeInsets);
+}
 
 void Engine::replaceActiveScene(int buildIndex) {
     if (active_) destroyAllOf(*active_);

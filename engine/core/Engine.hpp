@@ -91,6 +91,7 @@ public:
     std::vector<SceneObject*> findAllWithTag(std::string_view tag) override;
     SceneObject* find(std::string_view name) override;
     void updateLayoutNow() override;
+    const ScreenShape& screen() const override { return screen_; }
     void setTextLanguage(std::string_view code) override { textLanguage_ = code; }
     void quit() override { quitRequested_ = true; }
 
@@ -106,6 +107,9 @@ public:
     AdLayer& adLayer() { return *ads_; }
     HandOverQueue& handOver() { return *handOver_; }
     Backend* backend() const { return backend_; }
+    // The output the canvas fills, in pixels (the window's, a screenshot's); the canvas takes
+    // its shape, and the configured safe insets (EngineConfig::safeInsets) its notch.
+    void setOutputSize(int width, int height);
     // Puts another online backend in place of the configured one (tests, tools).
     void setOnlineBackend(std::unique_ptr<OnlineBackend> online);
     const std::string& textLanguage() const { return textLanguage_; }
@@ -196,6 +200,7 @@ private:
     bool inFrame_ = false;
     bool quitRequested_ = false;
     std::string textLanguage_ = "en";
+    ScreenShape screen_;
 };
 
 }  // namespace spin

@@ -5,6 +5,7 @@
 
 #include "platform/AdNetwork.hpp"
 #include "platform/Scene.hpp"
+#include "platform/Screen.hpp"
 
 namespace spin {
 
@@ -29,6 +30,9 @@ struct EngineConfig {
     std::string onlineServer;
     // Called once after the engine is up, before scene 0 is built (registers sprites, ...).
     std::function<void(Runtime&)> onStart;
+    // The strips along the output's edges that controls keep clear of (a notch, a system
+    // bar), in output pixels.
+    Insets safeInsets;
     // The advert network behind Runtime::ads(); without one every advert fails to load.
     AdNetworkFactory adNetwork;
 };

@@ -18,10 +18,11 @@ inline const DrawCommand* sceneBackdrop(const DrawList& list) {
         const Vec2 lo = m.apply({c.rect.x, c.rect.y}),
                    hi = m.apply({c.rect.x + c.rect.w, c.rect.y + c.rect.h});
         const float slack = 1.0f;
-        const bool covers = lo.x <= -kCanvasWidth * 0.5f + slack && lo.y <= -kCanvasHeight * 0.5f + slack &&
-                            hi.x >= kCanvasWidth * 0.5f - slack && hi.y >= kCanvasHeight * 0.5f - slack;
+        const Vec2 half{list.canvas.x * 0.5f, list.canvas.y * 0.5f};
+        const bool covers = lo.x <= -half.x + slack && lo.y <= -half.y + slack && hi.x >= half.x - slack &&
+                            hi.y >= half.y - slack;
         const bool clippedAway =
-            c.clipped && (c.clip.w < kCanvasWidth - slack || c.clip.h < kCanvasHeight - slack);
+            c.clipped && (c.clip.w < list.canvas.x - slack || c.clip.h < list.canvas.y - slack);
         return covers && !clippedAway ? &c : nullptr;
     }
     return nullptr;

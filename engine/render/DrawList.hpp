@@ -1,7 +1,7 @@
 #pragma once
 // One frame as a flat list of drawing commands, in the order they are painted. Built from
 // the loaded scenes by buildDrawList, executed by a painter (backends/sdl/SdlPainter).
-// Everything is in canvas units (1080 x 1920, origin at the centre, y up).
+// Everything is in canvas units (origin at the centre, y up; platform/Screen.hpp).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -47,7 +47,8 @@ struct DrawList {
     std::vector<DrawCommand> commands;
     std::vector<DrawText> texts;
     Color background{0.0f, 0.0f, 0.0f, 1.0f};
-    std::string language = "en";  // picks the Han face
+    Vec2 canvas{kCanvasWidth, kCanvasHeight};  // the canvas's size, as the screen shaped it
+    std::string language = "en";               // picks the Han face
     // The engine frame it shows; painters tell motion from consecutive frames. -1: a list of
     // its own, each paint of it standing alone.
     int64_t frame = -1;

@@ -41,6 +41,7 @@ public:
         out_.clear();
         out_.language = engine_.textLanguage();
         out_.frame = engine_.time().frameCount();
+        out_.canvas = engine_.screen().size;
         // A button's target may be drawn before the button (on a parent or an earlier
         // sibling, or added to the object before it), so every tint is known before anything
         // is emitted.

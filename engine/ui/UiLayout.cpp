@@ -12,10 +12,6 @@
 
 namespace spin {
 
-Rect UiLayout::canvasRect() {
-    return {-kCanvasWidth * 0.5f, -kCanvasHeight * 0.5f, kCanvasWidth, kCanvasHeight};
-}
-
 namespace {
 
 void arrangeGrid(SceneObject& object, const GridLayout& grid, RectTransform& self) {
@@ -72,8 +68,8 @@ void placeAt(SceneObject& object, Vec2 at) {
 
 }  // namespace
 
-void UiLayout::layoutNode(SceneObject& object, const Rect& parentRect, bool isRoot, Held& held) {
-    Rect childRect = canvasRect();
+void UiLayout::layoutNode(SceneObject& object, const Rect& parentRect, bool isRoot, Pass& pass) {
+    Rect childRect = pass.canvas;
     if (auto* rt = object.get<RectTransform>()) {
         Vec2 aMin = rt->anchorMin, aMax = rt->anchorMax, delta = rt->sizeDelta, pos = rt->anchoredPosition;
         if (isRoot) {  // the root of a UI tree is the canvas itself
@@ -105,6 +101,7 @@ void UiLayout::layoutNode(SceneObject& object, const Rect& parentRect, bool isRo
     // Hidden subtrees (closed panels) wait: they are laid out at the end of the frame that
     // shows them, before anything draws or hit-tests them. Subtrees that never had a
     // rectangle (the stage, the balls) have nothing to lay out.
+    Held& held = pass.held;
     const size_t first = held.size();
     for (auto& ch : object.children())
         if (ch->alive() && ch->activeSelf() && EngineAccess::laidOutBelow(*ch))
@@ -112,7 +109,7 @@ void UiLayout::layoutNode(SceneObject& object, const Rect& parentRect, bool isRo
     const size_t end = held.size();
     for (size_t i = first; i < end; ++i) {
         SceneObject& ch = *held[i];
-        if (ch.alive() && ch.activeSelf()) layoutNode(ch, childRect, false, held);
+        if (ch.alive() && ch.activeSelf()) layoutNode(ch, childRect, false, pass);
     }
     held.resize(first);
     if (auto* scroll = object.get<ScrollView>()) {
@@ -127,19 +124,19 @@ void UiLayout::layoutNode(SceneObject& object, const Rect& parentRect, bool isRo
     }
 }
 
-void UiLayout::layoutTree(SceneObject& object, const Rect& parentRect, bool isRoot) {
-    Held held;
-    layoutNode(object, parentRect, isRoot, held);
+void UiLayout::layoutTree(SceneObject& object, const Rect& parentRect, bool isRoot, const Rect& canvas) {
+    Pass pass{canvas, {}};
+    layoutNode(object, parentRect, isRoot, pass);
 }
 
-void UiLayout::layoutScenes(const std::vector<Scene*>& scenes) {
-    Held held;
-    held.reserve(64);
+void UiLayout::layoutScenes(const std::vector<Scene*>& scenes, const Rect& canvas) {
+    Pass pass{canvas, {}};
+    pass.held.reserve(64);
     for (Scene* s : scenes) {
         auto roots = EngineAccess::snapshot(s->roots());
         for (auto& r : roots)
             if (r->alive() && r->activeSelf() && EngineAccess::laidOutBelow(*r))
-                layoutNode(*r, canvasRect(), true, held);
+                layoutNode(*r, canvas, true, pass);
     }
 }
 

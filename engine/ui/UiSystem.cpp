@@ -47,7 +47,7 @@ bool localContains(const Affine& world, const Rect& r, Vec2 p) {
 UiSystem::UiSystem(Engine& engine) : engine_(engine) {}
 UiSystem::~UiSystem() = default;
 
-void UiSystem::layout() { UiLayout::layoutScenes(engine_.loadedScenes()); }
+void UiSystem::layout() { UiLayout::layoutScenes(engine_.loadedScenes(), engine_.screen().rect()); }
 
 UiSystem::Hit UiSystem::findHit(Vec2 p) const {
     Hit hit;

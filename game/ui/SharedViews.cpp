@@ -49,10 +49,10 @@ TextPanel* buildTextPanel(UiBuilder& ui, SceneObject& canvas) {
     return panel;
 }
 
-LoadingView buildLoadingView(UiBuilder& ui, SceneObject& canvas, bool opaque) {
+LoadingView buildLoadingView(UiBuilder& ui, SceneObject& canvas, bool opaque, std::string_view captionKey) {
     SceneObject* s = ui.fill("LoadingScreen", &canvas);
     if (opaque) {
-        ui.image("Background", s, {kCentre, {}, {1080, 1920}}, "Background1", true)->preserveAspect = false;
+        ui.backdrop("Background", s, "Background1", true);
         ui.image("Logo", s, {kCentre, {0, 160}, {960, 300}}, "Logo");
     } else {
         ui.tint("Catcher", s, Color{0, 0, 0, 0}, true);
@@ -62,7 +62,7 @@ LoadingView buildLoadingView(UiBuilder& ui, SceneObject& canvas, bool opaque) {
     bar->preserveAspect = false;
     bar->fillMethod = FillMethod::Horizontal;
     bar->fillAmount = 0.0f;
-    ui.words("Caption", s, {kCentre, {0, -510}, {700, 60}}, "common.loading",
+    ui.words("Caption", s, {kCentre, {0, -510}, {700, 60}}, captionKey,
              {theme::kBody, theme::kTextSecondary});
     s->setActive(false);
     return {s, bar};

@@ -1,6 +1,8 @@
 #pragma once
 // Views that the entry scene and the menu share: the in-game text reader and the loading
 // screen.
+#include <string_view>
+
 namespace spin {
 
 class Image;
@@ -15,13 +17,15 @@ class UiBuilder;
 // before it.
 TextPanel* buildTextPanel(UiBuilder& ui, SceneObject& canvas);
 
-// A loading screen, hidden: the logo and a bar; `opaque` covers the scene with a
-// background of its own.
+// A loading screen, hidden: the logo and a bar over the whole canvas, in one layout for
+// every scene; `opaque` covers the scene with a background of its own, else it shows the
+// scene's own title through. Build it on the scene's full canvas, not on a BannerRoom.
 struct LoadingView {
     SceneObject* screen = nullptr;
     Image* bar = nullptr;
 };
-LoadingView buildLoadingView(UiBuilder& ui, SceneObject& canvas, bool opaque);
+LoadingView buildLoadingView(UiBuilder& ui, SceneObject& canvas, bool opaque,
+                             std::string_view captionKey = "common.loading");
 
 }  // namespace ui
 }  // namespace spin

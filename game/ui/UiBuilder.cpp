@@ -2,6 +2,7 @@
 
 #include "game/localisation/Translate.hpp"
 #include "game/ui/PressFeedback.hpp"
+#include "game/ui/ShapeLayout.hpp"
 #include "game/ui/Theme.hpp"
 #include "platform/Runtime.hpp"
 #include "platform/SceneObject.hpp"
@@ -16,6 +17,12 @@ SceneObject* UiBuilder::canvas(std::string name) {
     SceneObject* o = rt_.create(std::move(name));
     o->add<RectTransform>()->stretchToParent();
     return o;
+}
+
+SceneObject* UiBuilder::shaped(SceneObject& object, At wide) {
+    if (const auto* rect = object.get<RectTransform>())
+        object.add<ShapeLayout>(At{rect->anchorMin, rect->anchoredPosition, rect->sizeDelta}, wide);
+    return &object;
 }
 
 SceneObject* UiBuilder::box(std::string name, SceneObject* parent, At at) {
@@ -36,6 +43,13 @@ Image* UiBuilder::image(std::string name, SceneObject* parent, At at, std::strin
     Image* img = box(std::move(name), parent, at)->add<Image>();
     img->sprite = rt_.assets().sprite(sprite);
     img->preserveAspect = true;
+    img->blocksTaps = blocks;
+    return img;
+}
+
+Image* UiBuilder::backdrop(std::string name, SceneObject* parent, std::string_view sprite, bool blocks) {
+    Image* img = fill(std::move(name), parent)->add<Image>();
+    img->sprite = rt_.assets().sprite(sprite);
     img->blocksTaps = blocks;
     return img;
 }

@@ -55,6 +55,9 @@ public:
     explicit UiBuilder(Runtime& runtime) : rt_(runtime) {}
     Runtime& runtime() const { return rt_; }
 
+    // Gives `object`, placed as box() does, the place `wide` on a wide screen (ShapeLayout).
+    SceneObject* shaped(SceneObject& object, At wide);
+
     // A root that covers the canvas.
     SceneObject* canvas(std::string name);
     SceneObject* box(std::string name, SceneObject* parent, At at);
@@ -63,6 +66,9 @@ public:
 
     // An image of a catalogue sprite; `blocks` stops presses at it.
     Image* image(std::string name, SceneObject* parent, At at, std::string_view sprite, bool blocks = false);
+    // A background picture stretched over the whole parent, to every edge of the screen
+    // whatever its shape.
+    Image* backdrop(std::string name, SceneObject* parent, std::string_view sprite, bool blocks = false);
     // A plain rectangle of one colour over the whole parent (dimming, flashes).
     Image* tint(std::string name, SceneObject* parent, Color color, bool blocks);
 

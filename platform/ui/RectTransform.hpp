@@ -11,13 +11,15 @@
 // The layout pass (end of frame, or Runtime::updateLayoutNow) computes rect() and sets the
 // object's localPosition to the pivot's place, so the rest of the engine sees ordinary
 // placement. A root object, or one whose parent has no rectangle transform, is laid out in
-// the 1080 x 1920 canvas; a root with a rectangle transform always covers the whole canvas.
+// the canvas, whose size the screen gives (platform/Screen.hpp: 1080 x 1920 or larger); a
+// root with a rectangle transform always covers the whole canvas.
 // Local rotation and scale are left alone.
 #include "platform/Component.hpp"
 #include "platform/Math.hpp"
 
 namespace spin {
 
+// The design area: the canvas is this size on a 9:16 screen and larger on any other.
 inline constexpr float kCanvasWidth = 1080.0f;
 inline constexpr float kCanvasHeight = 1920.0f;
 

@@ -44,6 +44,7 @@ struct HarnessOptions {
     std::function<void(Runtime&)> onStart;
     AdNetworkFactory adNetwork;  // empty: no advert network
     std::string onlineServer;    // empty: the board embedded in the data folder
+    Insets safeInsets;           // of the output, in its pixels
 };
 
 class Harness {
@@ -58,6 +59,7 @@ public:
         config.onStart = std::move(options.onStart);
         config.adNetwork = std::move(options.adNetwork);
         config.onlineServer = std::move(options.onlineServer);
+        config.safeInsets = options.safeInsets;
         config.scenes =
             options.scenes.empty() ? SceneList{{"Test", [](Scene&, Runtime&) {}}} : std::move(options.scenes);
         engine_ = std::make_unique<Engine>(std::move(config));

@@ -68,8 +68,9 @@ public:
             for (auto& [k, v] : *GameMultiLang::Fields) languageTexts_.insert(v);
         FontFaces::Metrics metrics = fonts_.metrics(engine.textLanguage());
         metrics_ = &metrics;
+        canvas_ = engine.screen().rect();
         for (Scene* scene : engine.loadedScenes())
-            for (auto& root : scene->roots()) visit(*root, root->name(), UiLayout::canvasRect(), true);
+            for (auto& root : scene->roots()) visit(*root, root->name(), canvas_, true);
         metrics_ = nullptr;
         return problems_;
     }
@@ -79,7 +80,7 @@ private:
         if (!o.alive() || o.destroyPending()) return;
         // The frame's layout leaves hidden subtrees until they are shown: place them as
         // showing them would.
-        if (!o.activeSelf()) UiLayout::layoutTree(o, parentRect, isRoot);
+        if (!o.activeSelf()) UiLayout::layoutTree(o, parentRect, isRoot, canvas_);
         const RectTransform* rect = o.get<RectTransform>();
         for (auto& comp : o.components()) {
             if (!comp->alive() || !comp->enabled()) continue;
@@ -90,7 +91,7 @@ private:
             else if (auto* f = dynamic_cast<InputField*>(comp.get()))
                 field(path, *f, rect);
         }
-        const Rect childRect = rect ? rect->rect() : UiLayout::canvasRect();
+        const Rect childRect = rect ? rect->rect() : canvas_;
         for (auto& child : o.children()) visit(*child, path + "/" + child->name(), childRect, false);
     }
 
@@ -158,6 +159,7 @@ private:
 
     FontFaces fonts_;
     FontFaces::Metrics* metrics_ = nullptr;
+    Rect canvas_;
     const std::set<std::string>* english_ = nullptr;
     std::set<std::string> languageTexts_;
     std::string language_;

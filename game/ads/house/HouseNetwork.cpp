@@ -8,6 +8,7 @@
 #include "game/ads/house/HouseUnits.hpp"
 #include "game/ads/house/HouseViews.hpp"
 #include "game/persistence/PrefKeys.hpp"
+#include "game/ui/SafeArea.hpp"
 #include "platform/Runtime.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/ui/RectTransform.hpp"
@@ -207,6 +208,8 @@ SceneObject& HouseNetwork::layer() {
         SceneObject* p = rt_.create(name, root);
         p->add<RectTransform>()->stretchToParent();
     }
+    // Banners stay clear of a notch; full-screen adverts cover everything.
+    root->child(0)->add<SafeArea>();
     layer_ = root;
     return *root;
 }

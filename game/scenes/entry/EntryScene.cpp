@@ -58,7 +58,7 @@ void buildEntryScene(Scene& scene, Runtime& rt) {
     placeSharedServices(rt);
     UiBuilder ui(rt);
     SceneObject* canvas = ui.canvas("Canvas");
-    ui.image("Background", canvas, {kCentre, {}, {1080, 1920}}, "Background1")->preserveAspect = false;
+    ui.backdrop("Background", canvas, "Background1");
     ui.image("Logo", canvas, {kCentre, {0, 300}, {960, 300}}, "Logo");
     ui.words("Tagline", canvas, {kCentre, {0, 110}, {900, 70}}, "entry.tagline",
              {theme::kBody, theme::kTextSecondary});

@@ -17,12 +17,17 @@
 #include "platform/SceneObject.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Image.hpp"
+#include "platform/ui/RectTransform.hpp"
 
 namespace spin::menu {
 
 using namespace ui;
 
 namespace {
+
+// On a wide screen the title takes the left half and the buttons the right (ShapeLayout).
+constexpr Vec2 kTitleSide{0.27f, 0.5f};
+constexpr Vec2 kButtonSide{0.73f, 0.5f};
 
 // The player's country, shown and chosen with the country list. The country component
 // (FlagSelection) points its flag and name at "CountryFlag" and "CountryName"; it sits on
@@ -51,6 +56,7 @@ void countDownButton(UiBuilder& ui, SceneObject* parent, MainMenuManager& m) {
     // The sprite carries its glyph at the left (a lock, or the clock); the words go right of it.
     Button* b = ui.button("CountDownBtn", parent, {kCentre, {0, -130}, {560, 200}}, "countDownLockedSprite",
                           "CountDownMode");
+    ui.shaped(b->object(), {kButtonSide, {0, 110}, {560, 200}});
     SceneObject& o = b->object();
     ui.words("LockedCaption", &o, {kCentre, {60, 38}, {380, 66}}, "menu.timeMode",
              {theme::kCaption * 0.85f, theme::kText, true});
@@ -77,12 +83,17 @@ void buildMainPanel(UiBuilder& ui, SceneObject& canvas, MainMenuManager& m) {
     countryChip(ui, p, canvas);
     m.GemsText = gemPill(ui, p, {kTopRight, {-175, -100}, {270, 100}});
 
-    ui.image("Logo", p, {kTop, {0, -390}, {960, 300}}, "Logo");
-    ui.words("Tagline", p, {kTop, {0, -575}, {900, 64}}, "entry.tagline",
-             {theme::kBody, theme::kTextSecondary});
+    ui.shaped(ui.image("Logo", p, {kTop, {0, -390}, {960, 300}}, "Logo")->object(),
+              {kTitleSide, {0, 120}, {960, 300}});
+    ui.shaped(ui.words("Tagline", p, {kTop, {0, -575}, {900, 64}}, "entry.tagline",
+                       {theme::kBody, theme::kTextSecondary})
+                  ->object(),
+              {kTitleSide, {0, -65}, {900, 64}});
 
-    ui.captionButton("Play", p, {kCentre, {0, 110}, {560, 200}}, "ButtonGreen", "menu.play", "Play",
-                     "IconPlay");
+    ui.shaped(ui.captionButton("Play", p, {kCentre, {0, 110}, {560, 200}}, "ButtonGreen", "menu.play", "Play",
+                               "IconPlay")
+                  ->object(),
+              {kButtonSide, {0, 350}, {560, 200}});
     countDownButton(ui, p, m);
 
     struct Round {
@@ -97,13 +108,18 @@ void buildMainPanel(UiBuilder& ui, SceneObject& canvas, MainMenuManager& m) {
         {"LanguageBtn", "IconLanguage", "LanguageBtn", "menu.language"},
         {"RateUs", "IconRate", "RateUs", "menu.rateUs"},
     };
-    for (int i = 0; i < 4; ++i)
-        iconButton(ui, p, rounds[i].name, {kCentre, {-375.0f + 250.0f * i, -390}}, rounds[i].icon,
-                   rounds[i].command, rounds[i].caption);
+    for (int i = 0; i < 4; ++i) {
+        const float x = -375.0f + 250.0f * static_cast<float>(i);
+        Button* b = iconButton(ui, p, rounds[i].name, {kCentre, {x, -390}}, rounds[i].icon, rounds[i].command,
+                               rounds[i].caption);
+        const Vec2 size = b->object().get<RectTransform>()->sizeDelta;
+        ui.shaped(b->object(), {kButtonSide, {x, -170}, size});
+    }
 
     // How to play explains first; its own button starts the tutorial.
     Button* help = ui.captionButton("HowToPlayBtn", p, {kBottom, {0, kBannerRoom + 130}, {520, 140}},
                                     "ButtonOrange", "menu.howToPlay", "");
+    ui.shaped(help->object(), {kButtonSide, {0, -470}, {520, 140}});
     help->onClick.push_back([menu = Ref<MainMenuManager>(&m)] {
         if (MainMenuManager* mm = menu.get()) mm->showHowToPlay();
     });

@@ -20,7 +20,7 @@ void buildMenuScene(Scene& scene, Runtime& rt) {
     placeADManager(rt);
     ui::UiBuilder ui(rt);
     SceneObject* backdrop = ui.canvas("Canvas");
-    ui.image("Background", backdrop, {ui::kCentre, {}, {1080, 1920}}, "Background2")->preserveAspect = false;
+    ui.backdrop("Background", backdrop, "Background2");
     SceneObject* canvas = BannerRoom::under(*backdrop);
     auto* m = canvas->add<MainMenuManager>();
 
@@ -35,7 +35,8 @@ void buildMenuScene(Scene& scene, Runtime& rt) {
     menu::buildShopPanel(ui, *canvas, *m);
     menu::buildHelpPanels(ui, *canvas, *m);
     texts->object().setAsLastSibling();
-    const ui::LoadingView loading = ui::buildLoadingView(ui, *canvas, true);
+    // Over the banner's room too: nothing of the menu shows at its sides.
+    const ui::LoadingView loading = ui::buildLoadingView(ui, *backdrop, true);
     m->loadingScreen = loading.screen;
     m->loadingBar = loading.bar;
 

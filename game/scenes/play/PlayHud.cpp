@@ -38,10 +38,13 @@ Image* pill(UiBuilder& ui, std::string name, SceneObject* parent, At at) {
 void topBar(UiBuilder& ui, SceneObject& hud, SceneObject& buttons, Controller& c) {
     c.levelText = ui.words("LevelCaption", &hud, {kTop, {0, -62}, {360, 46}}, "play.stage",
                            {theme::kSmall, theme::kTextSecondary, true});
+    ui.shaped(c.levelText->object(), kLevelCaptionWide);
     c.LevelNumText =
         ui.label("LevelNumText", &hud, {kTop, {0, -122}, {360, 84}}, "1", {84, theme::kText, true});
+    ui.shaped(c.LevelNumText->object(), kLevelNumberWide);
     Text* tutorial = ui.words("TutorialText", &hud, {kTop, {0, -95}, {560, 90}}, "play.tutorial",
                               {theme::kHeading, theme::kGold, true});
+    ui.shaped(tutorial->object(), kTutorialTitleWide);
     tutorial->object().setActive(false);
     c.tutorialText = tutorial;
 
@@ -59,7 +62,7 @@ void topBar(UiBuilder& ui, SceneObject& hud, SceneObject& buttons, Controller& c
 }
 
 SceneObject* goals(UiBuilder& ui, SceneObject& hud, Controller& c) {
-    SceneObject* req = &pill(ui, "Requirement", &hud, kRequirement)->object();
+    SceneObject* req = ui.shaped(pill(ui, "Requirement", &hud, kRequirement)->object(), kRequirementWide);
     Image* points = ui.image("GreenBarReq", req, {kLeft, {78, 0}, {100, 100}}, "sprGreenBar");
     c.greenBarReq = &points->object();
     c.GreenPointReqTxt = ui.label("GreenPointReqTxt", req, {kLeft, {215, 0}, {160, 72}}, "0/0",
@@ -87,7 +90,8 @@ SceneObject* markerRow(UiBuilder& ui, std::string name, SceneObject* parent, int
 }
 
 void speedIndicator(UiBuilder& ui, SceneObject& hud, Controller& c) {
-    SceneObject* indicator = ui.box("SpeedIncrementIndicator", &hud, {kTop, {0, -350}, {600, 76}});
+    SceneObject* indicator =
+        ui.shaped(*ui.box("SpeedIncrementIndicator", &hud, {kTop, {0, -350}, {600, 76}}), kSpeedUpsWide);
     ui.words("Caption", indicator, {kLeft, {95, 0}, {190, 48}}, "play.speedUps",
              {theme::kSmall, theme::kTextSecondary, true});
     const At markers{kCentre, {90, 0}, {400, 76}};
@@ -112,7 +116,7 @@ void speedIndicator(UiBuilder& ui, SceneObject& hud, Controller& c) {
 // lower, over the orbit.
 SceneObject* hint(UiBuilder& ui, SceneObject& hud, std::string name, std::string_view key, Controller& c) {
     constexpr Vec2 kSize{940, 180};
-    SceneObject* bubble = ui.box(std::move(name), &hud, {kTop, {0, -495}, kSize});
+    SceneObject* bubble = ui.shaped(*ui.box(std::move(name), &hud, {kTop, {0, -495}, kSize}), kHintWide);
     Image* img = ui.image("Bubble", bubble, {kCentre, {}, kSize}, "SpeechBubble");
     img->preserveAspect = false;
     ui.words("Text", bubble, {kCentre, {0, 4}, {860, 150}}, key, {40, theme::kInk, true});
@@ -130,7 +134,7 @@ void hints(UiBuilder& ui, SceneObject& hud, Controller& c) {
 }
 
 void movesAndClock(UiBuilder& ui, SceneObject& hud, Controller& c) {
-    SceneObject* moves = ui.box("MovesParent", &hud, kBottomRow);
+    SceneObject* moves = ui.shaped(*ui.box("MovesParent", &hud, kBottomRow), kBottomRowWide);
     auto* grid = moves->add<GridLayout>();
     grid->cellSize = {54, 54};
     grid->spacing = {6, 10};
@@ -139,7 +143,7 @@ void movesAndClock(UiBuilder& ui, SceneObject& hud, Controller& c) {
     grid->fitHeight = true;
     c.movesParent = moves;
 
-    SceneObject* clock = ui.box("ClockDisplay", &hud, kBottomRow);
+    SceneObject* clock = ui.shaped(*ui.box("ClockDisplay", &hud, kBottomRow), kBottomRowWide);
     c.TotalTimeBallSprite =
         &ui.image("TotalTimeBallSprite", clock, {kLeft, {40, 0}, {110, 110}}, "IconTimeMode")->object();
     SceneObject* segments = ui.box("TotalTimeParent", clock, {kCentre, {60, 0}, {600, 80}});

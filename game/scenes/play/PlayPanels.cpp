@@ -16,6 +16,7 @@
 #include "game/scenes/play/PlayParts.hpp"
 #include "game/ui/AdjustWhileHidden.hpp"
 #include "game/ui/Appear.hpp"
+#include "game/ui/SharedViews.hpp"
 #include "game/ui/Theme.hpp"
 #include "game/ui/UiBuilder.hpp"
 #include "platform/Runtime.hpp"
@@ -334,19 +335,10 @@ void buildPanels(UiBuilder& ui, SceneObject& canvas, Controller& c) {
 }
 
 void buildLoadingOverlay(UiBuilder& ui, SceneObject& canvas, Controller& c) {
-    SceneObject* splash = ui.fill("Splash", &canvas);
-    Image* back = ui.image("Background", splash, {kCentre, {}, {1080, 1920}}, "Background1", true);
-    back->preserveAspect = false;
-    ui.image("Logo", splash, {kCentre, {0, 160}, {960, 300}}, "Logo");
-    ui.image("BarBack", splash, {kCentre, {0, -120}, {640, 56}}, "LoadingBarBack")->preserveAspect = false;
-    Image* fill = ui.image("BarFill", splash, {kCentre, {0, -120}, {640, 56}}, "LoadingBarFill");
-    fill->preserveAspect = false;
-    fill->fillMethod = FillMethod::Horizontal;
-    fill->fillAmount = 0.85f;
-    ui.words("Caption", splash, {kCentre, {0, -210}, {600, 60}}, "play.loading",
-             {theme::kBody, theme::kTextSecondary});
-    splash->setActive(false);
-    c.Splash = splash;
+    // The menu's own loading screen, standing still: a reload is quick.
+    const LoadingView loading = buildLoadingView(ui, canvas, true, "play.loading");
+    loading.bar->fillAmount = 0.85f;
+    c.Splash = loading.screen;
 }
 
 }  // namespace spin::play

@@ -14,6 +14,7 @@
 #include "platform/Scene.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/ui/Image.hpp"
+#include "platform/ui/RectTransform.hpp"
 
 namespace spin {
 
@@ -48,13 +49,14 @@ void buildPlayScene(Scene& scene, Runtime& rt) {
     placeADManager(rt);
     ui::UiBuilder ui(rt);
 
-    // Drawn first: the stage's background, its halo on the stage centre (a little taller
-    // than the canvas, so that it still covers it).
+    // Drawn first: the stage's background over the whole screen, its halo on the stage
+    // centre (a little taller than the canvas, so that it still covers it).
     SceneObject* backdrop = ui.canvas("Backdrop");
-    const float reach = 1920.0f + 2.0f * std::abs(play::kStageCentre.y);
-    Image* background =
-        ui.image("Background", backdrop, {ui::kCentre, play::kStageCentre, {1080, reach}}, "Background1");
-    background->preserveAspect = false;
+    Image* background = ui.backdrop("Background", backdrop, "Background1");
+    if (auto* rect = background->object().get<RectTransform>()) {
+        rect->anchoredPosition = play::kStageCentre;
+        rect->sizeDelta = {0.0f, 2.0f * std::abs(play::kStageCentre.y)};
+    }
 
     // The world: the stage, the launcher orbiting it, the balls and the effects. The
     // launcher's topmost ancestor carries the shake.
@@ -83,14 +85,15 @@ void buildPlayScene(Scene& scene, Runtime& rt) {
         c->Backgrounds.push_back(rt.assets().sprite("Background" + std::to_string(i)));
 
     // The interface above the world.
-    SceneObject* canvas = BannerRoom::under(*ui.canvas("Canvas"));
+    SceneObject* screen = ui.canvas("Canvas");
+    SceneObject* canvas = BannerRoom::under(*screen);
     SceneObject* hud = ui.fill("Hud", canvas);
     SceneObject* buttons = ui.fill("GamePlayBtns", canvas);
     c->GamePlayBtns = buttons;
     play::buildHud(ui, *hud, *buttons, *c);
     play::buildPanels(ui, *canvas, *c);
     play::buildTutorial(ui, *canvas, *c);
-    play::buildLoadingOverlay(ui, *canvas, *c);
+    play::buildLoadingOverlay(ui, *screen, *c);
     play::setTemplates(rt, *world, *launcher, *c);
 
     scene.setDispatcher([controller = Ref<Controller>(c)](const std::string& name) {

@@ -66,6 +66,7 @@ SceneObject* explanation(UiBuilder& ui, SceneObject* panel, std::string name, At
 
 SceneObject* dummyRequirement(UiBuilder& ui, SceneObject* panel, Controller& c) {
     Image* pill = ui.image("TutorialDummyRequirement", panel, kRequirement, "TextField", true);
+    ui.shaped(pill->object(), kRequirementWide);
     pill->preserveAspect = false;
     SceneObject* req = &pill->object();
     dummyImage(ui, req, "Points", {kLeft, {78, 0}, {100, 100}}, "sprGreenBar", c.greenBarReq.get());
@@ -123,17 +124,23 @@ void buildTutorial(UiBuilder& ui, SceneObject& canvas, Controller& c) {
     SceneObject* dim = &ui.tint("TutorialOverlay", panel, theme::kDim, true)->object();
     addAppear(*dim, nullptr);
     c.tutorialOverlay = dim;
-    c.tutorialDummyHeaderTxt = &ui.words("TutorialDummyHeaderTxt", panel, {kTop, {0, -95}, {560, 90}},
-                                         "play.tutorial", {theme::kHeading, theme::kGold, true})
-                                    ->object();
+    c.tutorialDummyHeaderTxt =
+        ui.shaped(ui.words("TutorialDummyHeaderTxt", panel, {kTop, {0, -95}, {560, 90}}, "play.tutorial",
+                           {theme::kHeading, theme::kGold, true})
+                      ->object(),
+                  kTutorialTitleWide);
     c.tutorialDummyRequirement = dummyRequirement(ui, panel, c);
+    // On a wide screen each bubble keeps its place relative to what its hand points at.
     c.tutorialDummyRequirementTxt =
-        explanation(ui, panel, "TutorialDummyRequirementTxt", {kTop, {0, -480}, {900, 220}},
-                    "play.tutorialGoals", {0, 150}, 0.0f);
+        ui.shaped(*explanation(ui, panel, "TutorialDummyRequirementTxt", {kTop, {0, -480}, {900, 220}},
+                               "play.tutorialGoals", {0, 150}, 0.0f),
+                  {kTopLeft, kRequirementWide.position + Vec2{0, -248}, {900, 220}});
     c.tutorialDummyShopButton =
         &dummyImage(ui, panel, "TutorialDummyShopButton", kShopSlot, "IconShop", nullptr)->object();
-    c.tutorialDummyShopTxt = explanation(ui, panel, "TutorialDummyShopTxt", {kTop, {0, -780}, {860, 220}},
-                                         "play.tutorialShop", {440, 560}, -20.0f);
+    c.tutorialDummyShopTxt =
+        ui.shaped(*explanation(ui, panel, "TutorialDummyShopTxt", {kTop, {0, -780}, {860, 220}},
+                               "play.tutorialShop", {440, 560}, -20.0f),
+                  {kTopRight, kShopSlot.position - Vec2{440, 560}, {860, 220}});
     c.tutorialDummyAbilityButton =
         &dummyImage(ui, panel, "TutorialDummyAbilityButton", kAbilitySlot, "InvincibilityBallSprite",
                     c.InvincibilityBtn ? &c.InvincibilityBtn->object() : nullptr)
