@@ -24,10 +24,10 @@ struct Window {
     bool wide;
 };
 constexpr Window kWindows[] = {
-    {390, 844, {1080, 2337}, false},   // a tall phone
-    {540, 960, {1080, 1920}, false},   // the design's own shape
-    {1080, 1920, {1080, 1920}, false}, // the same, at full size
-    {1366, 768, {3415, 1920}, true},   // a landscape desktop
+    {390, 844, {1080, 2337}, false},    // a tall phone
+    {540, 960, {1080, 1920}, false},    // the design's own shape
+    {1080, 1920, {1080, 1920}, false},  // the same, at full size
+    {1366, 768, {3415, 1920}, true},    // a landscape desktop
     {1920, 1080, {3413, 1920}, true},
 };
 
@@ -115,7 +115,8 @@ TEST_F(ShapedCanvas, AShapedBoxMovesWithTheShapeAndKeepsWhatOthersAdjusted) {
     SceneObject* hint = h_.create("Hint", root);
     auto* rect = hint->add<RectTransform>();
     rect->setFixed({0.5f, 1.0f}, {0, -500}, {940, 180});
-    hint->add<ShapeLayout>(ui::At{{0.5f, 1.0f}, {0, -500}, {940, 180}}, ui::At{{0.0f, 1.0f}, {490, -760}, {900, 180}});
+    hint->add<ShapeLayout>(ui::At{{0.5f, 1.0f}, {0, -500}, {940, 180}},
+                           ui::At{{0.0f, 1.0f}, {490, -760}, {900, 180}});
     hint->add<AdjustWhileHidden>(part, Vec2{}, Vec2{0, 95});
     part->setActive(false);  // the hint moves up into the part's room
     shape(540, 960);
@@ -138,8 +139,8 @@ TEST(ScreenShapeRun, AHeadlessScreenshotIsTheWholeCanvasOfTheWindowGiven) {
     std::ofstream(script) << "frames 2\nscreenshot " << dir.path() << "/tall.png\nquit\n";
     for (const auto& [window, w, h] : {std::tuple{"390x844", 1080, 2337}, {"1366x768", 3415, 1920}}) {
         SCOPED_TRACE(window);
-        const test::GameRun r = test::runGame({"--headless", "--window", window, "--data-dir",
-                                               dir.path() + "/data", "--script", script});
+        const test::GameRun r = test::runGame(
+            {"--headless", "--window", window, "--data-dir", dir.path() + "/data", "--script", script});
         ASSERT_EQ(r.status, 0) << r.err;
         std::string error;
         const auto png = readPng(dir.path() + "/tall.png", &error);

@@ -65,16 +65,10 @@ bool SoftwareCanvas::screenshot(Engine& engine, const std::string& file, std::st
     // One pixel a unit of the canvas as the screen shapes it.
     const Vec2 size = engine.screen().size;
     const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
-    if (surface_->w != w || surface_->h != h) {
-        SDL_Surface* resized = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (!resized) {
-            if (error)
-                *error = std::string("cannot make a surface of ") + std::to_string(w) + "x" +
-                         std::to_string(h) + ": " + SDL_GetError();
-            return false;
-        }
-        SDL_FreeSurface(surface_);
-        surface_ = resized;
+    if (w != width_ || h != height_) {
+        width_ = w;
+        height_ = h;
+        pixels_.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0xff000000u);
     }
     draw(engine);
     return savePng(file, error);
