@@ -32,6 +32,7 @@ constexpr std::string_view kProbeKey = "\x01spinshot write probe";
 // frame commit hardly at all, as a failed one is simply tried again later.
 constexpr int kOpenBusyMs = 2000;
 constexpr int kCommitBusyMs = 100;
+constexpr int kSwitchRetryMs = 5;
 
 // Ways to open the file, tried in turn until one reads it: read-write (SQLite falls back to
 // read-only by itself when the file's modes say so), read-only (reads the log too, but must
@@ -45,7 +46,6 @@ bool isTransient(int rc) {
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
         case SQLITE_NOMEM:
-        case SQLITE_FULL:
         case SQLITE_INTERRUPT:
             return true;
         default:
@@ -56,6 +56,17 @@ bool isTransient(int rc) {
 // The only codes that prove a file broken. Failing to open, permissions, a read-only file
 // and I/O errors prove nothing about the file itself.
 bool provesDamage(int rc) { return (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB; }
+
+// What is wrong with the disk under a failed call, or "" when the failure is not the disk's.
+// A full disk (no room for a page of the log, its index or a journal) and an I/O error say
+// nothing about the file, however often they repeat.
+std::string diskTrouble(int rc, int sysErrno) {
+    if ((rc & 0xff) == SQLITE_FULL || rc == SQLITE_IOERR_SHMSIZE || sysErrno == ENOSPC || sysErrno == EDQUOT)
+        return "the disk is full";
+    if ((rc & 0xff) == SQLITE_IOERR)
+        return std::string("the disk fails: ") + (sysErrno ? std::strerror(sysErrno) : sqlite3_errstr(rc));
+    return "";
+}
 
 std::string utcStamp() {
     std::time_t now = std::time(nullptr);
@@ -205,7 +216,7 @@ bool SqlitePreferences::exec(const char* sql) {
 
 std::string SqlitePreferences::lastError() const { return db_ ? sqlite3_errmsg(db_) : "no database"; }
 
-bool SqlitePreferences::commit() {
+bool SqlitePreferences::commit(std::string* whyNot) {
     if (!db_) {
         // Read-only or memory only: there is nowhere to write to, and keeping the keys dirty
         // would only make every frame look like a frame with writes.
@@ -244,6 +255,10 @@ bool SqlitePreferences::commit() {
     if (!ok && error.empty()) error = lastError();
     if (!ok && !sqlite3_get_autocommit(db_)) exec("ROLLBACK");
 
+    if (!ok && whyNot) {
+        *whyNot = error;
+        return false;
+    }
     if (!ok) {
         // The keys stay dirty and go out with the next commit; the values stay readable.
         if (!failing_) {
@@ -288,6 +303,7 @@ void SqlitePreferences::open() {
     std::error_code ec;
     const fs::path parent = fs::path(file_).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);
+    diskTrouble_.clear();
 
     Finding found = attach();
     if (found.verdict == Verdict::ReadOnly)
@@ -309,6 +325,14 @@ SqlitePreferences::Finding SqlitePreferences::attach() {
         std::string why;
         Finding found{Verdict::Unreadable, ""};
         if (connect(rung, rc, why)) found = readThrough(rung, rc, why);
+        if (found.verdict == Verdict::NotCreated) {
+            close();
+            values_.clear();
+            // A store is made whole, in WAL mode, or not at all: what the attempt left of a
+            // file that was not there holds nothing.
+            if (!existed) removeFiles();
+            return {Verdict::ReadOnly, file_ + " cannot be created (" + found.why + ")"};
+        }
         if (found.verdict == Verdict::Broken && rung == kImmutable) {
             // Read past its log, the main file alone may look damaged halfway through a
             // checkpoint: that proves nothing.
@@ -342,7 +366,12 @@ bool SqlitePreferences::connect(int rung, int& rc, std::string& why) {
     }
     why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
     if (int e = db_ ? sqlite3_system_errno(db_) : 0) why += std::string(": ") + std::strerror(e);
+    noteDiskTrouble(rc);
     return false;
+}
+
+void SqlitePreferences::noteDiskTrouble(int rc) {
+    if (diskTrouble_.empty()) diskTrouble_ = diskTrouble(rc, db_ ? sqlite3_system_errno(db_) : 0);
 }
 
 int SqlitePreferences::scalar(const char* sql, int64_t* asInt, std::string* asText) {
@@ -372,6 +401,7 @@ SqlitePreferences::Finding SqlitePreferences::readThrough(int rung, int& rc, std
     auto failed = [&](int code) {
         rc = code;
         why = lastError();
+        noteDiskTrouble(code);
         return provesDamage(code) ? Finding{Verdict::Broken, why} : unreadable;
     };
     // Up to the schema check everything only reads: a file that turns out not to be ours
@@ -403,7 +433,11 @@ SqlitePreferences::Finding SqlitePreferences::readThrough(int rung, int& rc, std
         if (tables == 0 && appId == 0 && version == 0 && !created && !sqlite3_db_readonly(db_, "main")) {
             // A new (or empty) file: make it a store, then look again at whatever is there,
             // as another copy may have made it first.
-            if ((rc = createSchema()) != SQLITE_OK) return failed(rc);
+            if ((rc = createSchema(why)) != SQLITE_OK) {
+                if (isTransient(rc)) return failed(rc);
+                const std::string disk = diskTrouble(rc, sqlite3_system_errno(db_));
+                return {Verdict::NotCreated, disk.empty() ? why : disk};
+            }
             created = true;
             continue;
         }
@@ -427,12 +461,30 @@ SqlitePreferences::Finding SqlitePreferences::readThrough(int rung, int& rc, std
     return checkWrites(rung);
 }
 
-int SqlitePreferences::createSchema() {
+int SqlitePreferences::createSchema(std::string& why) {
+    // In WAL mode from the first transaction. Made with a rollback journal, the store would
+    // switch later, at a start that may find no room on the disk for the log.
+    // Another copy making the store at this moment may hold the lock the switch needs, and
+    // SQLite does not wait for it here (this connection holds a lock that copy waits for):
+    // the switch is tried again until that copy is done.
+    std::string mode;
+    int rc = SQLITE_OK;
+    for (int waited = 0; (rc = scalar("PRAGMA journal_mode=WAL", nullptr, &mode)) != SQLITE_OK &&
+                         (rc & 0xff) == SQLITE_BUSY && waited < kOpenBusyMs;
+         waited += kSwitchRetryMs)
+        sqlite3_sleep(kSwitchRetryMs);
+    if (rc == SQLITE_OK && mode != "wal") {
+        why = "its file system cannot keep a write-ahead log";
+        return SQLITE_CANTOPEN;
+    }
     // The value column has no declared type, so integers and texts are stored as given and
     // a text "12" stays a text. Inside one write transaction, so that of two copies creating
     // the store at once the second finds it made instead of failing on it.
-    int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return rc;
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        why = lastError();
+        return rc;
+    }
     int64_t tables = -1;
     rc = scalar("SELECT count(*) FROM sqlite_schema", &tables, nullptr);
     if (rc == SQLITE_OK && tables == 0) {
@@ -443,6 +495,7 @@ int SqlitePreferences::createSchema() {
         rc = sqlite3_exec(db_, create.c_str(), nullptr, nullptr, nullptr);
     }
     if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) why = lastError();
     if (rc != SQLITE_OK && !sqlite3_get_autocommit(db_)) exec("ROLLBACK");
     return rc;
 }
@@ -454,27 +507,36 @@ SqlitePreferences::Finding SqlitePreferences::checkWrites(int rung) {
     int rc = SQLITE_READONLY;
     std::string why = "SQLite opens it read-only";
     if (!sqlite3_db_readonly(db_, "main")) {
-        // While another connection has the file open the switch may be refused; the store then
-        // commits with a rollback journal, which syncs every commit, until the next start.
+        // A store of a former version may still have a rollback journal. While another
+        // connection has the file open, or the disk has no room for the log, the switch may
+        // fail; the store then commits with that journal, which syncs every commit, until the
+        // next start. The probe finds out whether either way has room to write.
         exec("PRAGMA journal_mode=WAL");
         exec("PRAGMA synchronous=NORMAL");
         if (!prepareStatements(why)) return {Verdict::Broken, why};
-        rc = probeWrites(why);
-        // A busy or full store may work again in a moment; its commits retry.
+        int sysErrno = 0;
+        rc = probeWrites(why, sysErrno);
+        // A busy store may work again in a moment; its commits retry.
         if (rc == SQLITE_OK || isTransient(rc)) {
             sqlite3_busy_timeout(db_, kCommitBusyMs);
             return {Verdict::Usable, ""};
         }
+        // No room on the disk (or a failing disk) is no fault of the file: this run only
+        // reads it, as for a read-only folder.
+        if (const std::string disk = diskTrouble(rc, sysErrno); !disk.empty())
+            return {Verdict::ReadOnly, file_ + " cannot be written (" + disk + ")"};
     }
     std::string denied = notOursToWrite();
     if (!denied.empty()) return {Verdict::ReadOnly, file_ + " cannot be written (" + denied + ")"};
     // Nothing outside the file forbids writing, so the refusal is the file's own. Only a
-    // read-write connection proves it; another way in may just have missed the way out.
+    // read-write connection proves it; another way in may just have missed the way out (a
+    // full disk that stopped it, say).
     if (rung == kReadWrite) return {Verdict::Broken, "it refuses writes: " + why};
-    return {Verdict::ReadOnly, file_ + " cannot be written (" + why + ")"};
+    return {Verdict::ReadOnly,
+            file_ + " cannot be written (" + (diskTrouble_.empty() ? why : diskTrouble_) + ")"};
 }
 
-int SqlitePreferences::probeWrites(std::string& why) {
+int SqlitePreferences::probeWrites(std::string& why, int& sysErrno) {
     int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     // An insert, an update of that row and its delete: a trigger may refuse any one of them.
     for (int step = 0; rc == SQLITE_OK && step < 3; ++step) {
@@ -482,14 +544,19 @@ int SqlitePreferences::probeWrites(std::string& why) {
         sqlite3_bind_text(st, 1, kProbeKey.data(), static_cast<int>(kProbeKey.size()), SQLITE_STATIC);
         if (step < 2) sqlite3_bind_int64(st, 2, step);
         rc = sqlite3_step(st);
-        if (rc == SQLITE_DONE)
+        if (rc == SQLITE_DONE) {
             rc = SQLITE_OK;
-        else
+        } else {
             why = lastError();
+            sysErrno = sqlite3_system_errno(db_);
+        }
         sqlite3_reset(st);
         sqlite3_clear_bindings(st);
     }
-    if (rc != SQLITE_OK && why.empty()) why = lastError();
+    if (rc != SQLITE_OK && why.empty()) {
+        why = lastError();
+        sysErrno = sqlite3_system_errno(db_);
+    }
     if (!sqlite3_get_autocommit(db_)) exec("ROLLBACK");
     return rc;
 }
@@ -573,15 +640,26 @@ void SqlitePreferences::replaceBroken(const std::string& why) {
     const size_t kept = rows.size();
     Finding fresh = attach();
     values_ = std::move(rows);
-    if (fresh.verdict != Verdict::Usable) {
-        keepReadOnly(moved + ", and no fresh store can be made: " + fresh.why);
-        return;
+    std::string failure = fresh.why;
+    if (fresh.verdict == Verdict::Usable) {
+        for (const auto& [key, value] : values_) dirty_.insert(key);
+        if (commit(&failure)) {
+            syncLog();
+            log_.error("preferences: " + moved + " and started a fresh store; " + std::to_string(kept) +
+                       " of its rows still read and are kept");
+            return;
+        }
     }
-    for (const auto& [key, value] : values_) dirty_.insert(key);
-    commit();
-    syncLog();
-    log_.error("preferences: " + moved + " and started a fresh store; " + std::to_string(kept) +
-               " of its rows still read and are kept");
+    // Without a fresh store holding its rows, the broken one goes back in its place: aside,
+    // they would be in a file that no later start reads.
+    dirty_.clear();
+    close();
+    removeFiles();
+    std::error_code back, ec;
+    fs::rename(aside, file_, back);
+    if (!back && fs::exists(aside + "-wal", ec)) fs::rename(aside + "-wal", file_ + "-wal", ec);
+    keepReadOnly(back ? moved + ", and no fresh store can be made: " + failure
+                      : unusable + ", and no fresh store can be made in its place (" + failure + ")");
 }
 
 void SqlitePreferences::close() {
@@ -591,6 +669,11 @@ void SqlitePreferences::close() {
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
     unsynced_ = false;
+}
+
+void SqlitePreferences::removeFiles() {
+    std::error_code ec;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(file_ + suffix, ec);
 }
 
 bool SqlitePreferences::moveAside(std::string& aside, std::string& error) {

@@ -21,15 +21,18 @@
 //
 //   the file is                                  the store
 //   a healthy store of ours                      uses it
-//   new                                          creates it (a store being created by
-//                                                someone else at that moment is used)
+//   new                                          creates it in WAL mode (a store being
+//                                                created by someone else at that moment is
+//                                                used); where the disk has no room for
+//                                                that, creates nothing and runs read-only
 //   proven broken: not a database, damaged, a    moves it to FILE.corrupt-<UTC time> and
 //   database of some other program, or a store   starts a fresh store with every row that
 //   that refuses writes of its own accord        still reads
 //   not ours to write (file modes, a read-only   reads what it can and keeps it read-only
-//   folder or mount), written by a newer         for the run, never moving or changing
-//   version, unreadable, or broken where it      the file
-//   cannot be moved aside
+//   folder or mount), on a full or failing       for the run, never moving or changing
+//   disk, written by a newer version,            the file
+//   unreadable, or broken where it cannot be
+//   moved aside or no fresh store can be made
 //
 // Each outcome but the first two is logged once. A read-only store says why in problem(),
 // naming the file. A commit that fails keeps its keys dirty and is tried again on the next
@@ -84,8 +87,9 @@ private:
     using Rows = std::map<std::string, Value, std::less<>>;
 
     // What a look at the file found. Broken files may be moved aside; everything else is
-    // left exactly as it is. Unreadable is a way in that failed, never attach()'s answer.
-    enum class Verdict { Usable, ReadOnly, Broken, Unreadable };
+    // left exactly as it is. Unreadable is a way in that failed, NotCreated a new file that
+    // could not be made a store; neither is attach()'s answer.
+    enum class Verdict { Usable, ReadOnly, Broken, Unreadable, NotCreated };
     struct Finding {
         Verdict verdict;
         std::string why;  // for ReadOnly a whole sentence naming the file, else a reason
@@ -100,16 +104,21 @@ private:
 
     bool connect(int rung, int& rc, std::string& why);
     int scalar(const char* sql, int64_t* asInt, std::string* asText);
-    int createSchema();
-    int probeWrites(std::string& why);
+    int createSchema(std::string& why);
+    int probeWrites(std::string& why, int& sysErrno);
+    void noteDiskTrouble(int rc);
     std::string notOursToWrite() const;
     int readRows(const char* sql, Rows& into, bool warnOddRows);
     Rows salvage();
     bool prepareStatements(std::string& whyNot);
     void close();
     bool moveAside(std::string& aside, std::string& error);
+    // Removes the file with its log, index and journal.
+    void removeFiles();
 
-    bool commit();
+    // A failure is logged once and retried by the next commit, or, with `whyNot`, only
+    // reported there.
+    bool commit(std::string* whyNot = nullptr);
     bool syncLog();
     bool exec(const char* sql);
     std::string lastError() const;
@@ -122,6 +131,9 @@ private:
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* erase_ = nullptr;
     std::string problem_;
+    // What a full or failing disk did to the last open, if anything: the reason a way in
+    // that only reads gives for not writing.
+    std::string diskTrouble_;
 
     Rows values_;
     std::set<std::string, std::less<>> dirty_;

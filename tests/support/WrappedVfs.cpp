@@ -1,33 +1,38 @@
-#include "SyncTrackingVfs.hpp"
+#include "WrappedVfs.hpp"
 
 #include <sqlite3.h>
 
 #include <cassert>
+#include <cerrno>
 
 namespace spin::test {
 
 namespace {
 
-SyncTrackingVfs* ownerOf(sqlite3_vfs* vfs) { return static_cast<SyncTrackingVfs*>(vfs->pAppData); }
+WrappedVfs* ownerOf(sqlite3_vfs* vfs) { return static_cast<WrappedVfs*>(vfs->pAppData); }
 
 }  // namespace
 
-// The tracked file comes first; the default layer's own file follows it in the same block.
-struct SyncTrackingFile {
+// The wrapped file comes first; the default layer's own file follows it in the same block.
+struct WrappedFile {
     sqlite3_file base;
-    SyncTrackingVfs* owner;
-    std::string* name;  // null for temporary files, which are never synced on purpose
+    WrappedVfs* owner;
+    std::string* name;  // empty for temporary files
 
     sqlite3_file* real() { return reinterpret_cast<sqlite3_file*>(this + 1); }
-    static SyncTrackingFile* of(sqlite3_file* f) { return reinterpret_cast<SyncTrackingFile*>(f); }
+    static WrappedFile* of(sqlite3_file* f) { return reinterpret_cast<WrappedFile*>(f); }
     static sqlite3_file* realOf(sqlite3_file* f) { return of(f)->real(); }
 
-    void written() {
-        if (name) owner->unsynced_.insert(*name);
+    // What a full disk answers: the call fails and errno says why.
+    bool refuses(const std::string& file, sqlite3_int64 end) {
+        if (owner->mayGrow(file, end)) return false;
+        owner->refused_ = true;
+        errno = ENOSPC;
+        return true;
     }
 
     static int close(sqlite3_file* f) {
-        SyncTrackingFile* t = of(f);
+        WrappedFile* t = of(f);
         int rc = t->real()->pMethods ? t->real()->pMethods->xClose(t->real()) : SQLITE_OK;
         delete t->name;
         t->name = nullptr;
@@ -37,22 +42,23 @@ struct SyncTrackingFile {
         return realOf(f)->pMethods->xRead(realOf(f), buf, n, at);
     }
     static int write(sqlite3_file* f, const void* buf, int n, sqlite3_int64 at) {
-        int rc = realOf(f)->pMethods->xWrite(realOf(f), buf, n, at);
-        of(f)->written();
+        WrappedFile* t = of(f);
+        if (t->refuses(*t->name, at + n)) return SQLITE_FULL;
+        int rc = t->real()->pMethods->xWrite(t->real(), buf, n, at);
+        t->owner->written(*t->name);
         return rc;
     }
     static int truncate(sqlite3_file* f, sqlite3_int64 size) {
-        int rc = realOf(f)->pMethods->xTruncate(realOf(f), size);
-        of(f)->written();
+        WrappedFile* t = of(f);
+        if (t->refuses(*t->name, size)) return SQLITE_FULL;
+        int rc = t->real()->pMethods->xTruncate(t->real(), size);
+        t->owner->written(*t->name);
         return rc;
     }
     static int sync(sqlite3_file* f, int flags) {
-        int rc = realOf(f)->pMethods->xSync(realOf(f), flags);
-        SyncTrackingFile* t = of(f);
-        if (rc == SQLITE_OK) {
-            ++t->owner->syncs_;
-            if (t->name) t->owner->unsynced_.erase(*t->name);
-        }
+        WrappedFile* t = of(f);
+        int rc = t->real()->pMethods->xSync(t->real(), flags);
+        if (rc == SQLITE_OK) t->owner->synced(*t->name);
         return rc;
     }
     static int fileSize(sqlite3_file* f, sqlite3_int64* size) {
@@ -71,7 +77,10 @@ struct SyncTrackingFile {
         return realOf(f)->pMethods->xDeviceCharacteristics(realOf(f));
     }
     static int shmMap(sqlite3_file* f, int region, int size, int extend, void volatile** out) {
-        return realOf(f)->pMethods->xShmMap(realOf(f), region, size, extend, out);
+        WrappedFile* t = of(f);
+        if (extend && t->refuses(*t->name + "-shm", sqlite3_int64{region + 1} * size))
+            return SQLITE_IOERR_SHMSIZE;
+        return t->real()->pMethods->xShmMap(t->real(), region, size, extend, out);
     }
     static int shmLock(sqlite3_file* f, int offset, int n, int flags) {
         return realOf(f)->pMethods->xShmLock(realOf(f), offset, n, flags);
@@ -110,10 +119,10 @@ struct SyncTrackingFile {
     };
 
     static int open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
-        SyncTrackingVfs* o = ownerOf(vfs);
-        SyncTrackingFile* t = of(f);
+        WrappedVfs* o = ownerOf(vfs);
+        WrappedFile* t = of(f);
         t->owner = o;
-        t->name = name ? new std::string(name) : nullptr;
+        t->name = new std::string(name ? name : "");
         int rc = o->real_->xOpen(o->real_, name, t->real(), flags, outFlags);
         // SQLite closes a file whose methods are set even when the open failed.
         t->base.pMethods = t->real()->pMethods ? &kMethods : nullptr;
@@ -124,9 +133,10 @@ struct SyncTrackingFile {
         return rc;
     }
     static int remove(sqlite3_vfs* vfs, const char* name, int syncDir) {
-        SyncTrackingVfs* o = ownerOf(vfs);
-        o->unsynced_.erase(name);
-        return o->real_->xDelete(o->real_, name, syncDir);
+        WrappedVfs* o = ownerOf(vfs);
+        int rc = o->real_->xDelete(o->real_, name, syncDir);
+        o->deleted(name);
+        return rc;
     }
     static int access(sqlite3_vfs* vfs, const char* name, int flags, int* out) {
         return ownerOf(vfs)->real_->xAccess(ownerOf(vfs)->real_, name, flags, out);
@@ -134,24 +144,33 @@ struct SyncTrackingFile {
     static int fullPathname(sqlite3_vfs* vfs, const char* name, int n, char* out) {
         return ownerOf(vfs)->real_->xFullPathname(ownerOf(vfs)->real_, name, n, out);
     }
+    static int lastError(sqlite3_vfs* vfs, int n, char* out) {
+        WrappedVfs* o = ownerOf(vfs);
+        if (o->refused_) {
+            o->refused_ = false;
+            return ENOSPC;
+        }
+        return o->real_->xGetLastError(o->real_, n, out);
+    }
 };
 
-SyncTrackingVfs::SyncTrackingVfs() {
+WrappedVfs::WrappedVfs(const char* name) {
     real_ = sqlite3_vfs_find(nullptr);
     assert(real_ && real_->iVersion >= 3 && "the default SQLite file layer is a version 3 one");
     vfs_ = new sqlite3_vfs(*real_);
-    vfs_->zName = "spin-sync-tracking";
-    vfs_->szOsFile = static_cast<int>(sizeof(SyncTrackingFile)) + real_->szOsFile;
+    vfs_->zName = name;
+    vfs_->szOsFile = static_cast<int>(sizeof(WrappedFile)) + real_->szOsFile;
     vfs_->pAppData = this;
     vfs_->pNext = nullptr;
-    vfs_->xOpen = SyncTrackingFile::open;
-    vfs_->xDelete = SyncTrackingFile::remove;
-    vfs_->xAccess = SyncTrackingFile::access;
-    vfs_->xFullPathname = SyncTrackingFile::fullPathname;
+    vfs_->xOpen = WrappedFile::open;
+    vfs_->xDelete = WrappedFile::remove;
+    vfs_->xAccess = WrappedFile::access;
+    vfs_->xFullPathname = WrappedFile::fullPathname;
+    vfs_->xGetLastError = WrappedFile::lastError;
     sqlite3_vfs_register(vfs_, 1);
 }
 
-SyncTrackingVfs::~SyncTrackingVfs() {
+WrappedVfs::~WrappedVfs() {
     sqlite3_vfs_unregister(vfs_);
     sqlite3_vfs_register(real_, 1);
     delete vfs_;
