@@ -14,6 +14,7 @@
 #include "game/persistence/DataPersistance.hpp"
 #include "game/persistence/DataPersistanceCountDown.hpp"
 #include "game/persistence/PrefKeys.hpp"
+#include "game/scenes/SceneList.hpp"
 #include "platform/SceneObject.hpp"
 #include "tests/support/Harness.hpp"
 
@@ -22,21 +23,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Scene 0 carries both stores and, unless withMenu is off, the main menu component; scene 1
-// is empty. Both stores sit on one root object, as the menu scene's author places them.
+// Scene 0 carries both stores and the main menu component; scene 1 is empty. Both stores
+// sit on one root object.
 class RecordsTest : public ::testing::Test {
 public:
-    // Builds scene 0; its first frame (and so the legacy clean-up) waits for a frame.
+    // Builds scene 0; its first frame waits for a frame.
     void startEngine() {
         test::HarnessOptions options;
-        options.scenes.push_back({"Menu", [this](Scene&, Runtime& rt) {
+        options.scenes.push_back({"Menu", [](Scene&, Runtime& rt) {
                                       SceneObject* stores = rt.create("Records");
                                       stores->add<DataPersistance>();
                                       stores->add<DataPersistanceCountDown>();
-                                      if (withMenu) {
-                                          auto* menu = rt.create("MainMenu")->add<MainMenuManager>();
-                                          menu->lockAllStages = lockAllStages;
-                                      }
+                                      rt.create("MainMenu")->add<MainMenuManager>();
                                   }});
         options.scenes.push_back({"Other", [](Scene&, Runtime&) {}});
         harness_ = std::make_unique<test::Harness>(std::move(options));
@@ -71,8 +69,6 @@ public:
 
     std::string prefsFile() const { return harness_->dataFolder() + "/preferences.sqlite3"; }
 
-    bool withMenu = true;
-    bool lockAllStages = false;
     std::unique_ptr<test::Harness> harness_;
 };
 
@@ -194,32 +190,61 @@ TEST_F(RecordsTest, TheFirstStoresOutliveSceneChangesAndLaterCopiesRemoveThemsel
     }
 }
 
-TEST_F(RecordsTest, TheLegacySaveFilesGoOnlyWhenStagesAreLocked) {
+// The clean-up in the game's own scene list: the stores start with the menu, whose component
+// they ask; the entry scene before it has none. `lockAllStages` is the menu's scene setting.
+TEST(LegacySaveFiles, GoWhenTheMenuOpensWithStagesLocked) {
     struct Case {
         const char* name;
-        bool withMenu;
         bool lock;
+        const char* firstScene;  // opened after the entry scene
         bool deleted;
     };
     const Case cases[] = {
-        {"locked", true, true, true},
-        {"not locked", true, false, false},
-        {"no menu", false, true, false},
+        {"MenuLocked", true, "MainMenu", true},
+        {"MenuNotLocked", false, "MainMenu", false},
+        // A play scene opened straight: its stores start where no menu exists, and a later
+        // menu finds them started.
+        {"PlayFirstLocked", true, "GamePlay", false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        harness_.reset();
-        withMenu = c.withMenu;
-        lockAllStages = c.lock;
-        startEngine();
-        const std::string folder = harness_->dataFolder();
-        const std::string normalFile = folder + std::string(keys::kLegacyNormalModeSaveFile);
-        const std::string timeFile = folder + std::string(keys::kLegacyTimeModeSaveFile);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        test::HarnessOptions options;
+        options.scenes = gameScenes();
+        options.onStart = registerGameAssets;
+        for (SceneEntry& entry : options.scenes) {
+            if (entry.name != "MainMenu") continue;
+            entry.build = [build = entry.build, lock = k.lock](Scene& scene, Runtime& rt) {
+                build(scene, rt);
+                std::vector<MainMenuManager*> menus;
+                for (auto& root : scene.roots()) root->getAllInChildren<MainMenuManager>(menus, true);
+                ASSERT_EQ(menus.size(), 1u);
+                menus.front()->lockAllStages = lock;
+            };
+        }
+        test::Harness h(std::move(options));
+        const std::string normalFile = h.dataFolder() + std::string(keys::kLegacyNormalModeSaveFile);
+        const std::string timeFile = h.dataFolder() + std::string(keys::kLegacyTimeModeSaveFile);
         std::ofstream(normalFile) << "old";
         std::ofstream(timeFile) << "old";
-        harness_->frames(2);
-        EXPECT_EQ(!fs::exists(normalFile), c.deleted);
-        EXPECT_EQ(!fs::exists(timeFile), c.deleted);
+        // A later run: the terms are accepted, so the entry scene goes on to the menu.
+        h.runtime().prefs().writeInt(keys::kIsFirstTimeGameOpened, 1);
+        h.runtime().prefs().writeInt(keys::kCurrentLevel, 1);
+
+        h.run(1.0);
+        EXPECT_TRUE(fs::exists(normalFile)) << "the entry scene has no menu to ask";
+        if (std::string_view(k.firstScene) == "GamePlay") {
+            h.runtime().scenes().load("GamePlay");
+            h.frames(2);
+            ASSERT_EQ(h.runtime().scenes().activeName(), "GamePlay");
+            h.runtime().scenes().load("MainMenu");
+            h.frames(2);
+        } else {
+            h.run(5.0);  // the entry scene's wait, then its load of the menu
+        }
+        h.frames(2);
+        ASSERT_EQ(h.runtime().scenes().activeName(), "MainMenu");
+        EXPECT_EQ(!fs::exists(normalFile), k.deleted);
+        EXPECT_EQ(!fs::exists(timeFile), k.deleted);
     }
 }
 

@@ -15,6 +15,9 @@ void placeSharedServices(Runtime& runtime) {
     // so the entry scene reloaded after a language drop-down's change speaks the new one.
     runtime.create("GameMultiLang")->add<GameMultiLang>();
     if (!SoundManager::instance) runtime.instantiate(soundManagerTemplate(runtime.assets()));
+}
+
+void placeRecordStores(Runtime& runtime) {
     if (!DataPersistance::instance) runtime.create("DataPersistance")->add<DataPersistance>();
     if (!DataPersistanceCountDown::instance)
         runtime.create("DataPersistanceCountDown")->add<DataPersistanceCountDown>();

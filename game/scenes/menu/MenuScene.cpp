@@ -17,6 +17,7 @@ namespace spin {
 
 void buildMenuScene(Scene& scene, Runtime& rt) {
     placeSharedServices(rt);
+    placeRecordStores(rt);
     placeADManager(rt);
     ui::UiBuilder ui(rt);
     SceneObject* backdrop = ui.canvas("Canvas");

@@ -46,6 +46,7 @@ AnimState cameraShake() {
 
 void buildPlayScene(Scene& scene, Runtime& rt) {
     placeSharedServices(rt);
+    placeRecordStores(rt);
     placeADManager(rt);
     ui::UiBuilder ui(rt);
 
