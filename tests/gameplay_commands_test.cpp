@@ -5,19 +5,19 @@
 
 #include <string>
 
+#include "platform/Animator.hpp"
+#include "platform/ui/Group.hpp"
 #include "tests/support/AdsHelpers.hpp"
 #include "tests/support/PlayFixture.hpp"
 
 namespace spin {
 namespace {
 
+using test::fixtureStage;
 using test::PlayFixture;
-using test::stage;
-using test::target;
 
-const std::string kStage =
-    stage(R"("TotalNumberOfMoves": 5, "TotalTimeInSeconds": 30, "ShootingBallDelay": 0.2)",
-          {target("GreenPoint", 0, 300), target("Diamond", 0, -300)});
+// A point and a gem; 5 moves, 30 seconds, a shot delay of 0.2 s.
+const std::string kStage = fixtureStage("rules/Commands");
 
 float timeScale(PlayFixture& f) { return f.rt().time().timeScale(); }
 
@@ -87,10 +87,12 @@ TEST(Commands, TheShopShowsTheRewardedVideoButtonWhileOneIsAvailable) {
     PlayFixture f({{4, kStage}});
     f.open(4);
     Controller& c = f.c();
+    // The scene's manager made its video on its first frame; this one is gone.
+    ADManager& ads = f.ads();
+    ads.rewardedAd.reset();
     c.OnButtonClick("Shop");
     EXPECT_FALSE(c.rewardedVideoADBtn->object().activeSelf());
-    // The manager makes its video on its first frame (the next one).
-    ADManager& ads = test::placeTestAdManager(f.rt());
+    ads.RequestRewardBasedVideo();
     // Asked once a second of real time, while the game stands still.
     f.h().run(0.5);
     EXPECT_FALSE(c.rewardedVideoADBtn->object().activeSelf());
@@ -113,6 +115,8 @@ TEST(Commands, WithoutAnAdManagerTheAdvertCommandsDoNothing) {
     PlayFixture f({{4, kStage}});
     f.open(4);
     Controller& c = f.c();
+    f.rt().destroy(&f.ads().object());
+    f.h().frame();
     c.OnButtonClick("Shop");
     f.h().run(1.5);
     EXPECT_FALSE(c.rewardedVideoADBtn->object().activeSelf());
@@ -266,13 +270,13 @@ TEST(Commands, BuyingInvincibilityAddsAChargeOfTheModeAndUpdatesTheButton) {
         bool running;
         int chargesBefore;
         bool usable;
-        Sprite face;
+        const char* face;
     };
     const Case cases[] = {
-        {"NormalIdle", true, false, 0, true, test::sprites::InvincibilityBall},
-        {"TimeIdle", false, false, 2, true, test::sprites::InvincibilityTime},
-        {"NormalRunning", true, true, 0, false, test::sprites::InvincNoBall},
-        {"NegativeStaysUnusable", true, false, -3, false, test::sprites::InvincNoBall},
+        {"NormalIdle", true, false, 0, true, "InvincibilityBallSprite"},
+        {"TimeIdle", false, false, 2, true, "InvincibilityTimeSprite"},
+        {"NormalRunning", true, true, 0, false, "InvincNoBallSprite"},
+        {"NegativeStaysUnusable", true, false, -3, false, "InvincNoBallSprite"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -292,7 +296,7 @@ TEST(Commands, BuyingInvincibilityAddsAChargeOfTheModeAndUpdatesTheButton) {
         EXPECT_EQ(f.prefs().readInt(key), k.chargesBefore + 1);
         EXPECT_EQ(f.prefs().readInt(other), 0);
         EXPECT_EQ(c.InvincibilityBtn->interactable, k.usable);
-        EXPECT_EQ(c.InvincibilityBtn->object().get<Image>()->sprite, k.face);
+        EXPECT_EQ(c.InvincibilityBtn->object().get<Image>()->sprite, f.sprite(k.face));
         EXPECT_EQ(f.text(c.invincibilityText), std::to_string(k.chargesBefore + 1));
     }
 }
@@ -488,18 +492,25 @@ TEST(Commands, TutorialStepsShowTheirElementsInOrder) {
     };
     // The overlay goes to position 3, then the header to 4, which moves the overlay (once
     // after the header) one place down: the header is drawn over the overlay.
+    // In the scene's order (overlay, header, requirement and its text, shop button and text,
+    // ability button and text, okay): the step's own elements come above the overlay, the
+    // texts of the steps before stay under it.
     c.OnButtonClick("TutorialOkay");
     EXPECT_EQ(c.tutorialDummyHeaderTxt->siblingIndex(), 4);
-    EXPECT_EQ(shownNames(), "ShopButton Overlay Header RequirementTxt ShopTxt Okay ");
+    EXPECT_EQ(shownNames(),
+              "TutorialDummyRequirementTxt TutorialOverlay TutorialDummyShopButton TutorialDummyHeaderTxt "
+              "TutorialDummyShopTxt TutorialOkayButton ");
     c.OnButtonClick("TutorialOkay");
     EXPECT_EQ(c.tutorialDummyHeaderTxt->siblingIndex(), 6);
-    EXPECT_EQ(shownNames(), "AbilityButton RequirementTxt Overlay ShopTxt Header AbilityTxt Okay ");
+    EXPECT_EQ(shownNames(),
+              "TutorialDummyRequirementTxt TutorialDummyShopTxt TutorialOverlay TutorialDummyAbilityButton "
+              "TutorialDummyHeaderTxt TutorialDummyAbilityTxt TutorialOkayButton ");
     c.OnButtonClick("TutorialOkay");
-    EXPECT_EQ(shownNames(), "ShopTxt ");
+    EXPECT_EQ(shownNames(), "TutorialDummyShopTxt Instructions ");
     EXPECT_TRUE(PlayFixture::shown(c.Instructions));
     const size_t clicks = f.plays("click.wav");
     c.OnButtonClick("TutorialOkay");
-    EXPECT_EQ(shownNames(), "ShopTxt ");
+    EXPECT_EQ(shownNames(), "TutorialDummyShopTxt Instructions ");
     EXPECT_EQ(f.plays("click.wav") - clicks, 1u);
     EXPECT_EQ(c.tutorialStepPassed, 4);
     EXPECT_TRUE(c.isInTutorial);

@@ -13,23 +13,13 @@
 namespace spin {
 namespace {
 
+using test::fixtureStage;
 using test::PlayFixture;
-using test::stage;
-using test::target;
-using test::wall;
+using test::withSettings;
 
 // Every kind of stage object once or twice, out of the balls' way: the balls of these tests
-// stand still (BallShootingSpeed 0) and touch what the test says.
-std::string contactStage(int moves = 10, int gemGoal = 1) {
-    return stage(R"("TotalNumberOfMoves": )" + std::to_string(moves) + R"(, "MinNumOfDaimondsToGet": )" +
-                     std::to_string(gemGoal),
-                 {target("GreenPoint", -240, 150, "G1"), target("GreenPoint", -160, 150, "G2"),
-                  target("Diamond", -80, 150, "D1"), target("Diamond", 0, 150, "D2"),
-                  target("OrangePoint", 80, 150, "OP1"), target("OrangePoint", 160, 150, "OP2"),
-                  target("OrangeGem", 240, 150, "OG1"), target("BlackPoint", -240, -150, "B1"),
-                  target("DestroyBall", -120, -150, "T1"), wall(40, -150, 100, 20, "Maze", "W1"),
-                  wall(200, -150, 100, 20, "Untagged", "U1")});
-}
+// are held still and touch what the test says. 10 moves, a goal of one gem.
+const std::string kContact = fixtureStage("rules/Contact");
 
 struct Expect {
     int points = 0;
@@ -57,7 +47,7 @@ class ContactTable : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ContactTable, CountersTagsAndEffectsFollowTheRules) {
     const Case& k = GetParam();
-    PlayFixture f({{5, contactStage()}});
+    PlayFixture f({{5, kContact}});
     f.open(5);
     Controller& c = f.c();
     const size_t pointSounds = f.plays("point.wav"), gemSounds = f.plays("gem.wav");
@@ -70,8 +60,8 @@ TEST_P(ContactTable, CountersTagsAndEffectsFollowTheRules) {
     EXPECT_EQ(c.collectedGreenPoints, e.points);
     EXPECT_EQ(c.collectedDiamonds, e.gems);
     EXPECT_EQ(f.prefs().readInt(keys::kGems), e.balance);
-    EXPECT_EQ(f.copies("CircleBurst"), e.bursts);
-    EXPECT_EQ(f.copies("BallBreak"), e.breaks);
+    EXPECT_EQ(f.copies("CircleParticleEffect"), e.bursts);
+    EXPECT_EQ(f.copies("BallBreakEffect"), e.breaks);
     EXPECT_EQ(c.ballsLeft, 10 - e.ballsUsed);
     EXPECT_EQ(f.plays("point.wav") - pointSounds, static_cast<size_t>(e.pointSounds));
     EXPECT_EQ(f.plays("gem.wav") - gemSounds, static_cast<size_t>(e.gemSounds));
@@ -190,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(Ball, ContactTable, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Contact, ArmingSwapsPictureGrowsAndBlinksDisarmingUndoesIt) {
-    PlayFixture f({{5, contactStage()}});
+    PlayFixture f({{5, kContact}});
     f.open(5);
     Controller& c = f.c();
     SceneObject& op = f.part("OP1");
@@ -198,7 +188,7 @@ TEST(Contact, ArmingSwapsPictureGrowsAndBlinksDisarmingUndoesIt) {
     const Vec2 scale = op.localScale();
 
     PlayFixture::touch(f.ball(), op);
-    EXPECT_EQ(op.get<Image>()->sprite, test::sprites::orangeGlowPoint);
+    EXPECT_EQ(op.get<Image>()->sprite, f.sprite("orangeGlowPoint"));
     EXPECT_EQ(op.localScale(), scale + Controller::kArmedGrowth);
     EXPECT_FALSE(op.get<Image>()->enabled());
     EXPECT_TRUE(op.child(0)->activeSelf());
@@ -208,14 +198,14 @@ TEST(Contact, ArmingSwapsPictureGrowsAndBlinksDisarmingUndoesIt) {
 
     // A gem hit arms the gem and stops the point's blinking first.
     PlayFixture::touch(f.ball(), og);
-    EXPECT_EQ(op.get<Image>()->sprite, test::sprites::OrangePoint);
+    EXPECT_EQ(op.get<Image>()->sprite, f.sprite("OrangePoint"));
     EXPECT_NEAR(op.localScale().x, scale.x, 1e-5);
     EXPECT_NEAR(op.localScale().y, scale.y, 1e-5);
     EXPECT_TRUE(op.get<Image>()->enabled());
     EXPECT_FALSE(op.child(0)->activeSelf());
     EXPECT_FALSE(c.startBlinkAnimPoint);
     EXPECT_TRUE(c.startBlinkAnimGem);
-    EXPECT_EQ(og.get<Image>()->sprite, test::sprites::OrangeGlowGem);
+    EXPECT_EQ(og.get<Image>()->sprite, f.sprite("OrangeGlowGem"));
     EXPECT_TRUE(og.child(0)->activeSelf());
     f.h().frame();
 
@@ -228,14 +218,14 @@ TEST(Contact, ArmingSwapsPictureGrowsAndBlinksDisarmingUndoesIt) {
     // A point hit disarms the gem: orange again, with its own picture showing.
     PlayFixture::touch(f.ball(), f.part("G1"));
     EXPECT_EQ(og.tag(), "OrangeGem");
-    EXPECT_EQ(og.get<Image>()->sprite, test::sprites::OrangeGem);
+    EXPECT_EQ(og.get<Image>()->sprite, f.sprite("OrangeGem"));
     EXPECT_TRUE(og.get<Image>()->enabled());
     EXPECT_FALSE(og.child(0)->activeSelf());
     EXPECT_FALSE(c.startBlinkAnimGem);
 }
 
 TEST(Contact, GemsInTheTutorialCountButAreNotCredited) {
-    PlayFixture f({{1, contactStage()}});
+    PlayFixture f({{1, kContact}});
     f.prefs().writeInt(keys::kGems, 7);
     f.open(1, true, true);
     PlayFixture::touch(f.ball(), f.part("D1"));
@@ -246,19 +236,19 @@ TEST(Contact, GemsInTheTutorialCountButAreNotCredited) {
 }
 
 TEST(Contact, AGemHitIsStoredAtOnce) {
-    PlayFixture f({{5, contactStage()}});
+    PlayFixture f({{5, kContact}});
     f.open(5);
     PlayFixture::touch(f.ball(), f.part("D1"));
     // Flushed within the contact: a crash right after loses nothing.
     test::Harness other({.dataFolder = f.h().dataFolder()});
     EXPECT_EQ(other.runtime().prefs().readInt(keys::kGems), 1);
-    EXPECT_EQ(f.text(f.c().gemsText[1]), "1");
-    EXPECT_EQ(f.text(f.c().currentCoinTexts[0]), "1");
+    for (auto& label : f.c().gemsText) EXPECT_EQ(f.text(label), "1");
+    for (auto& label : f.c().currentCoinTexts) EXPECT_EQ(f.text(label), "1");
 }
 
 TEST(Contact, TheGlowOfAGemTurnsWithItsPart) {
-    nlohmann::json part = {{"name", "Arm"}, {"children", {target("Diamond", 50, 0, "D")}}};
-    PlayFixture f({{5, stage(R"("TotalNumberOfMoves": 5)", {part})}});
+    // The gem "D" sits at (50, 0) on a part "Arm".
+    PlayFixture f({{5, fixtureStage("rules/GlowArm")}});
     f.open(5);
     SceneObject& gem = f.part("D");
     SceneObject* arm = gem.parent();
@@ -269,7 +259,7 @@ TEST(Contact, TheGlowOfAGemTurnsWithItsPart) {
 }
 
 TEST(Contact, ABurstRisesFromBelowAtOneOfTheOffsets) {
-    PlayFixture f({{5, contactStage()}});
+    PlayFixture f({{5, kContact}});
     f.open(5);
     Controller& c = f.c();
     std::set<int> offsets;
@@ -301,7 +291,7 @@ TEST(Contact, HazardsEndTheLevelUnlessInvincibleOrAlreadyWon) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        PlayFixture f({{5, contactStage()}});
+        PlayFixture f({{5, kContact}});
         f.open(5);
         Controller& c = f.c();
         c.invincibilityCheck = k.invincible;
@@ -319,7 +309,7 @@ TEST(Contact, HazardsEndTheLevelUnlessInvincibleOrAlreadyWon) {
 }
 
 TEST(Contact, AHazardAfterTheWinStaysAndTheBallIsUsedUp) {
-    PlayFixture f({{5, contactStage()}});
+    PlayFixture f({{5, kContact}});
     f.open(5);
     Controller& c = f.c();
     c.LevelCompleted();
@@ -337,7 +327,7 @@ TEST(Contact, EarlyCompletionNeedsThreeGemsOrNoMovesLeft) {
     struct Case {
         const char* name;
         int gemGoal;
-        int gemsOnStage;
+        const char* stage;  // the points G1 and G2, and none, two or four gems D1...
         std::vector<std::string> hits;
         int movesLeft;
         bool completed;
@@ -345,29 +335,49 @@ TEST(Contact, EarlyCompletionNeedsThreeGemsOrNoMovesLeft) {
         bool invincibleAfter = false;  // "InvincibilityBall" pressed after the hits
     };
     const Case cases[] = {
-        {"TwoGemsAndMovesLeftGoesOn", 1, 4, {"G1", "G2", "D1", "D2"}, 3, false},
-        {"PointsMissingGoesOn", 0, 4, {"G1", "D1", "D2", "D3"}, 3, false},
-        {"ThirdGemCompletes", 1, 4, {"G1", "G2", "D1", "D2", "D3"}, 3, true},
-        {"LastPointWithNoMovesCompletes", 0, 4, {"D1", "G1", "G2"}, 0, true},
-        {"GemGoalUnmetGoesOn", 4, 4, {"G1", "G2", "D1", "D2", "D3"}, 0, false},
-        {"EveryGemOfTwoWithMovesLeftGoesOn", 1, 2, {"G1", "G2", "D1", "D2"}, 3, false},
-        {"InvincibleWithGemsLeftGoesOn", 0, 4, {"G1", "G2"}, 3, false, true},
-        {"InvincibleThirdGemCompletes", 1, 4, {"G1", "G2", "D1", "D2", "D3"}, 3, true, true},
-        {"InvincibleEveryGemOfTwoCompletes", 1, 2, {"G1", "D1", "G2", "D2"}, 3, true, true},
-        {"InvincibleNoGemsCompletes", 0, 0, {"G1", "G2"}, 3, true, true},
-        {"InvincibilityAfterEveryGemCompletes", 1, 2, {"G1", "G2", "D1", "D2"}, 3, true, false, true},
-        {"InvincibilityWithGemsLeftGoesOn", 1, 4, {"G1", "G2", "D1"}, 3, false, false, true},
+        {"TwoGemsAndMovesLeftGoesOn", 1, "rules/TwoPointsFourGems", {"G1", "G2", "D1", "D2"}, 3, false},
+        {"PointsMissingGoesOn", 0, "rules/TwoPointsFourGems", {"G1", "D1", "D2", "D3"}, 3, false},
+        {"ThirdGemCompletes", 1, "rules/TwoPointsFourGems", {"G1", "G2", "D1", "D2", "D3"}, 3, true},
+        {"LastPointWithNoMovesCompletes", 0, "rules/TwoPointsFourGems", {"D1", "G1", "G2"}, 0, true},
+        {"GemGoalUnmetGoesOn", 4, "rules/TwoPointsFourGems", {"G1", "G2", "D1", "D2", "D3"}, 0, false},
+        {"EveryGemOfTwoWithMovesLeftGoesOn", 1, "rules/TwoPointsTwoGems", {"G1", "G2", "D1", "D2"}, 3, false},
+        {"InvincibleWithGemsLeftGoesOn", 0, "rules/TwoPointsFourGems", {"G1", "G2"}, 3, false, true},
+        {"InvincibleThirdGemCompletes",
+         1,
+         "rules/TwoPointsFourGems",
+         {"G1", "G2", "D1", "D2", "D3"},
+         3,
+         true,
+         true},
+        {"InvincibleEveryGemOfTwoCompletes",
+         1,
+         "rules/TwoPointsTwoGems",
+         {"G1", "D1", "G2", "D2"},
+         3,
+         true,
+         true},
+        {"InvincibleNoGemsCompletes", 0, "rules/TwoPoints", {"G1", "G2"}, 3, true, true},
+        {"InvincibilityAfterEveryGemCompletes",
+         1,
+         "rules/TwoPointsTwoGems",
+         {"G1", "G2", "D1", "D2"},
+         3,
+         true,
+         false,
+         true},
+        {"InvincibilityWithGemsLeftGoesOn",
+         1,
+         "rules/TwoPointsFourGems",
+         {"G1", "G2", "D1"},
+         3,
+         false,
+         false,
+         true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        std::vector<nlohmann::json> parts = {target("GreenPoint", -200, 150, "G1"),
-                                             target("GreenPoint", -100, 150, "G2")};
-        for (int i = 0; i < k.gemsOnStage; ++i)
-            parts.push_back(
-                target("Diamond", 100.0f * i, i < 3 ? 150.0f : -150.0f, "D" + std::to_string(i + 1)));
-        PlayFixture f(
-            {{5, stage(R"("TotalNumberOfMoves": 10, "MinNumOfDaimondsToGet": )" + std::to_string(k.gemGoal),
-                       parts)}});
+        PlayFixture f({{5, withSettings(fixtureStage(k.stage),
+                                        R"("MinNumOfDaimondsToGet": )" + std::to_string(k.gemGoal))}});
         f.prefs().writeInt(keys::kInvincibility, 1);
         f.open(5);
         Controller& c = f.c();
@@ -406,7 +416,7 @@ TEST(Contact, TheLastBallDecidesOnContactAndOnTimeOut) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        PlayFixture f({{5, contactStage(3)}});
+        PlayFixture f({{5, withSettings(kContact, R"("TotalNumberOfMoves": 3)")}});
         f.open(5);
         Controller& c = f.c();
         ShootBall& ball = f.ball();
@@ -422,7 +432,7 @@ TEST(Contact, TheLastBallDecidesOnContactAndOnTimeOut) {
             EXPECT_FALSE(PlayFixture::shown(c.LevelFailedPanel));
             f.h().run(0.2);
             EXPECT_EQ(f.copies("Ball"), 0);
-            EXPECT_EQ(f.copies("BallBreak"), 1);
+            EXPECT_EQ(f.copies("BallBreakEffect"), 1);
         } else {
             PlayFixture::touch(ball, f.part(k.hit));
             f.h().frame();
@@ -434,7 +444,7 @@ TEST(Contact, TheLastBallDecidesOnContactAndOnTimeOut) {
 }
 
 TEST(Contact, ABallThatTouchesNothingIsRetiredAfterTenSecondsWhereItIs) {
-    PlayFixture f({{5, contactStage()}});
+    PlayFixture f({{5, kContact}});
     f.open(5);
     Controller& c = f.c();
     const Vec2 at = f.ball({120, -300}).object().localPosition();  // held still
@@ -445,14 +455,14 @@ TEST(Contact, ABallThatTouchesNothingIsRetiredAfterTenSecondsWhereItIs) {
     EXPECT_EQ(c.ballsLeft, 9);
     EXPECT_EQ(c.DestroyedBalls, 9);
     // The break effect plays where the ball was.
-    SceneObject* effect = PlayFixture::findBelow(c.StageParent.get(), "BallBreak");
+    SceneObject* effect = PlayFixture::findBelow(c.StageParent.get(), "BallBreakEffect");
     ASSERT_NE(effect, nullptr);
     EXPECT_NEAR(effect->localPosition().x, at.x, 1e-3);
     EXPECT_NEAR(effect->localPosition().y, at.y, 1e-3);
 }
 
 TEST(Contact, APausedGameDoesNotRetireBalls) {
-    PlayFixture f({{5, contactStage()}});
+    PlayFixture f({{5, kContact}});
     f.open(5);
     f.ball();
     f.c().OnButtonClick("Pause");
@@ -465,7 +475,8 @@ TEST(Contact, APausedGameDoesNotRetireBalls) {
 
 TEST(Contact, TheLaunchSpeedsTheOrbitUpAtMostFiveTimes) {
     PlayFixture f(
-        {{5, stage(R"("TotalNumberOfMoves": 10, "RotatingBallSpeed": 10, "BallShootingSpeed": 2)")}});
+        {{5, withSettings(fixtureStage("rules/Point"),
+                          R"("TotalNumberOfMoves": 10, "RotatingBallSpeed": 10, "BallShootingSpeed": 2)")}});
     f.open(5);
     Controller& c = f.c();
     c.increaseRotatingSpeed = true;
@@ -481,7 +492,8 @@ TEST(Contact, TheLaunchSpeedsTheOrbitUpAtMostFiveTimes) {
 }
 
 TEST(Contact, TheBallLeavesTowardsTheCentreFasterFromFurtherOut) {
-    PlayFixture f({{5, stage(R"("TotalNumberOfMoves": 10, "BallShootingSpeed": 2)")}});
+    PlayFixture f({{5, withSettings(fixtureStage("rules/Point"),
+                                    R"("TotalNumberOfMoves": 10, "BallShootingSpeed": 2)")}});
     f.open(5);
     ShootBall& near = f.ball({0, -100}, true);
     ShootBall& far = f.ball({300, 0}, true);

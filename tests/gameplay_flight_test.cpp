@@ -9,12 +9,13 @@
 namespace spin {
 namespace {
 
-using test::flightStage;
+using test::fixtureStage;
 using test::PlayFixture;
 
 // Opens the named fixture stage as stage 1 of normal (or time) mode.
 struct Flight {
-    explicit Flight(const std::string& name, bool normalMode = true) : f({{1, flightStage(name)}}) {
+    explicit Flight(const std::string& name, bool normalMode = true)
+        : f({{1, fixtureStage("flight/" + name)}}) {
         f.open(1, normalMode);
         f.h().run(0.3);  // the shot delay
     }
@@ -40,7 +41,7 @@ TEST(Flight, AStraightShotCollectsThePointAndWinsWithThreeStars) {
     EXPECT_EQ(PlayFixture::shownChildren(t.c().starsParent), 3);
     EXPECT_EQ(t.f.prefs().readInt(keys::kPlayerScore), 15);
     EXPECT_EQ(t.f.copies("Ball"), 0);
-    EXPECT_EQ(t.f.copies("BallBreak"), 1);
+    EXPECT_EQ(t.f.copies("BallBreakEffect"), 1);
 }
 
 TEST(Flight, AnOrangePointTakesTwoBallsEvenWhenBothAreInFlight) {
@@ -96,7 +97,7 @@ TEST(Flight, ABallThatOnlyBouncesTimesOutAndTheLastOneDecides) {
         Flight t(name);
         t.shoot();
         t.f.h().run(1.0);
-        EXPECT_EQ(t.f.copies("CircleBurst"), 1);  // the first touch was a wall
+        EXPECT_EQ(t.f.copies("CircleParticleEffect"), 1);  // the first touch was a wall
         EXPECT_EQ(t.c().collectedGreenPoints, 0);
         t.f.h().run(ShootBall::kLifetimeSeconds - 1.5);
         EXPECT_FALSE(t.lost());
@@ -111,7 +112,7 @@ TEST(Flight, ATrapUsesTheBallUpQuietlyAndTheLastBallLoses) {
     Flight t("Trap");
     t.shoot();
     t.f.h().run(0.6);
-    EXPECT_EQ(t.f.copies("CircleBurst"), 0);
+    EXPECT_EQ(t.f.copies("CircleParticleEffect"), 0);
     EXPECT_EQ(t.c().ballsLeft, 0);
     EXPECT_TRUE(t.lost());
 }

@@ -11,13 +11,19 @@
 namespace spin {
 namespace {
 
+using test::fixtureStage;
 using test::PlayFixture;
-using test::stage;
-using test::target;
+using test::withSettings;
 
-std::string shootingStage(const std::string& extra = "") {
-    return stage(R"("TotalNumberOfMoves": 3, "TotalTimeInSeconds": 60, "ShootingBallDelay": 0.5)" + extra,
-                 {target("GreenPoint", 0, 300, "G1"), target("GreenPoint", 0, -300, "G2")});
+// Two points; 3 moves, 60 seconds, a shot delay of 0.5 s.
+std::string shootingStage(const std::string& settings = "") {
+    const std::string stage = fixtureStage("rules/Shooting");
+    return settings.empty() ? stage : withSettings(stage, settings);
+}
+
+// One point at the centre, and the settings given.
+std::string pointStage(const std::string& settings) {
+    return withSettings(fixtureStage("rules/Point"), settings);
 }
 
 TEST(Shooting, TheShotDelayAndTheMovesGateEveryTap) {
@@ -52,7 +58,7 @@ TEST(Shooting, TheShotDelayAndTheMovesGateEveryTap) {
 }
 
 TEST(Shooting, ABallStartsAtTheLauncherAndDoesNotTurnWithTheStage) {
-    PlayFixture f({{2, shootingStage(R"(, "MazeRotatingSpeed": 90)")}});
+    PlayFixture f({{2, shootingStage(R"("MazeRotatingSpeed": 90)")}});
     f.open(2);
     Controller& c = f.c();
     f.h().run(0.5);
@@ -102,7 +108,8 @@ TEST(Shooting, ACountWithoutARowOfMarkersCountsTapsButSpeedsNothingUp) {
     // The stage checks allow 2 to 4 speed-ups; anything else reaching the controller only
     // counts.
     PlayFixture f(
-        {{2, stage(R"("TotalNumberOfMoves": 3, "RotatingBallSpeed": 20, "enableSpeedIncrement": true)")}});
+        {{2,
+          pointStage(R"("TotalNumberOfMoves": 3, "RotatingBallSpeed": 20, "enableSpeedIncrement": true)")}});
     f.open(2);
     Controller& c = f.c();
     c.speedIncrementTime = 5;
@@ -112,7 +119,7 @@ TEST(Shooting, ACountWithoutARowOfMarkersCountsTapsButSpeedsNothingUp) {
 }
 
 TEST(Shooting, WithoutADelayEveryTapFiresAndTheTimerStaysAtZero) {
-    PlayFixture f({{2, stage(R"("TotalNumberOfMoves": 5, "ShootingBallDelay": 0)")}});
+    PlayFixture f({{2, pointStage(R"("TotalNumberOfMoves": 5, "ShootingBallDelay": 0)")}});
     f.open(2);
     Controller& c = f.c();
     c.ShootBall();
@@ -146,10 +153,11 @@ TEST(Shooting, SpeedUpsLightTheirMarkersOnTheFirstTaps) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        PlayFixture f({{2, stage(R"("TotalNumberOfMoves": 3, "ShootingBallDelay": 5, "RotatingBallSpeed": 20,
-                                    "enableSpeedIncrement": true, "noOfTimesSpeedWillIncrease": )" +
-                                 std::to_string(k.times) + R"(, "speedIncrementSetting": )" +
-                                 std::to_string(k.amount))}});
+        PlayFixture f(
+            {{2, pointStage(R"("TotalNumberOfMoves": 3, "ShootingBallDelay": 5, "RotatingBallSpeed": 20,
+                                         "enableSpeedIncrement": true, "noOfTimesSpeedWillIncrease": )" +
+                            std::to_string(k.times) + R"(, "speedIncrementSetting": )" +
+                            std::to_string(k.amount))}});
         f.open(2);
         Controller& c = f.c();
         // The taps come too early to fire: they count all the same.
@@ -165,16 +173,18 @@ TEST(Shooting, SpeedUpsLightTheirMarkersOnTheFirstTaps) {
 }
 
 TEST(Shooting, TheLauncherOrbitsTheCentreAnticlockwiseForPositiveSpeeds) {
-    PlayFixture f({{2, stage(R"("TotalNumberOfMoves": 3, "RotatingBallSpeed": 90)")}});
+    PlayFixture f({{2, pointStage(R"("TotalNumberOfMoves": 3, "RotatingBallSpeed": 90)")}});
     f.open(2);
     Controller& c = f.c();
-    const float startAngle = std::atan2(c.object().position().y, c.object().position().x) * kRadToDeg;
+    const Vec2 from = c.object().position() - f.centre();
+    const float startAngle = std::atan2(from.y, from.x) * kRadToDeg;
     const float startTurn = c.object().rotation();
     f.h().run(1.0);
-    const float angle = std::atan2(c.object().position().y, c.object().position().x) * kRadToDeg;
+    const Vec2 to = c.object().position() - f.centre();
+    const float angle = std::atan2(to.y, to.x) * kRadToDeg;
     EXPECT_NEAR(wrapDegrees(angle - startAngle), 90.0f, 0.01f);
     EXPECT_NEAR(wrapDegrees(c.object().rotation() - startTurn), 90.0f, 0.01f);
-    EXPECT_NEAR(c.object().position().length(), 470.0f, 0.01f);
+    EXPECT_NEAR(to.length(), 470.0f, 0.01f);
 }
 
 // ---- The clock -------------------------------------------------------------------------
@@ -190,32 +200,38 @@ TEST(Clock, SegmentsTickAwayFromTheEndOfTheRowThenTimeDecides) {
         PlayFixture f({{2, shootingStage()}});
         f.open(2, false);
         Controller& c = f.c();
-        ASSERT_FLOAT_EQ(c.devidedTime, 6.0f);
+        // The 60 seconds in equal segments, one a part of the clock's row.
+        const int n = c.TotalTimeParent->childCount();
+        ASSERT_GE(n, 2);
+        const float segment = 60.0f / static_cast<float>(n);
+        ASSERT_FLOAT_EQ(c.devidedTime, segment);
         if (k.goalsMet) c.collectedGreenPoints = c.totalGreenPoints;
         const size_t ticks = f.plays("tick.wav");
-        const Vec2 lastSegment = c.TotalTimeParent->child(9)->position();
 
-        f.h().run(5.9);
-        EXPECT_EQ(c.TotalDevidedParts, 10);
+        f.h().run(segment - 0.1);
+        EXPECT_EQ(c.TotalDevidedParts, n);
         f.h().run(0.2);
-        EXPECT_EQ(c.TotalDevidedParts, 9);
-        EXPECT_FALSE(c.TotalTimeParent->child(9)->activeSelf());
+        const Vec2 lastSegment = c.TotalTimeParent->child(n - 1)->position();
+        EXPECT_EQ(c.TotalDevidedParts, n - 1);
+        EXPECT_FALSE(c.TotalTimeParent->child(n - 1)->activeSelf());
         EXPECT_EQ(f.plays("tick.wav"), ticks + 1);
         SceneObject* effect = c.timeParticleSpawnerParent->child(0);
         ASSERT_NE(effect, nullptr);
         EXPECT_NEAR(effect->position().x, lastSegment.x, 1e-3);
 
-        f.h().run(6.0);
-        EXPECT_EQ(c.TotalDevidedParts, 8);
-        EXPECT_FALSE(c.TotalTimeParent->child(8)->activeSelf());
-        // Every effect plays at the row's last segment, whichever goes.
-        EXPECT_NEAR(c.timeParticleSpawnerParent->child(1)->position().x, lastSegment.x, 1e-3);
+        f.h().run(segment);
+        EXPECT_EQ(c.TotalDevidedParts, n - 2);
+        EXPECT_FALSE(c.TotalTimeParent->child(n - 2)->activeSelf());
+        // Every effect plays at the row's last segment, whichever goes; the newest is last.
+        SceneObject* effects = c.timeParticleSpawnerParent.get();
+        ASSERT_GE(effects->childCount(), 1);
+        EXPECT_NEAR(effects->child(effects->childCount() - 1)->position().x, lastSegment.x, 1e-3);
 
-        f.h().run(47.8);
+        f.h().run(59.8 - 2 * segment);  // 59.9 s in all
         EXPECT_FALSE(PlayFixture::shown(c.LevelCompletePanel) || PlayFixture::shown(c.LevelFailedPanel));
         f.h().run(0.3);
         EXPECT_EQ(c.TotalDevidedParts, 0);
-        EXPECT_EQ(f.plays("tick.wav"), ticks + 10);
+        EXPECT_EQ(f.plays("tick.wav"), ticks + n);
         EXPECT_FALSE(c.canShoot);
         EXPECT_EQ(PlayFixture::shown(c.LevelCompletePanel), k.completed);
         EXPECT_EQ(PlayFixture::shown(c.LevelFailedPanel), !k.completed);
@@ -226,12 +242,15 @@ TEST(Clock, NormalModeRunsNoClock) {
     PlayFixture f({{2, shootingStage()}});
     f.open(2);
     f.h().run(70);
-    EXPECT_EQ(f.c().TotalDevidedParts, 10);
+    EXPECT_EQ(f.c().TotalDevidedParts, f.c().TotalTimeParent->childCount());
     EXPECT_FALSE(PlayFixture::shown(f.c().LevelFailedPanel));
 }
 
 TEST(Clock, ARowWithoutSegmentsDecidesOnTheFirstFrame) {
-    PlayFixture f({{2, shootingStage()}}, {.clockSegments = 0});
+    // The clock's row without segments.
+    PlayFixture f({{2, shootingStage()}}, {.authored = [](Controller& c) {
+                      c.TotalTimeParent = c.runtime().create("EmptyRow", c.TotalTimeParent->parent());
+                  }});
     f.open(2, false);
     EXPECT_TRUE(PlayFixture::shown(f.c().LevelFailedPanel));
 }
@@ -240,25 +259,23 @@ TEST(Clock, StandsStillWhileInvincibleOrAResultIsShown) {
     PlayFixture f({{2, shootingStage()}});
     f.open(2, false);
     Controller& c = f.c();
+    const int segments = c.TotalDevidedParts;
     c.invincibilityCheck = true;
     f.h().run(120);
-    EXPECT_EQ(c.TotalDevidedParts, 10);
+    EXPECT_EQ(c.TotalDevidedParts, segments);
     EXPECT_FALSE(PlayFixture::shown(c.LevelFailedPanel));
     // Time was counted all along: the first tick comes at once when it may.
     EXPECT_GT(c.timeSpent, 100.0f);
     c.invincibilityCheck = false;
     f.h().frame();
-    EXPECT_EQ(c.TotalDevidedParts, 9);
+    EXPECT_EQ(c.TotalDevidedParts, segments - 1);
 }
 
 // ---- Pause -------------------------------------------------------------------------------
 
 TEST(Pause, FreezesLauncherStageShotTimerClockBallsAndBlinking) {
-    nlohmann::json turning = target("OrangePoint", 100, 0, "OP");
-    turning["components"].push_back({{"type", "RotateClockWise"}, {"MazeRotatingSpeed", 45}});
-    PlayFixture f({{2, stage(R"("TotalNumberOfMoves": 5, "TotalTimeInSeconds": 60, "ShootingBallDelay": 0.5,
-                               "RotatingBallSpeed": 30, "MazeRotatingSpeed": 20, "BallShootingSpeed": 1)",
-                             {turning})}});
+    // An orange point "OP" that turns on its own, on a turning stage.
+    PlayFixture f({{2, fixtureStage("rules/Turning")}});
     f.open(2, false);
     Controller& c = f.c();
     f.h().run(1);
@@ -287,7 +304,7 @@ TEST(Pause, FreezesLauncherStageShotTimerClockBallsAndBlinking) {
     EXPECT_EQ(c.timeCount, timer);
     EXPECT_EQ(c.timeSpent, clock);
     EXPECT_EQ(f.part("OP").get<Image>()->sprite, face);
-    EXPECT_EQ(c.TotalDevidedParts, 10);
+    EXPECT_EQ(c.TotalDevidedParts, c.TotalTimeParent->childCount());
 
     c.OnButtonClick("Resume");
     EXPECT_FALSE(c.isGamePaused);
@@ -304,35 +321,35 @@ TEST(Pause, TheClockIsSkippedWhilePausedEvenAtFullTimeScale) {
     Controller& c = f.c();
     c.isGamePaused = true;
     f.h().run(10);
-    EXPECT_EQ(c.TotalDevidedParts, 10);
+    EXPECT_EQ(c.TotalDevidedParts, c.TotalTimeParent->childCount());
     EXPECT_LT(c.timeSpent, 0.1f);
 }
 
 // ---- The point-blink routine ---------------------------------------------------------------
 
 TEST(Blink, APointBlinksUntilTheFlagIsClearedThenTakesItsOriginalSize) {
-    PlayFixture f({{2, stage(R"("TotalNumberOfMoves": 3)", {target("OrangePoint", 0, 100, "OP")})}});
+    PlayFixture f({{2, fixtureStage("rules/Orange")}});
     f.open(2);
     Controller& c = f.c();
     SceneObject& op = f.part("OP");
-    op.get<Image>()->sprite = test::sprites::OrangePoint;
+    op.get<Image>()->sprite = f.sprite("OrangePoint");
     c.startBlinkAnimPoint = true;
     c.BlinkAnimPoint(&op);
     f.h().run(0.21);
-    EXPECT_EQ(op.get<Image>()->sprite, test::sprites::orangeGlowPoint);
+    EXPECT_EQ(op.get<Image>()->sprite, f.sprite("orangeGlowPoint"));
     EXPECT_NEAR(op.localScale().y, 1.3f, 1e-5);
     f.h().run(0.2);
-    EXPECT_EQ(op.get<Image>()->sprite, test::sprites::OrangePoint);
+    EXPECT_EQ(op.get<Image>()->sprite, f.sprite("OrangePoint"));
     EXPECT_NEAR(op.localScale().y, 1.0f, 1e-5);
     f.h().run(0.2);
     c.startBlinkAnimPoint = false;
     f.h().run(0.25);
-    EXPECT_EQ(op.get<Image>()->sprite, test::sprites::OrangePoint);
+    EXPECT_EQ(op.get<Image>()->sprite, f.sprite("OrangePoint"));
     EXPECT_EQ(op.localScale(), c.pointOrgSize);
 }
 
 TEST(Blink, APointRemovedWhileBlinkingIsLeftAlone) {
-    PlayFixture f({{2, stage(R"("TotalNumberOfMoves": 3)", {target("OrangePoint", 0, 100, "OP")})}});
+    PlayFixture f({{2, fixtureStage("rules/Orange")}});
     f.open(2);
     Controller& c = f.c();
     c.startBlinkAnimPoint = true;
@@ -345,8 +362,7 @@ TEST(Blink, APointRemovedWhileBlinkingIsLeftAlone) {
 }
 
 TEST(Blink, BlinkAnimOnAnAlreadyBlinkingTargetKeepsItSoAndFirst) {
-    PlayFixture f({{2, stage(R"("TotalNumberOfMoves": 3)",
-                             {target("GreenPoint", 0, 200), target("OrangePoint", 0, 100, "OP")})}});
+    PlayFixture f({{2, fixtureStage("rules/Orange")}});
     f.open(2);
     Controller& c = f.c();
     SceneObject& op = f.part("OP");
@@ -358,7 +374,7 @@ TEST(Blink, BlinkAnimOnAnAlreadyBlinkingTargetKeepsItSoAndFirst) {
 }
 
 TEST(Blink, StoppingWithNothingArmedChangesNothing) {
-    PlayFixture f({{2, stage(R"("TotalNumberOfMoves": 3)", {target("OrangePoint", 0, 100, "OP")})}});
+    PlayFixture f({{2, fixtureStage("rules/Orange")}});
     f.open(2);
     Controller& c = f.c();
     SceneObject& op = f.part("OP");

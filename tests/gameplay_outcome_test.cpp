@@ -2,6 +2,7 @@
 // the guards that make each outcome happen once; the tutorial's wording; the advert call.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "game/localisation/TextTranslator.hpp"
@@ -11,16 +12,12 @@
 namespace spin {
 namespace {
 
+using test::fixtureStage;
 using test::PlayFixture;
-using test::stage;
-using test::target;
 
-// 3 points, 1 orange point, 2 gems, 1 orange gem: 9 balls for three stars.
-const std::string kNine =
-    stage(R"("TotalNumberOfMoves": 12, "TotalTimeInSeconds": 30, "MinNumOfDaimondsToGet": 1)",
-          {target("GreenPoint", -240, 150), target("GreenPoint", -160, 150), target("GreenPoint", -80, 150),
-           target("OrangePoint", 0, 150), target("Diamond", 80, 150), target("Diamond", 160, 150),
-           target("OrangeGem", 240, 150)});
+// 3 points, 1 orange point, 2 gems, 1 orange gem: 9 balls for three stars. 12 moves, 30
+// seconds, a goal of one gem.
+const std::string kNine = fixtureStage("rules/Nine");
 
 struct StarCase {
     const char* name;
@@ -165,14 +162,25 @@ TEST(Outcome, TheLastStageHasNoNextStageButton) {
     }
 }
 
+// The stages the game ships, Stage1 on without a gap.
+int campaignStages() {
+    namespace fs = std::filesystem;
+    int n = 0;
+    while (fs::exists(fs::path(SPIN_TEST_ASSET_DIR) / "Stages" / ("Stage" + std::to_string(n + 1) + ".json")))
+        ++n;
+    return n;
+}
+
 TEST(Outcome, WithoutALevelCountFromTheMenuTheStagesAreCounted) {
-    // Opened straight on a stage: the menu never set MaxLevels.
-    for (int stageNum : {2, 3}) {
+    // Opened straight on a stage: the menu never set MaxLevels. Two stages follow the
+    // campaign's last.
+    const int last = campaignStages() + 2;
+    for (int stageNum : {last - 1, last}) {
         SCOPED_TRACE(stageNum);
-        PlayFixture f({{1, kNine}, {2, kNine}, {3, kNine}}, {.maxLevels = 0});
+        PlayFixture f({{last - 1, kNine}, {last, kNine}}, {.maxLevels = 0});
         f.open(stageNum);
         f.c().LevelCompleted();
-        EXPECT_EQ(PlayFixture::shown(f.c().NextStageBtn), stageNum < 3);
+        EXPECT_EQ(PlayFixture::shown(f.c().NextStageBtn), stageNum < last);
     }
 }
 
@@ -241,16 +249,19 @@ TEST(Outcome, TheTutorialRewordsItsPanelsAndSavesNothing) {
     Controller& c = f.c();
     c.collectedGreenPoints = 4;
     c.collectedDiamonds = 3;
+    SceneObject* box = c.LevelCompletePanel->child(2);
+    const Vec2 slot = box->child(0)->localPosition();
+    const float right = box->get<RectTransform>()->offsetMax().x;
     c.LevelCompleted();
     EXPECT_EQ(f.prefs().readInt(keys::kPlayerScore), 0);
     EXPECT_EQ(f.prefs().readInt(keys::kLevels), 0);
     EXPECT_FALSE(f.prefs().exists(std::string(keys::kNormalModeRecordPrefix) + "0"));
-    SceneObject* box = c.LevelCompletePanel->child(2);
     EXPECT_EQ(PlayFixture::shownChildren(box), 2);
     EXPECT_TRUE(box->child(0)->activeSelf());
-    EXPECT_EQ(box->child(0)->localPosition(), (Vec2{0, 200}));
+    // The next-stage slot moves to the middle of its row; the box's top comes down.
+    EXPECT_EQ(box->child(0)->localPosition(), (Vec2{0, slot.y}));
     EXPECT_EQ(box->child(1)->get<TextTranslator>()->key, "play.tutorialCompleted");
-    EXPECT_EQ(box->get<RectTransform>()->offsetMax(), (Vec2{-40, 465}));
+    EXPECT_EQ(box->get<RectTransform>()->offsetMax(), (Vec2{right, 465}));
 }
 
 TEST(Outcome, TheTutorialsLossSaysTryAgainWithoutARetryOffer) {

@@ -10,15 +10,11 @@
 namespace spin {
 namespace {
 
+using test::fixtureStage;
 using test::PlayFixture;
-using test::ring;
-using test::stage;
-using test::target;
+using test::withSettings;
 
-const std::string kPlain =
-    stage(R"("TotalNumberOfMoves": 10, "TotalTimeInSeconds": 60, "ShootingBallDelay": 0.5,
-                                    "RotatingBallSpeed": 40, "BallShootingSpeed": 3, "MinNumOfDaimondsToGet": 1)",
-          {target("GreenPoint", 0, 100), target("Diamond", 0, -100), ring(300)});
+const std::string kPlain = fixtureStage("rules/Plain");
 
 TEST(PlaySetup, CopiesTheStageSettingsAndAddsBoughtRetries) {
     struct Case {
@@ -47,8 +43,10 @@ TEST(PlaySetup, CopiesTheStageSettingsAndAddsBoughtRetries) {
         EXPECT_EQ(c.DestroyedBalls, k.moves);
         EXPECT_EQ(c.ballsLeft, k.moves);
         EXPECT_FLOAT_EQ(c.TotalTime, k.totalTime);
-        EXPECT_FLOAT_EQ(c.devidedTime, k.totalTime / 10);
-        EXPECT_EQ(c.TotalDevidedParts, 10);
+        // The clock's row has one part a segment.
+        const int segments = c.TotalTimeParent->childCount();
+        EXPECT_FLOAT_EQ(c.devidedTime, k.totalTime / segments);
+        EXPECT_EQ(c.TotalDevidedParts, segments);
         EXPECT_EQ(c.retryDone, k.retries);
         EXPECT_FLOAT_EQ(c.shootBallDelay, 0.5f);
         EXPECT_FLOAT_EQ(c.rotatingBallSpeed, 40.0f);
@@ -119,12 +117,7 @@ TEST(PlaySetup, OrdinaryLevelsShowPauseAndGemsButNotHome) {
 }
 
 TEST(PlaySetup, CountsTargetsAndAddsHiddenOverlaysToOrangeOnes) {
-    const std::string s =
-        stage(R"("TotalNumberOfMoves": 9)",
-              {target("GreenPoint", 0, 100), target("GreenPoint", 0, 150), target("GreenPoint", 0, 200),
-               target("OrangePoint", 100, 0, "OP"), target("Diamond", -100, 0), target("Diamond", -150, 0),
-               target("OrangeGem", 0, -100, "OG"), target("BlackPoint", 200, 200)});
-    PlayFixture f({{3, s}});
+    PlayFixture f({{3, fixtureStage("rules/Targets")}});
     f.open(3);
     Controller& c = f.c();
     EXPECT_EQ(c.totalGreenPoints, 4);
@@ -135,28 +128,27 @@ TEST(PlaySetup, CountsTargetsAndAddsHiddenOverlaysToOrangeOnes) {
 
     SceneObject& op = f.part("OP");
     ASSERT_EQ(op.childCount(), 1);
-    EXPECT_EQ(op.child(0)->name(), "PointOverlay");
+    EXPECT_EQ(op.child(0)->name(), "BlinkingOrangePoint");
     EXPECT_FALSE(op.child(0)->activeSelf());
     EXPECT_EQ(op.child(0)->localPosition(), Vec2{});
-    EXPECT_EQ(op.child(0)->localScale(), (Vec2{0.5f, 0.5f}));
+    // The template's own size, on a point of size 1.
+    EXPECT_EQ(op.child(0)->localScale(), (Vec2{1, 1}));
     SceneObject& og = f.part("OG");
     ASSERT_EQ(og.childCount(), 1);
-    EXPECT_EQ(og.child(0)->name(), "GemOverlay");
+    EXPECT_EQ(og.child(0)->name(), "BlinkingOrangeGem");
     EXPECT_FALSE(og.child(0)->activeSelf());
     EXPECT_EQ(c.pointOrgSize, (Vec2{1, 1}));
 }
 
 TEST(PlaySetup, AnOrangePointsOverlayFollowsThePointsTurnAndSize) {
-    nlohmann::json op = target("OrangePoint", 100, 0, "OP");
-    op["rotation"] = 30;
-    op["scale"] = {2, 3};
-    PlayFixture f({{3, stage(R"("TotalNumberOfMoves": 9)", {op})}});
+    // The point is turned by 30 degrees and scaled by (2, 3).
+    PlayFixture f({{3, fixtureStage("rules/TurnedOrange")}});
     f.open(3);
     SceneObject& point = f.part("OP");
     SceneObject* overlay = point.child(0);
     ASSERT_NE(overlay, nullptr);
     EXPECT_NEAR(overlay->rotation(), point.rotation(), 1e-3);
-    EXPECT_EQ(overlay->localScale(), (Vec2{1.0f, 1.5f}));
+    EXPECT_EQ(overlay->localScale(), (Vec2{2, 3}));
     EXPECT_EQ(f.c().pointOrgSize, (Vec2{2, 3}));
 }
 
@@ -185,7 +177,7 @@ TEST(PlaySetup, SpeedIndicatorShowsTheRowForItsCount) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        PlayFixture f({{5, stage(std::string(R"("TotalNumberOfMoves": 3, )") + k.fields)}});
+        PlayFixture f({{5, withSettings(fixtureStage("rules/Point"), k.fields)}});
         f.open(5);
         Controller& c = f.c();
         EXPECT_EQ(c.isSpeedIncrementAllowed, k.allowed);
@@ -229,11 +221,10 @@ TEST(PlaySetup, HintsAndBadgesFollowStageModeAndContents) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        std::vector<nlohmann::json> parts = {target("GreenPoint", 0, 100)};
-        if (k.orangePoint) parts.push_back(target("OrangePoint", 0, -100));
-        const std::string fields = std::string(R"("TotalNumberOfMoves": 3, "enableSpeedIncrement": )") +
-                                   (k.speedUps ? "true" : "false");
-        PlayFixture f({{k.stageNum, stage(fields, parts)}});
+        const std::string stage = fixtureStage(k.orangePoint ? "rules/Orange" : "rules/Point");
+        const std::string fields =
+            std::string(R"("enableSpeedIncrement": )") + (k.speedUps ? "true" : "false");
+        PlayFixture f({{k.stageNum, withSettings(stage, fields)}});
         f.open(k.stageNum, k.normalMode);
         Controller& c = f.c();
         std::string seen;
@@ -256,7 +247,7 @@ TEST(PlaySetup, HintsAndBadgesFollowStageModeAndContents) {
 }
 
 TEST(PlaySetup, TheSpeedHintOfStage101GoesAwayAfterSixSecondsOfPlay) {
-    PlayFixture f({{101, stage(R"("TotalNumberOfMoves": 3, "enableSpeedIncrement": true)")}});
+    PlayFixture f({{101, withSettings(fixtureStage("rules/Point"), R"("enableSpeedIncrement": true)")}});
     f.open(101);
     Controller& c = f.c();
     ASSERT_TRUE(f.shown(c.stage101InstructionsText));
@@ -276,31 +267,24 @@ TEST(PlaySetup, TheSpeedHintOfStage101GoesAwayAfterSixSecondsOfPlay) {
 TEST(PlaySetup, GoalIconsShowWhichKindsOfTargetTheStageHolds) {
     struct Case {
         const char* name;
-        int G, OP, D, OG;
-        Sprite pointIcon, gemIcon;
+        const char* stage;  // its points, orange points, gems and orange gems
+        const char* pointIcon;
+        const char* gemIcon;  // null: the icon is left as it was
     };
-    const Sprite untouched{};
     const Case cases[] = {
-        {"Both", 1, 1, 1, 1, test::sprites::GreenOrangeBar, test::sprites::YellowOrangeGem},
-        {"PlainOnly", 2, 0, 1, 0, test::sprites::GreenBar, test::sprites::YellowGem},
-        {"OrangeOnly", 0, 1, 0, 2, test::sprites::OrangeBar, test::sprites::OrangeGemIcon},
-        {"NoGems", 1, 0, 0, 0, test::sprites::GreenBar, untouched},
+        {"Both", "rules/GoalsBoth", "sprGreenOrangeBar", "sprYellowOrangeGem"},  // 1 1 1 1
+        {"PlainOnly", "rules/GoalsPlain", "sprGreenBar", "sprYellowGem"},        // 2 0 1 0
+        {"OrangeOnly", "rules/GoalsOrange", "sprOrangeBar", "sprOrangeGem"},     // 0 1 0 2
+        {"NoGems", "rules/Point", "sprGreenBar", nullptr},                       // 1 0 0 0
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        std::vector<nlohmann::json> parts;
-        float x = -300;
-        auto add = [&](const char* tag, int n) {
-            for (int i = 0; i < n; ++i, x += 80) parts.push_back(target(tag, x, 0));
-        };
-        add("GreenPoint", k.G);
-        add("OrangePoint", k.OP);
-        add("Diamond", k.D);
-        add("OrangeGem", k.OG);
-        PlayFixture f({{8, stage(R"("TotalNumberOfMoves": 3)", parts)}});
+        // The gem icon starts blank, so that an icon left alone shows as such.
+        PlayFixture f({{8, fixtureStage(k.stage)}},
+                      {.authored = [](Controller& c) { c.yellowGemReq->get<Image>()->sprite = {}; }});
         f.open(8);
-        EXPECT_EQ(f.c().greenBarReq->get<Image>()->sprite, k.pointIcon);
-        EXPECT_EQ(f.c().yellowGemReq->get<Image>()->sprite, k.gemIcon);
+        EXPECT_EQ(f.c().greenBarReq->get<Image>()->sprite, f.sprite(k.pointIcon));
+        EXPECT_EQ(f.c().yellowGemReq->get<Image>()->sprite, k.gemIcon ? f.sprite(k.gemIcon) : Sprite{});
     }
 }
 
@@ -310,14 +294,14 @@ TEST(PlaySetup, InvincibilityButtonShowsTheModesCharges) {
         bool normalMode;
         int normalCharges, timeCharges;
         bool usable;
-        Sprite face;
+        const char* face;
         const char* count;
     };
     const Case cases[] = {
-        {"NormalWithCharge", true, 2, 0, true, test::sprites::InvincibilityBall, "2"},
-        {"NormalWithout", true, 0, 3, false, test::sprites::InvincNoBall, "0"},
-        {"TimeWithCharge", false, 0, 1, true, test::sprites::InvincibilityTime, "1"},
-        {"TimeWithout", false, 5, 0, false, test::sprites::InvincTimeNo, "0"},
+        {"NormalWithCharge", true, 2, 0, true, "InvincibilityBallSprite", "2"},
+        {"NormalWithout", true, 0, 3, false, "InvincNoBallSprite", "0"},
+        {"TimeWithCharge", false, 0, 1, true, "InvincibilityTimeSprite", "1"},
+        {"TimeWithout", false, 5, 0, false, "InvincTimeNoSprite", "0"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -327,7 +311,7 @@ TEST(PlaySetup, InvincibilityButtonShowsTheModesCharges) {
         f.open(2, k.normalMode);
         Controller& c = f.c();
         EXPECT_EQ(c.InvincibilityBtn->interactable, k.usable);
-        EXPECT_EQ(c.InvincibilityBtn->object().get<Image>()->sprite, k.face);
+        EXPECT_EQ(c.InvincibilityBtn->object().get<Image>()->sprite, f.sprite(k.face));
         EXPECT_EQ(f.text(c.invincibilityText), k.count);
         EXPECT_EQ(f.shown(c.unlimitedShotsText), k.normalMode);
         EXPECT_EQ(f.shown(c.unlimitedTimeText), !k.normalMode);
@@ -350,14 +334,15 @@ TEST(PlaySetup, SoundSettingPicksTheFacesAndSwitchesTheManager) {
 }
 
 TEST(PlaySetup, ASoundOffListShorterThanSoundOnLeavesTheMissingFacesAlone) {
-    PlayFixture f({{2, kPlain}});
+    // A second "on" face without its "off" partner.
+    PlayFixture f({{2, kPlain}}, {.authored = [](Controller& c) {
+                      c.SoundOn.push_back(c.object().runtime().create("SoundOn2", c.PausePanel.get()));
+                  }});
     f.prefs().writeInt(keys::kSound, 1);
-    // Built by hand: drop one face before the scene is placed is not possible from here, so
-    // shorten the list after the first frame and switch.
     f.open(2);
-    f.c().SoundOff.pop_back();
+    ASSERT_EQ(f.c().SoundOn.size(), f.c().SoundOff.size() + 1);
     f.c().OnButtonClick("SoundOn");
-    EXPECT_FALSE(f.shown(f.c().SoundOn[1]));
+    EXPECT_FALSE(f.shown(f.c().SoundOn.back()));
     EXPECT_EQ(f.prefs().readInt(keys::kSound), 0);
 }
 
@@ -373,20 +358,21 @@ TEST(PlaySetup, BackgroundFollowsTheStageAndFallsBackToTheFirst) {
     struct Case {
         const char* name;
         int index;
-        Sprite expected;
+        const char* expected;
         bool logged;
     };
     const Case cases[] = {
-        {"Second", 1, test::sprites::Background1, false},
+        {"Second", 1, "Background2", false},
         // The stages may name six backgrounds; this scene has only three.
-        {"PastTheScenesList", 4, test::sprites::Background0, true},
+        {"PastTheScenesList", 4, "Background1", true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        PlayFixture f(
-            {{6, stage(R"("TotalNumberOfMoves": 3, "StageBackgroundColor": )" + std::to_string(k.index))}});
+        PlayFixture f({{6, withSettings(fixtureStage("rules/Point"),
+                                        R"("StageBackgroundColor": )" + std::to_string(k.index))}},
+                      {.authored = [](Controller& c) { c.Backgrounds.resize(3); }});
         f.open(6);
-        EXPECT_EQ(f.c().Background->get<Image>()->sprite, k.expected);
+        EXPECT_EQ(f.c().Background->get<Image>()->sprite, f.sprite(k.expected));
         EXPECT_EQ(f.logged("StageBackgroundColor"), k.logged ? 1 : 0);
     }
 }
@@ -403,13 +389,15 @@ TEST(PlaySetup, AMissingOrBrokenStageGoesBackToTheMenuWithNothingBuilt) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
+        // Past any campaign, so that no stage of the game stands in.
+        const int stageNum = 9999;
         std::map<int, std::string> files;
-        if (!k.file.empty()) files[9] = k.file;
+        if (!k.file.empty()) files[stageNum] = k.file;
         PlayFixture f(files);
-        f.open(9);
+        f.open(stageNum);
         EXPECT_EQ(f.activeScene(), "MainMenu");
         EXPECT_EQ(Controller::instance.get(), nullptr);
-        EXPECT_GE(f.logged("stage 9"), 1);
+        EXPECT_GE(f.logged("stage 9999"), 1);
         EXPECT_EQ(f.copies("MoveIcon"), 0);
         // Nothing of the stage outlived the scene.
         EXPECT_EQ(f.h().engine().findAllWithTag("GreenPoint").size(), 0u);

@@ -10,13 +10,13 @@
 namespace spin {
 namespace {
 
+using test::fixtureStage;
 using test::PlayFixture;
-using test::stage;
-using test::target;
+using test::withSettings;
 
 TEST(StateDump, ShowsTheControllerTheStageSettingsAndEveryBall) {
-    PlayFixture f({{3, stage(R"("TotalNumberOfMoves": 4, "TotalTimeInSeconds": 40, "MazeRotatingSpeed": 25)",
-                             {target("GreenPoint", 0, 200, "G"), target("Diamond", 0, -200)})}});
+    // A point "G" and a gem; 4 moves, 40 seconds, turning at 25 degrees a second.
+    PlayFixture f({{3, fixtureStage("rules/Dump")}});
     f.open(3);
     f.ball({-300, -800});
     PlayFixture::touch(f.ball({300, -800}), f.part("G"));
@@ -24,7 +24,7 @@ TEST(StateDump, ShowsTheControllerTheStageSettingsAndEveryBall) {
 
     ASSERT_EQ(state["Controller"].size(), 1u);
     const auto& c = state["Controller"][0];
-    EXPECT_EQ(c["object"], "GamePlayRoot/Launcher");
+    EXPECT_EQ(c["object"], "World/Launcher");
     EXPECT_EQ(c["stageNum"], 3);
     EXPECT_EQ(c["moves"], 4);
     EXPECT_EQ(c["totalGreenPoints"], 1);
@@ -47,7 +47,7 @@ TEST(StateDump, ShowsTheControllerTheStageSettingsAndEveryBall) {
 }
 
 TEST(StateDump, TheSceneDumpCarriesTheSameFieldsOnTheirObjects) {
-    PlayFixture f({{3, stage(R"("TotalNumberOfMoves": 4)")}});
+    PlayFixture f({{3, withSettings(fixtureStage("rules/Point"), R"("TotalNumberOfMoves": 4)")}});
     f.open(3);
     const auto scenes = nlohmann::json::parse(dumpScenes(f.h().engine()));
     const nlohmann::json* launcher = nullptr;
@@ -63,7 +63,7 @@ TEST(StateDump, TheSceneDumpCarriesTheSameFieldsOnTheirObjects) {
 }
 
 TEST(StateDump, ALevelsEndReadsFromOutside) {
-    PlayFixture f({{3, stage(R"("TotalNumberOfMoves": 4)")}});
+    PlayFixture f({{3, withSettings(fixtureStage("rules/Point"), R"("TotalNumberOfMoves": 4)")}});
     f.open(3, false);
     f.c().LevelFailed();
     const auto state = nlohmann::json::parse(dumpState(f.h().engine()));
