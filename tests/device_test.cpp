@@ -1,9 +1,13 @@
-// The device services and the random generator.
+// The device services and the random generator; the data folder's secrets.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
 #include <set>
+#include <sstream>
 
+#include "engine/online/EmbeddedConnection.hpp"
 #include "engine/os/DesktopDevice.hpp"
 #include "support/Harness.hpp"
 
@@ -71,4 +75,56 @@ TEST(Device, IdentifierIsStableAcrossRunsAndFilesCanBeDeleted) {
     EXPECT_TRUE(device.deleteFile(file));
     EXPECT_FALSE(device.fileExists(file));
     EXPECT_TRUE(device.deleteFile(file)) << "deleting what is gone is not an error";
+}
+
+// The data folder's secrets: the device identifier (all that the player's login needs) and
+// the embedded board's key. Each is its owner's alone from the moment it is made, and one left
+// readable by others (by an older version, a copy, a restored backup) is tightened when its
+// owner starts, its content kept.
+TEST(DataFolderSecrets, AreReadableByTheirOwnerAlone) {
+    struct Case {
+        const char* name;
+        const char* file;
+        // Starts the secret's owner on the data folder; returns what the secret gave it.
+        std::function<std::string(const std::string&)> start;
+    };
+    const std::vector<Case> cases = {
+        {"device identifier", "device-id",
+         [](const std::string& folder) {
+             Harness h(HarnessOptions{{}, folder});
+             return h.runtime().device().deviceIdentifier();
+         }},
+        {"embedded board key", "leaderboard.sqlite3.key",
+         [](const std::string& folder) {
+             EmbeddedConnection board(folder + "/leaderboard.sqlite3");
+             auto login = board.login({"device-secret-test", true, "", ""});
+             EXPECT_TRUE(login) << (login ? "" : login.error().message);
+             return login ? login.value().playerId : std::string();
+         }},
+    };
+    auto modeOf = [](const std::string& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
+    };
+    auto content = [](const std::string& path) {
+        std::ifstream in(path);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    };
+    const mode_t umask = ::umask(022);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        spin::test::TempFolder data;
+        const std::string file = data.path() + "/" + c.file;
+        const std::string first = c.start(data.path());
+        EXPECT_EQ(modeOf(file), 0600) << "made for its owner alone";
+
+        const std::string secret = content(file);
+        ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+        EXPECT_EQ(c.start(data.path()), first);
+        EXPECT_EQ(modeOf(file), 0600) << "tightened on start";
+        EXPECT_EQ(content(file), secret);
+    }
+    ::umask(umask);
 }

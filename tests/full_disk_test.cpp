@@ -83,7 +83,8 @@ protected:
                 auto prefs = open();
                 EXPECT_EQ(prefs->readInt(kRecord, -1), 3);
                 if (!prefs->writable()) {
-                    EXPECT_NE(prefs->problem().find("the disk is full"), std::string::npos) << prefs->problem();
+                    EXPECT_NE(prefs->problem().find("the disk is full"), std::string::npos)
+                        << prefs->problem();
                     EXPECT_NE(prefs->problem().find(file_), std::string::npos) << prefs->problem();
                     ASSERT_EQ(problems_.size(), 1u);
                     EXPECT_NE(problems_[0].find("will not be saved"), std::string::npos) << problems_[0];
@@ -96,7 +97,8 @@ protected:
                 prefs->writeInt("Gems", kib);
             }
             for (const std::string& name : files())
-                EXPECT_EQ(name.find(".corrupt-"), std::string::npos) << name << ": a full disk is no broken store";
+                EXPECT_EQ(name.find(".corrupt-"), std::string::npos)
+                    << name << ": a full disk is no broken store";
         }
         leaveFree(512);
         auto prefs = open();

@@ -1,5 +1,6 @@
 #include "engine/online/EmbeddedConnection.hpp"
 
+#include "engine/os/SecretFile.hpp"
 #include "server/core/ServerKeys.hpp"
 #include "server/core/Service.hpp"
 #include "server/core/SqliteStore.hpp"
@@ -7,7 +8,15 @@
 namespace spin {
 
 EmbeddedConnection::EmbeddedConnection(std::string storeFile, EmbeddedOptions options)
-    : storeFile_(std::move(storeFile)), options_(std::move(options)) {}
+    : storeFile_(std::move(storeFile)), options_(std::move(options)) {
+    // The key signs every session of the board: a secret of the data folder. One that others
+    // may read is refused by the board, so it is tightened before it is first needed.
+    bool tightened = false;
+    const std::string error = tightenSecretFile(keyFile(), tightened);
+    if (options_.log && !error.empty()) options_.log("other users may read the board's key: " + error);
+    if (options_.log && tightened)
+        options_.log(keyFile() + " was readable by other users; now only its owner may read it");
+}
 
 EmbeddedConnection::~EmbeddedConnection() = default;
 
@@ -22,7 +31,7 @@ server::Service* EmbeddedConnection::service(server::Error& error) {
         return nullptr;
     }
     // After the store, as spinshot-server does it: a store that cannot open leaves no key.
-    auto keys = server::ServerKeys::loadOrCreate(storeFile_ + ".key");
+    auto keys = server::ServerKeys::loadOrCreate(keyFile());
     if (!keys) {
         error = server::fail(server::ErrorCode::Unavailable, keys.error().message);
         return nullptr;

@@ -22,8 +22,10 @@ class ServerKeys;
 
 struct EmbeddedOptions {
     std::chrono::seconds tokenLifetime = std::chrono::hours(24);
-    std::function<server::Seconds()> clock;     // empty: the system clock
-    std::function<void(std::string_view)> log;  // store failures; called on the worker thread
+    std::function<server::Seconds()> clock;  // empty: the system clock
+    // Store failures, and a key file that others could read; called on the worker thread (and
+    // from the constructor).
+    std::function<void(std::string_view)> log;
 };
 
 class EmbeddedConnection final : public BoardConnection {
@@ -44,6 +46,7 @@ public:
     std::string address() const override { return ""; }
 
 private:
+    std::string keyFile() const { return storeFile_ + ".key"; }
     // The service, opened when it is not yet; null with `error` filled when it cannot be.
     server::Service* service(server::Error& error);
     template <class Answer, class Request>

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <random>
 
+#include "engine/os/SecretFile.hpp"
 #include "platform/Log.hpp"
 
 extern char** environ;
@@ -16,6 +17,9 @@ extern char** environ;
 namespace spin {
 
 namespace fs = std::filesystem;
+
+// The device identifier is all that the player's login needs: a secret of the data folder.
+constexpr const char* kDeviceIdFile = "device-id";
 
 DesktopDevice::DesktopDevice(std::string dataFolder, std::string appIdentifier, Log& log,
                              bool launchAddresses)
@@ -27,6 +31,12 @@ DesktopDevice::DesktopDevice(std::string dataFolder, std::string appIdentifier, 
     std::error_code ec;
     fs::create_directories(dataFolder_, ec);
     if (ec) log_.error("cannot create the data folder " + dataFolder_ + ": " + ec.message());
+    bool tightened = false;
+    const std::string idFile = dataFolder_ + "/" + kDeviceIdFile;
+    if (const std::string error = tightenSecretFile(idFile, tightened); !error.empty())
+        log_.warn("other users may read the device identifier: " + error);
+    else if (tightened)
+        log_.info(idFile + " was readable by other users; now only its owner may read it");
 }
 
 DesktopDevice::~DesktopDevice() { reapHandlers(); }
@@ -86,7 +96,7 @@ bool DesktopDevice::openAddress(std::string_view address) {
 
 const std::string& DesktopDevice::deviceIdentifier() const {
     if (!deviceId_.empty()) return deviceId_;
-    const fs::path file = fs::path(dataFolder_) / "device-id";
+    const fs::path file = fs::path(dataFolder_) / kDeviceIdFile;
     std::ifstream in(file);
     std::string id;
     if (in && std::getline(in, id) && id.size() == 32 &&
@@ -98,9 +108,8 @@ const std::string& DesktopDevice::deviceIdentifier() const {
     char buf[33];
     for (int i = 0; i < 4; ++i) std::snprintf(buf + i * 8, 9, "%08x", static_cast<unsigned>(rd()));
     deviceId_ = buf;
-    std::ofstream out(file, std::ios::trunc);
-    out << deviceId_ << "\n";
-    if (!out) log_.error("cannot store the device identifier in " + file.string());
+    if (const std::string error = writeSecretFile(file.string(), deviceId_ + "\n"); !error.empty())
+        log_.error("cannot store the device identifier: " + error);
     return deviceId_;
 }
 

@@ -34,7 +34,7 @@ private:
     class LimitedVfs;
 
     Kind kind_;
-    std::string mount_;   // Tmpfs: the mount point, holding the folder and the filler
+    std::string mount_;  // Tmpfs: the mount point, holding the folder and the filler
     std::string folder_;
     std::string unavailable_;
     std::unique_ptr<LimitedVfs> vfs_;
