@@ -1,11 +1,14 @@
 #include "game/sandbox/Sandbox.hpp"
 
 #include "game/sandbox/DemoScene.hpp"
+#include "game/sandbox/PartsScene.hpp"
+#include "game/sandbox/TextScene.hpp"
 
 namespace spin {
 
 const SceneList& sandboxScenes() {
-    static const SceneList scenes{{"demo", buildDemoScene}};
+    static const SceneList scenes{
+        {"demo", buildDemoScene}, {"parts", buildPartsScene}, {"text", buildTextScene}};
     return scenes;
 }
 
