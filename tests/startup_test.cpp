@@ -29,7 +29,7 @@ StartupSplash& entry(MenuFixture& f) {
     return *canvas->get<StartupSplash>();
 }
 
-TEST(Startup, AFirstRunWaitsForTheTermsAndLoadsTheMenuFiveSecondsAfterTheAccept) {
+TEST(Startup, AFirstRunWaitsForTheTermsAndLoadsTheMenuItsWaitAfterTheAcceptNotAfterTheFade) {
     MenuFixture f(3);
     f.h().frame();
     StartupSplash& s = entry(f);
@@ -41,21 +41,22 @@ TEST(Startup, AFirstRunWaitsForTheTermsAndLoadsTheMenuFiveSecondsAfterTheAccept)
     EXPECT_EQ(f.prefs().readInt(keys::kIsFirstTimeGameOpened), 1);
     EXPECT_FALSE(s.termAndConditionPanel->get<Group>()->interactable)
         << "a second press cannot start a second load";
-    f.h().run(0.8);
-    EXPECT_FALSE(s.termAndConditionPanel->activeSelf()) << "the fade hid the panel";
-    f.h().run(4.0);
-    EXPECT_EQ(f.activeScene(), "Entry");
-    EXPECT_FALSE(s.loadingScreen->activeSelf());
-    // The wait ends five seconds after the click, 0.2 s from here: the loading bar then
-    // follows the menu's load. The entry's objects go with it, so hold them weakly.
+    // The entry scene's wait is shorter than the panel's fade (0.75 s): the menu's load does
+    // not wait for the fade. The entry's objects go with the load, so hold them weakly.
+    const float wait = s.splashDuration;
+    ASSERT_LT(wait, 0.75f);
     Ref<SceneObject> screen = s.loadingScreen;
     Ref<Image> bar = s.loadingBar;
+    f.h().run(wait - 0.1);
+    EXPECT_EQ(f.activeScene(), "Entry");
+    EXPECT_FALSE(screen->activeSelf());
+    // The wait ends 0.1 s from here: the loading bar then follows the menu's load.
     int frames = 0;
     while (!screen->activeSelf() && frames < 60) {
         f.h().frame();
         ++frames;
     }
-    EXPECT_NEAR(frames, 12, 1);
+    EXPECT_NEAR(frames, 6, 1);
     float last = 0.0f;
     for (int i = 0; i < 30 && bar; ++i) {
         EXPECT_GE(bar->fillAmount, last);
@@ -80,7 +81,8 @@ TEST_P(StartupAccepted, AnyValueButZeroCountsAsAccepted) {
     f.h().frames(2);
     StartupSplash& s = entry(f);
     EXPECT_FALSE(s.termAndConditionPanel->activeSelf());
-    f.h().run(4.9);
+    const float wait = s.splashDuration;  // the entry scene's own, shorter than the default
+    f.h().run(wait - 0.1);
     EXPECT_EQ(f.activeScene(), "Entry");
     f.h().run(0.5);
     EXPECT_EQ(f.activeScene(), "MainMenu");
@@ -96,7 +98,7 @@ TEST(Startup, OnceThePlaySceneHasRunTheEntryLoadsTheMenuItselfAndMarksNothing) {
     f.rt().scenes().load(0);
     f.h().frames(2);
     Ref<Image> bar = entry(f).loadingBar;
-    f.h().run(5.05);
+    f.h().run(entry(f).splashDuration + 0.05);
     EXPECT_EQ(f.rt().find("Splash"), nullptr) << "the Splash is not shown";
     ASSERT_TRUE(bar);
     for (int i = 0; i < 30 && f.activeScene() == "Entry"; ++i) f.h().frame();

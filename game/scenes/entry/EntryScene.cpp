@@ -33,6 +33,13 @@ namespace {
 constexpr std::string_view kTermsUrl = "";
 constexpr std::string_view kPrivacyUrl = "";
 
+// The wait before the menu loads. Loading the menu takes about 40 ms cold (an empty sprite
+// folder) and 10 ms warm on the build machine (bench/menu_bench.cpp, EntryToMenu): a fifth of
+// a second covers a cold start on a machine several times slower and still shows the title
+// for a moment, where the component's default of 5 s made every start and every language
+// change sit and wait.
+constexpr float kSplashSeconds = 0.2f;
+
 using namespace ui;
 
 SceneObject* termsPanel(UiBuilder& ui, SceneObject& canvas) {
@@ -66,6 +73,7 @@ void buildEntryScene(Scene& scene, Runtime& rt) {
 
     auto* splash = canvas->add<StartupSplash>();
     canvas->add<AppEventsManager>();
+    splash->splashDuration = kSplashSeconds;
     splash->termsUrl = std::string(kTermsUrl);
     splash->privacyUrl = std::string(kPrivacyUrl);
     splash->termAndConditionPanel = termsPanel(ui, *canvas);
