@@ -230,7 +230,7 @@ TEST(LegacySaveFiles, GoWhenTheMenuOpensWithStagesLocked) {
         h.runtime().prefs().writeInt(keys::kIsFirstTimeGameOpened, 1);
         h.runtime().prefs().writeInt(keys::kCurrentLevel, 1);
 
-        h.run(1.0);
+        h.frames(2);  // the entry scene, before its wait is over
         EXPECT_TRUE(fs::exists(normalFile)) << "the entry scene has no menu to ask";
         if (std::string_view(k.firstScene) == "GamePlay") {
             h.runtime().scenes().load("GamePlay");
