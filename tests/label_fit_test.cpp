@@ -6,18 +6,21 @@
 // fails the test with its object path.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "game/frontend/MainMenuManager.hpp"
 #include "game/frontend/StartupSplash.hpp"
 #include "game/gameplay/Controller.hpp"
 #include "game/localisation/LanguageCodes.hpp"
 #include "game/localisation/LanguageTable.hpp"
 #include "game/persistence/PrefKeys.hpp"
 #include "game/scenes/SceneList.hpp"
+#include "platform/ui/RectTransform.hpp"
 #include "tests/support/Harness.hpp"
 #include "tests/support/LabelFit.hpp"
 
@@ -111,6 +114,47 @@ TEST_P(EveryLabelFits, InEveryStateOfEveryScene) {
         LabelFit fit(h.engine().log());
         for (const LabelProblem& p : fit.check(h.engine(), english, std::string(language.code)))
             ADD_FAILURE() << p;
+    }
+}
+
+// The country list's names: each is wider than its flag, so neighbours could run into each
+// other even when every one fits its own box.
+TEST_P(EveryLabelFits, NoTwoNeighboursInTheCountryListOverlap) {
+    const LanguageCode& language = GetParam();
+    HarnessOptions o;
+    o.scenes = gameScenes();
+    o.onStart = [code = std::string(language.code)](Runtime& rt) {
+        registerGameAssets(rt);
+        rt.prefs().writeText(keys::kLanguage, code);
+    };
+    Harness h(std::move(o));
+    loadScene(h, "MainMenu");
+    MainMenuManager* menu = MainMenuManager::instance.get();
+    ASSERT_NE(menu, nullptr);
+    menu->countrySelectionPanel->setActive(true);
+    for (const auto& [w, hgt] : {std::pair{390, 844}, {540, 960}, {1080, 1920}, {1366, 768}, {1920, 1080}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(hgt));
+        h.engine().setOutputSize(w, hgt);
+        h.frames(2);
+        std::vector<Rect> names;
+        SceneObject* content =
+            menu->countrySelectionPanel->findChild("Card")->findChild("Countries")->findChild("Content");
+        ASSERT_NE(content, nullptr);
+        for (auto& entry : content->children()) {
+            SceneObject* name = entry->child(0);
+            const Rect& r = name->get<RectTransform>()->rect();
+            const Affine m = name->worldMatrix();
+            const Vec2 lo = m.apply({r.x, r.y}), hi = m.apply({r.x + r.w, r.y + r.h});
+            names.push_back({lo.x, lo.y, hi.x - lo.x, hi.y - lo.y});
+        }
+        ASSERT_GT(names.size(), 200u);
+        auto overlap = [](const Rect& a, const Rect& b) {
+            return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+        };
+        // Every pair of neighbours, beside and below each other.
+        for (size_t i = 0; i < names.size(); ++i)
+            for (size_t j = i + 1; j < std::min(names.size(), i + 6); ++j)
+                EXPECT_FALSE(overlap(names[i], names[j])) << "entries " << i << " and " << j;
     }
 }
 

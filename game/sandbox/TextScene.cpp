@@ -14,16 +14,14 @@ struct Way {
     bool wrap;
     bool shrink;
 };
-constexpr Way kWays[] = {{"wraps to fit", true, true}, {"keeps its lines", false, true}, {"keeps its size", true, false}};
+constexpr Way kWays[] = {
+    {"wraps to fit", true, true}, {"keeps its lines", false, true}, {"keeps its size", true, false}};
 
 // Each with the line break its author would choose, which only the middle column keeps.
 constexpr const char* kSamples[] = {
-    "Collect every point\nbefore the balls run out",
-    "在球用完之前\n收集所有的点",
-    "Thu thập mọi điểm\ntrước khi hết bóng",
-    "เก็บทุกแต้ม\nก่อนที่ลูกบอลจะหมด",
-    "Kumpulkan semua poin\nsebelum bola habis",
-    "ボールがなくなる前に\nすべてのポイントを集めよう",
+    "Collect every point\nbefore the balls run out", "在球用完之前\n收集所有的点",
+    "Thu thập mọi điểm\ntrước khi hết bóng",         "เก็บทุกแต้ม\nก่อนที่ลูกบอลจะหมด",
+    "Kumpulkan semua poin\nsebelum bola habis",      "ボールがなくなる前に\nすべてのポイントを集めよう",
 };
 
 // The sample as one line, for the columns that break it themselves.

@@ -32,6 +32,9 @@ namespace {
 
 constexpr Vec2 kLanguageButton{400, 130};
 constexpr Vec2 kFlag{150, 112};
+// A country's name is wider than its flag, and stays clear of its neighbours' by a gap.
+constexpr float kCountryGap = 86.0f;
+constexpr Vec2 kCountryName{kFlag.x + kCountryGap - 12.0f, 108};
 
 // The six buttons, two to a row from `top` down.
 std::vector<Ref<SceneObject>> languageButtons(UiBuilder& ui, SceneObject* card, float top,
@@ -82,7 +85,7 @@ void countryPanel(UiBuilder& ui, SceneObject& canvas, MainMenuManager& m) {
     list.view->lineStep = kFlag.y + 130.0f;
     auto* grid = list.content->add<GridLayout>();
     grid->cellSize = kFlag;
-    grid->spacing = {70, 130};
+    grid->spacing = {kCountryGap, 130};
     grid->columns = 4;
     grid->padding = {0, 0, 30, 120};
     grid->align = HorizontalAlign::Center;
@@ -97,7 +100,8 @@ void countryPanel(UiBuilder& ui, SceneObject& canvas, MainMenuManager& m) {
         std::string key = "country.";
         for (char c : flag.source.substr(flag.source.find('/') + 1, 2))
             key += static_cast<char>(std::toupper(c));
-        ui.words("Name", &entry->object(), {kCentre, {0, -120}, {230, 108}}, key, {27, theme::kText, false});
+        ui.words("Name", &entry->object(), {kCentre, {0, -120}, kCountryName}, key,
+                 {27, theme::kText, false});
         entry->object().add<OnFlagClick>();
     }
 

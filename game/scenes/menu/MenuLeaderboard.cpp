@@ -24,8 +24,10 @@ namespace {
 
 constexpr Vec2 kRowSize{880, 120};
 constexpr Vec2 kListSize{900, 980};
-// The card's own colour behind the list.
-constexpr Color kLoadingBackdrop = Color::hex(0x1d1f52f8);
+// The card's own colour behind the list, opaque: the rows fill in behind it.
+constexpr Color kLoadingBackdrop = Color::hex(0x1d1f52ff);
+// It reaches past the list's edges, so that no row shows along them at any scale.
+constexpr Vec2 kLoadingOverhang{16, 16};
 
 void fillRow(UiBuilder& ui, SceneObject& row) {
     if (!row.get<RectTransform>()) row.add<RectTransform>()->setFixed(kCentre, {}, kRowSize);
@@ -78,7 +80,8 @@ void buildLeaderboardPanel(UiBuilder& ui, SceneObject& canvas, MainMenuManager& 
     own->setActive(false);
     m.mainLeaderboardEntry = own;
 
-    SceneObject* loading = ui.box("LoadingScreen", card, {kTop, {0, -220 - kListSize.y * 0.5f}, kListSize});
+    SceneObject* loading =
+        ui.box("LoadingScreen", card, {kTop, {0, -220 - kListSize.y * 0.5f}, kListSize + kLoadingOverhang});
     // The rows fill in behind it while their flags arrive; the words must not mix with theirs.
     ui.tint("Backdrop", loading, kLoadingBackdrop, true);
     spinner(ui, loading, "Spinner", {kCentre, {0, 60}, {200, 200}});

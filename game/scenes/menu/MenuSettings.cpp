@@ -5,6 +5,7 @@
 #include "game/frontend/PlayerName.hpp"
 #include "game/frontend/TextPanel.hpp"
 #include "game/localisation/LangDropDown.hpp"
+#include "game/online/LeaderboardServerLabel.hpp"
 #include "game/scenes/menu/MenuParts.hpp"
 #include "game/ui/Dialog.hpp"
 #include "game/ui/Theme.hpp"
@@ -51,7 +52,7 @@ void link(UiBuilder& ui, SceneObject* card, std::string name, float x, std::stri
 void buildSettingsPanel(UiBuilder& ui, SceneObject& canvas, MainMenuManager& m, TextPanel& texts) {
     SceneObject* p = screen(ui, canvas, "SettingsPanel", true);
     m.settingPanel = p;
-    SceneObject* card = dialogCard(ui, p, "Card", {0, 60}, {900, 1360});
+    SceneObject* card = dialogCard(ui, p, "Card", {0, 60}, {900, 1500});
     dialogHeader(ui, card, "settings.title");
 
     // The face shows the current state; pressing it switches to the other one.
@@ -86,6 +87,14 @@ void buildSettingsPanel(UiBuilder& ui, SceneObject& canvas, MainMenuManager& m, 
 
     ui.captionButton("Tutorial", card, {kTop, {0, -835}, {600, 120}}, "ButtonOrange", "settings.tutorial",
                      "Tutorial", "IconRestart");
+
+    // Which board the scores go to: the device's own one looks like the online one otherwise.
+    ui.words("LeaderboardCaption", card, {kTop, {-225, -975}, {310, 56}}, "settings.leaderboard",
+             {theme::kSmall, theme::kTextSecondary, true, HorizontalAlign::Left});
+    ui.label("LeaderboardInUse", card, {kTop, {160, -975}, {460, 56}}, "",
+             {theme::kSmall, theme::kText, false, HorizontalAlign::Left})
+        ->object()
+        .add<LeaderboardServerLabel>();
 
     ui.words("TextsCaption", card, {kBottom, {0, 400}, {kRowWidth, 56}}, "settings.texts",
              {theme::kSmall, theme::kTextSecondary, true});
