@@ -148,6 +148,15 @@ TEST_P(EveryLabelFits, NoTwoNeighboursInTheCountryListOverlap) {
             names.push_back({lo.x, lo.y, hi.x - lo.x, hi.y - lo.y});
         }
         ASSERT_GT(names.size(), 200u);
+        // Nor does a name of an outer column reach past the list's clip.
+        SceneObject* view = content->parent();
+        const Rect& v = view->get<RectTransform>()->rect();
+        const float left = view->worldMatrix().apply({v.x, 0}).x,
+                    right = view->worldMatrix().apply({v.x + v.w, 0}).x;
+        for (size_t i = 0; i < names.size(); ++i) {
+            EXPECT_GE(names[i].x, left - 0.01f) << "entry " << i;
+            EXPECT_LE(names[i].x + names[i].w, right + 0.01f) << "entry " << i;
+        }
         auto overlap = [](const Rect& a, const Rect& b) {
             return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
         };

@@ -32,8 +32,9 @@ namespace {
 
 constexpr Vec2 kLanguageButton{400, 130};
 constexpr Vec2 kFlag{150, 112};
-// A country's name is wider than its flag, and stays clear of its neighbours' by a gap.
-constexpr float kCountryGap = 86.0f;
+// A country's name is wider than its flag; it keeps a gap to its neighbours, and the
+// outer columns' names stay inside the list (4 columns of 224 units in 900).
+constexpr float kCountryGap = 74.0f;
 constexpr Vec2 kCountryName{kFlag.x + kCountryGap - 12.0f, 108};
 
 // The six buttons, two to a row from `top` down.
