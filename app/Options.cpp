@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string_view>
 
 #include "engine/assets/AssetStore.hpp"
@@ -25,6 +24,9 @@ namespace spin {
 namespace {
 
 namespace fs = std::filesystem;
+
+// A recorded script of hours of dragging stays far below this; a longer one is no script.
+constexpr size_t kMaxScriptBytes = 16 * 1024 * 1024;
 
 // What each option takes, as its usage error says it.
 struct Takes {
@@ -40,7 +42,7 @@ constexpr Takes kTakes[] = {
     {"--safe-insets", true, "TOP,RIGHT,BOTTOM,LEFT in pixels, each from 0 to 4096, for example 90,0,60,0"},
     {"--seed", true, "a whole number from 0 to 18446744073709551615"},
     {"--headless", false, "no value"},
-    {"--script", true, "a readable script file"},
+    {"--script", true, "a readable script file of at most 16 MiB"},
     {"--record", true, "a file to write the run's input to"},
     {"--stage", true, "a stage number from 1 to 1000000"},
     {"--mode", true, "normal or time, with --stage"},
@@ -191,9 +193,16 @@ std::string readScript(const std::string& file) {
     if (fs::is_directory(file, ec)) throw UsageError{"--script", file + " is a folder"};
     std::ifstream in(file, std::ios::binary);
     if (!in) throw UsageError{"--script", "cannot read " + file + ": " + lowerFirst(std::strerror(errno))};
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    // Read no further than the limit, so that an endless file (/dev/zero) ends here instead
+    // of filling the memory.
+    std::string text;
+    char chunk[64 * 1024];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        text.append(chunk, static_cast<size_t>(in.gcount()));
+        if (text.size() > kMaxScriptBytes) throw UsageError{"--script", file + " is larger than 16 MiB"};
+    }
+    if (in.bad()) throw UsageError{"--script", "cannot read " + file};
+    return text;
 }
 
 std::shared_ptr<std::FILE> openRecording(const std::string& file) {

@@ -28,9 +28,12 @@ void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
 
 class UsageErrors : public ::testing::TestWithParam<UsageCase> {
 public:
-    // {dir} holds a file "file.txt" and an empty folder "empty"; "missing" is not there.
+    // {dir} holds a file "file.txt", a file "huge.txt" one byte past the most a script may
+    // hold (sparse), and an empty folder "empty"; "missing" is not there.
     UsageErrors() {
         std::ofstream(root() + "/file.txt") << "frames 1\n";
+        std::ofstream(root() + "/huge.txt") << "frames 1\n";
+        fs::resize_file(root() + "/huge.txt", 16 * 1024 * 1024 + 1);
         fs::create_directories(root() + "/empty");
     }
     std::string root() const { return folder_.path(); }
@@ -94,6 +97,11 @@ const UsageCase kUsageCases[] = {
     {"DataDirTwice", {"--data-dir", "{dir}/a", "--data-dir", "{dir}/b"}, 2, "given more than once"},
     {"ScriptAFolder", {"--script", "{dir}/empty"}, 2, "--script takes a readable script file"},
     {"ScriptMissing", {"--script", "{dir}/missing"}, 2, "--script takes a readable script file"},
+    {"ScriptEndless",
+     {"--script", "/dev/zero"},
+     2,
+     "--script takes a readable script file of at most 16 MiB"},
+    {"ScriptTooLarge", {"--script", "{dir}/huge.txt"}, 2, "huge.txt is larger than 16 MiB)"},
     {"RecordAFolder", {"--record", "{dir}/empty"}, 2, "--record takes a file"},
     {"RecordBelowAFile", {"--record", "{dir}/file.txt/run.txt"}, 2, "--record takes a file"},
     {"RecordInAMissingFolder", {"--record", "{dir}/missing/run.txt"}, 2, "--record takes a file"},

@@ -123,6 +123,28 @@ TEST(ScriptRun, DumpsPrefsAndScene) {
     EXPECT_NE(ss.str().find("\"name\""), std::string::npos);
 }
 
+// A dump that cannot be written stops the run with status 2, naming the file and why, as
+// any failed command does: on a full disk (/dev/full takes nothing) it used to end with 0 and
+// an empty file.
+TEST(ScriptRun, ADumpThatCannotBeWrittenStopsWithStatusTwo) {
+    spin::test::TempFolder dir;
+    struct Case {
+        std::string file;
+        const char* why;
+    };
+    for (const Case& c : {Case{"/dev/full", "No space left on device"},
+                          Case{dir.path() + "/missing/out.json", "No such file or directory"}}) {
+        for (const char* what : {"prefs", "scene", "state"}) {
+            SCOPED_TRACE(c.file + ": dump " + what);
+            GameRun r =
+                runGame("frames 2\ndump " + std::string(what) + " " + c.file + "\nquit\n", dir.path());
+            EXPECT_EQ(r.status, 2) << r.out;
+            EXPECT_NE(r.out.find("script.txt:2: cannot write " + c.file + ": " + c.why), std::string::npos)
+                << r.out;
+        }
+    }
+}
+
 TEST(ScriptRun, QuitEndsAWindowedRun) {
     spin::test::TempFolder dir;
     const std::string file = dir.path() + "/script.txt";

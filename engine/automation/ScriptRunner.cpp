@@ -1,8 +1,8 @@
 #include "engine/automation/ScriptRunner.hpp"
 
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <iostream>
+#include <cstring>
 
 #include "engine/automation/Dumps.hpp"
 #include "engine/backend/Backend.hpp"
@@ -21,17 +21,20 @@ void ScriptRunner::fail(const ScriptCommand& c, const std::string& message) {
 }
 
 bool ScriptRunner::write(const std::string& file, const std::string& text, const ScriptCommand& c) {
-    if (file.empty()) {
-        std::cout << text << std::flush;
-        return true;
+    // Written bytes have reached the file only once the stream is flushed: a full disk shows
+    // there, not in the write.
+    const bool toStdout = file.empty();
+    std::FILE* f = toStdout ? stdout : std::fopen(file.c_str(), "wb");
+    bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0;
+    int error = ok ? 0 : errno;
+    if (f && !toStdout && std::fclose(f) != 0 && ok) {
+        ok = false;
+        error = errno;
     }
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out) {
-        fail(c, "cannot write " + file);
-        return false;
-    }
-    return true;
+    if (!ok)
+        fail(c, "cannot write " + (toStdout ? std::string("the standard output") : file) + ": " +
+                    std::strerror(error));
+    return ok;
 }
 
 ScriptRunner::Status ScriptRunner::beforeFrame(std::vector<InputEvent>& input) {
