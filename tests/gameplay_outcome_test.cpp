@@ -242,6 +242,27 @@ INSTANTIATE_TEST_SUITE_P(
                       FailedLineCase{"SpareGemsDoNotCount", 1, 3, "failed.outOfBalls", "failed.outOfTime"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A mine ends the level at once, whatever is left of the budget and however far the goal
+// row is: the line says so, not what ran out.
+TEST(Outcome, AHazardLossSaysAMineEndedIt) {
+    for (bool halfWay : {false, true}) {
+        for (bool normalMode : {true, false}) {
+            SCOPED_TRACE(std::string(normalMode ? "normal" : "time") + (halfWay ? ", half way" : ""));
+            PlayFixture f({{7, fixtureStage("rules/Contact")}});
+            f.open(7, normalMode);
+            Controller& c = f.c();
+            if (halfWay) c.collectedGreenPoints = c.totalGreenPoints;
+            PlayFixture::touch(f.ball(), f.part("B1"));
+            ASSERT_TRUE(PlayFixture::shown(c.LevelFailedPanel));
+            EXPECT_GT(normalMode ? static_cast<float>(c.moves) : c.TotalTime, 0.0f)
+                << "the budget is not spent";
+            SceneObject* message = c.LevelFailedPanel->child(1)->child(7);
+            ASSERT_NE(message->get<TextTranslator>(), nullptr);
+            EXPECT_EQ(message->get<TextTranslator>()->key, "failed.hazard");
+        }
+    }
+}
+
 TEST(Outcome, TheTutorialRewordsItsPanelsAndSavesNothing) {
     PlayFixture f({{1, kNine}});
     f.prefs().writeInt(keys::kLevels, 0);

@@ -86,10 +86,16 @@ const std::vector<GameState>& gameStates() {
              if (Controller* c = Controller::instance.get()) c->LevelFailed();
              h.frame();
          }},
-        // The failed panel's three lines: what ran out, and "so close" once half way.
+        // The failed panel's four lines: what ran out, "so close" once half way, and a mine.
         {"FailedOutOfBalls", [](Harness& h) { failLevel(h, true, false); }},
         {"FailedOutOfTime", [](Harness& h) { failLevel(h, false, false); }},
         {"FailedSoClose", [](Harness& h) { failLevel(h, true, true); }},
+        {"FailedOnAMine",
+         [](Harness& h) {
+             playScene(h, true, false);
+             if (Controller* c = Controller::instance.get()) c->decideOutcome(Controller::LevelEnd::Hazard);
+             h.frame();
+         }},
     };
     return states;
 }

@@ -226,16 +226,18 @@ public:
     // Shared steps of the rules, used by the balls and by the controller itself.
     // Requirements met: every point collected and the stage's gem goal reached.
     bool goalsMet() const;
-    // Ends the level: won when the goals are met, lost otherwise.
-    void decideOutcome();
+    // What ended a lost level: its budget (the balls, or the clock) or a hazard.
+    enum class LevelEnd { BudgetSpent, Hazard };
+    // Ends the level: won when the goals are met, lost otherwise; `why` words the loss.
+    void decideOutcome(LevelEnd why = LevelEnd::BudgetSpent);
     // Wins the level before its budget is spent: goals met, and three gems collected or no
     // move left (or, while invincible, every gem of the stage collected).
     void earlyCompletionCheck();
     // Stars a win earns now: 1 unless every target and gem was collected, 3 for no wasted
     // ball, 2 otherwise.
     int32_t starsEarned() const;
-    // The failed panel's line: "so close" once at least half of the goal row is collected,
-    // else what ran out (the balls, or the clock).
+    // The failed panel's line: the hazard, when one ended the level; else "so close" once at
+    // least half of the goal row is collected, else what ran out (the balls, or the clock).
     std::string_view failedMessageKey() const;
     // Every gem label shows the stored balance, and each price tag whether it pays; the goal
     // labels show collected/required.
@@ -329,6 +331,7 @@ private:
     static int32_t addClamped(int32_t value, int32_t amount);
 
     Ref<SceneObject> stage_;
+    LevelEnd levelEnd_ = LevelEnd::BudgetSpent;
 };
 
 }  // namespace spin

@@ -34,7 +34,8 @@ bool Controller::goalsMet() const {
     return collectedGreenPoints >= totalGreenPoints && collectedDiamonds >= minNumOfDiamondsToGet;
 }
 
-void Controller::decideOutcome() {
+void Controller::decideOutcome(LevelEnd why) {
+    levelEnd_ = why;
     if (goalsMet())
         LevelCompleted();
     else
@@ -58,6 +59,8 @@ int32_t Controller::starsEarned() const {
 }
 
 std::string_view Controller::failedMessageKey() const {
+    // A mine ends the level at once, however much of the budget is left.
+    if (levelEnd_ == LevelEnd::Hazard) return "failed.hazard";
     // Counted as the goal row counts: points, and gems up to the stage's gem goal. Collecting
     // past a goal does not make up for another.
     const int64_t required = int64_t{totalGreenPoints} + minNumOfDiamondsToGet;

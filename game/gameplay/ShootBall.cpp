@@ -142,7 +142,7 @@ void ShootBall::applyTagRules(Controller& c, SceneObject& touched) {
     if (touched.tag() == "BlackPoint" && !isShown(c.LevelCompletePanel)) {
         stopBlinking(c);
         runtime().destroy(&touched);
-        if (!c.invincibilityCheck) c.decideOutcome();
+        if (!c.invincibilityCheck) c.decideOutcome(Controller::LevelEnd::Hazard);
     }
     if (touched.tag() == "OrangePoint" || touched.tag() == "OrangeGem") {
         stopBlinking(c);
