@@ -263,6 +263,25 @@ TEST(Outcome, AHazardLossSaysAMineEndedIt) {
     }
 }
 
+// The score stops at the largest value it can hold, as the gem balance does: a wrap would
+// turn the best player's score into the worst.
+TEST(Outcome, TheScoreStopsAtItsLimit) {
+    const int32_t cases[][2] = {{2147483640, INT32_MAX}, {INT32_MAX - 15, INT32_MAX}, {INT32_MAX, INT32_MAX}};
+    for (const auto& [before, after] : cases) {
+        SCOPED_TRACE(before);
+        PlayFixture f({{7, kNine}});
+        f.prefs().writeInt(keys::kPlayerScore, before);
+        f.open(7);
+        Controller& c = f.c();
+        c.collectedGreenPoints = 4;
+        c.collectedDiamonds = 3;
+        c.ballsLeft = c.totalMoves - 9;
+        c.LevelCompleted();
+        ASSERT_EQ(PlayFixture::shownChildren(c.starsParent), 3);
+        EXPECT_EQ(f.prefs().readInt(keys::kPlayerScore), after);
+    }
+}
+
 TEST(Outcome, TheTutorialRewordsItsPanelsAndSavesNothing) {
     PlayFixture f({{1, kNine}});
     f.prefs().writeInt(keys::kLevels, 0);

@@ -88,7 +88,7 @@ void Controller::LevelCompleted() {
 
     Preferences& prefs = runtime().prefs();
     if (!inTutorial()) {
-        prefs.writeInt(keys::kPlayerScore, prefs.readInt(keys::kPlayerScore) + 5 * stars);
+        prefs.writeInt(keys::kPlayerScore, addClamped(prefs.readInt(keys::kPlayerScore), 5 * stars));
         const std::string_view progress = progressKey();
         if (prefs.readInt(progress) < stageNum) prefs.writeInt(progress, prefs.readInt(progress) + 1);
         if (LevelRecordStore* records = recordStore()) {
