@@ -105,14 +105,12 @@ TEST(Shooting, TimeModeFiresOnTheDelayAloneAndSpendsNoMove) {
 }
 
 TEST(Shooting, ACountWithoutARowOfMarkersCountsTapsButSpeedsNothingUp) {
-    // The stage checks allow 2 to 4 speed-ups; anything else reaching the controller only
-    // counts.
+    // Five speed-ups: the indicator has no row for them, so the taps only count.
     PlayFixture f(
-        {{2,
-          pointStage(R"("TotalNumberOfMoves": 3, "RotatingBallSpeed": 20, "enableSpeedIncrement": true)")}});
+        {{2, pointStage(R"("TotalNumberOfMoves": 3, "RotatingBallSpeed": 20, "enableSpeedIncrement": true,
+                           "noOfTimesSpeedWillIncrease": 5)")}});
     f.open(2);
     Controller& c = f.c();
-    c.speedIncrementTime = 5;
     for (int i = 0; i < 7; ++i) c.ShootBall();
     EXPECT_FLOAT_EQ(c.rotatingBallSpeed, 20.0f);
     EXPECT_EQ(c.speedIncrementCounter, 5);

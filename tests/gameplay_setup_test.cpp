@@ -174,6 +174,9 @@ TEST(PlaySetup, SpeedIndicatorShowsTheRowForItsCount) {
          R"("enableSpeedIncrement": true, "noOfTimesSpeedWillIncrease": 3, "speedIncrementSetting": 7)", true,
          3, 7, 1},
         {"Four", R"("enableSpeedIncrement": true, "noOfTimesSpeedWillIncrease": 4)", true, 4, 5, 2},
+        // Counts without a row of their own: the indicator shows, with no row.
+        {"One", R"("enableSpeedIncrement": true, "noOfTimesSpeedWillIncrease": 1)", true, 1, 5, -1},
+        {"Five", R"("enableSpeedIncrement": true, "noOfTimesSpeedWillIncrease": 5)", true, 5, 5, -1},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);

@@ -103,8 +103,11 @@ INSTANTIATE_TEST_SUITE_P(
         ProblemCase{"background_past_the_list", withPoint(mazeWith(R"("StageBackgroundColor": 6)")),
                     "/components/0/StageBackgroundColor", "from 0 to 5"},
         ProblemCase{"too_many_speed_ups",
-                    withPoint(mazeWith(R"("enableSpeedIncrement": true, "noOfTimesSpeedWillIncrease": 5)")),
-                    "/components/0/noOfTimesSpeedWillIncrease", "2, 3 or 4"},
+                    withPoint(mazeWith(R"("enableSpeedIncrement": true, "noOfTimesSpeedWillIncrease": 6)")),
+                    "/components/0/noOfTimesSpeedWillIncrease", "from 1 to 5"},
+        ProblemCase{"no_speed_ups",
+                    withPoint(mazeWith(R"("enableSpeedIncrement": true, "noOfTimesSpeedWillIncrease": 0)")),
+                    "/components/0/noOfTimesSpeedWillIncrease", "from 1 to 5"},
         ProblemCase{
             "ball_faster_than_physics",
             withPoint(

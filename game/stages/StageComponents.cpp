@@ -40,7 +40,7 @@ void readMazeScript(SceneObject& o, const Fields& f) {
     if (m->enableSpeedIncrement &&
         (m->noOfTimesSpeedWillIncrease < kMinSpeedUps || m->noOfTimesSpeedWillIncrease > kMaxSpeedUps))
         f.fieldError("noOfTimesSpeedWillIncrease",
-                     "must be 2, 3 or 4: the speed-up indicator has rows for those");
+                     "must be from 1 to 5 (the speed-up indicator has rows for 2, 3 and 4)");
     m->TotalTimeInSeconds =
         within(f, "TotalTimeInSeconds", m->TotalTimeInSeconds, 1, kMaxSeconds, " seconds");
     m->TotalNumberOfMoves = within(f, "TotalNumberOfMoves", m->TotalNumberOfMoves, 1, kMaxMoves);

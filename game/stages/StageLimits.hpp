@@ -23,8 +23,10 @@ inline constexpr int kMaxTargets = 60;
 inline constexpr int kMaxMoves = 24;  // two full rows of move icons
 inline constexpr int kMaxSeconds = 600;
 inline constexpr int kMaxSpeedUpStep = 90;  // degrees per second per speed-up
-inline constexpr int kMinSpeedUps = 2;      // the speed-up indicator has rows for 2, 3, 4
-inline constexpr int kMaxSpeedUps = 4;
+// The speed-up indicator has rows for 2, 3 and 4. A stage may still ask for 1 or 5: the
+// indicator then shows without a row, and the taps speed nothing up.
+inline constexpr int kMinSpeedUps = 1;
+inline constexpr int kMaxSpeedUps = 5;
 
 // Reads a number (float) or a whole number (int) and reports it when it lies outside
 // [lo, hi]. The value read is kept: the stage checks refuse the stage, not the field.
