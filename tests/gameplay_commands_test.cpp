@@ -308,16 +308,22 @@ TEST(Commands, SkippingNeedsAnUnpassedLevelOutsideTheTutorial) {
         bool normalMode;
         int progress;
         bool skipped;
+        int levelCount = 20;
     };
     const Case cases[] = {
         {"UnpassedNormal", false, true, 3, true},
         {"UnpassedTime", false, false, 2, true},
         {"AlreadyPassed", false, true, 4, false},
         {"Tutorial", true, true, 0, false},
+        // The last stage has no next one to skip to.
+        {"LastStage", false, true, 3, false, 4},
+        {"LastStageTime", false, false, 3, false, 4},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        PlayFixture f({{1, kStage}, {4, kStage}});
+        test::PlayOptions options;
+        options.maxLevels = k.levelCount;
+        PlayFixture f({{1, kStage}, {4, kStage}}, options);
         f.prefs().writeInt(keys::kGems, 200);
         const std::string_view progress = k.normalMode ? keys::kLevels : keys::kCountDownLevels;
         f.prefs().writeInt(progress, k.progress);

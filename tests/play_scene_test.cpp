@@ -15,6 +15,7 @@
 #include "game/scenes/SceneList.hpp"
 #include "game/scenes/play/PlayParts.hpp"
 #include "game/stages/StageGeometry.hpp"
+#include "game/stages/StageLoader.hpp"
 #include "platform/Animator.hpp"
 #include "platform/physics/Body.hpp"
 #include "platform/physics/Collider.hpp"
@@ -561,19 +562,22 @@ TEST_F(PlayScene, OffersThatCannotBeHadAreGreyedFromTheStart) {
         const char* name;
         int levels, retries;
         bool tutorial;
+        int stage;           // 0: the last one
         const char* greyed;  // invincibility, skip, retry in the shop; the two retry offers
     } cases[] = {
-        {"a level not yet passed", 0, 1, false, "ccccc"},
-        {"a level passed before", 1, 0, false, "cgccc"},
-        {"two retries bought", 0, 2, false, "ccggg"},
-        {"the tutorial", 0, 0, true, "cgccc"},
+        {"a level not yet passed", 0, 1, false, 1, "ccccc"},
+        {"a level passed before", 1, 0, false, 1, "cgccc"},
+        {"two retries bought", 0, 2, false, 1, "ccggg"},
+        {"the tutorial", 0, 0, true, 1, "cgccc"},
+        {"the last stage (there is no next one)", 1, 0, false, 0, "cgccc"},
     };
+    const int lastStage = countStages(h.runtime().assets());
     for (const Case& k : cases) {
         Preferences& prefs = h.runtime().prefs();
         prefs.writeInt(keys::kGems, 400);
         prefs.writeInt(keys::kLevels, k.levels);
         prefs.writeInt(keys::kGameOverExtraPurchase, k.retries);
-        Controller& c = play(true, k.tutorial);
+        Controller& c = play(true, k.tutorial, k.stage > 0 ? k.stage : lastStage);
         std::string greyed;
         for (const Priced& b : pricedButtons(c)) greyed += b.face->sprite == grey() ? 'g' : 'c';
         EXPECT_EQ(greyed, k.greyed) << k.name;

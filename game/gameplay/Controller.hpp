@@ -245,8 +245,8 @@ public:
     void refreshRequirementLabels();
 
     // Whether an offer can be had now, the balance aside, so that the shop greys out what it
-    // cannot sell: a skip outside the tutorial of a level not yet passed, a retry while fewer
-    // than two were bought.
+    // cannot sell: a skip outside the tutorial of a level not yet passed and not the last, a
+    // retry while fewer than two were bought.
     bool skipOpen() const;
     bool retryOpen() const;
     // Prices in gems of the shop's offers and the failed panel's retry.
@@ -299,7 +299,7 @@ private:
     // Outcome (ControllerOutcome.cpp).
     void showRetryCount();
     LevelRecordStore* recordStore() const;
-    int32_t levelCount();
+    int32_t levelCount() const;
 
     // Commands (ControllerCommands.cpp).
     void pause();

@@ -392,7 +392,8 @@ void Controller::refreshGemLabels() {
 bool Controller::inTutorial() const { return runtime().prefs().readInt(keys::kTutorial) >= 1; }
 
 bool Controller::skipOpen() const {
-    return !inTutorial() && runtime().prefs().readInt(progressKey()) < stageNum;
+    // Past the last stage there is nothing to skip to.
+    return !inTutorial() && runtime().prefs().readInt(progressKey()) < stageNum && stageNum < levelCount();
 }
 
 bool Controller::retryOpen() const { return retryDone < kMaxRetries; }

@@ -162,7 +162,7 @@ LevelRecordStore* Controller::recordStore() const {
     return DataPersistanceCountDown::instance.get();
 }
 
-int32_t Controller::levelCount() {
+int32_t Controller::levelCount() const {
     // A play scene opened straight from the command line has no menu that set the count.
     DataPersistance* store = DataPersistance::instance.get();
     if (store && store->MaxLevels > 0) return store->MaxLevels;
