@@ -1,7 +1,7 @@
-// Stages in the real game: the time budgets hold, the command line opens the play scene as
-// the level grid would, a stage that cannot be played sends the player back to the menu, and
-// the solver's scripts replay to the wins it found. (Every shipped stage won in normal mode
-// by its script: level_scripts_test.cpp.)
+// Stages in the real game: the command line opens the play scene as the level grid would, a
+// stage that cannot be played sends the player back to the menu, and the solver's scripts
+// replay to the wins it found. (Every shipped stage won by its scripts in both modes:
+// level_scripts_test.cpp.)
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -60,34 +60,6 @@ int prefValue(const std::string& json, const std::string& key) {
 }
 
 }  // namespace
-
-std::vector<int> shippedStages() {
-    std::vector<int> out;
-    for (int n = 1;
-         fs::exists(std::string(SPIN_SOURCE_DIR) + "/assets/Stages/Stage" + std::to_string(n) + ".json"); ++n)
-        out.push_back(n);
-    return out;
-}
-
-// The time budget is enough: a stage's three-star script (tests/levels) wins it in time mode
-// too, before its clock runs out.
-class ShippedStageInTimeMode : public ::testing::TestWithParam<int> {};
-
-TEST_P(ShippedStageInTimeMode, IsWonByItsScriptBeforeTheClockRunsOut) {
-    const int n = GetParam();
-    TempFolder dir;
-    GameRun r = runGame({"--headless", "--data-dir", dir.path(), "--stage", std::to_string(n), "--mode",
-                         "time", "--script",
-                         std::string(SPIN_SOURCE_DIR) + "/tests/levels/Stage" + std::to_string(n) + ".txt"});
-    ASSERT_EQ(r.status, 0) << r.out;
-    EXPECT_NE(r.out.find("\"normalMode\": false"), std::string::npos);
-    EXPECT_NE(r.out.find("\"levelCompleted\": true"), std::string::npos) << r.out;
-    EXPECT_EQ(r.out.find("\"TotalDevidedParts\": 0,"), std::string::npos)
-        << "won with clock segments to spare";
-}
-
-INSTANTIATE_TEST_SUITE_P(Stages, ShippedStageInTimeMode, ::testing::ValuesIn(shippedStages()),
-                         [](const auto& info) { return "Stage" + std::to_string(info.param); });
 
 struct LaunchCase {
     const char* name;
@@ -166,8 +138,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // A stage of the player's own, its targets in a row through the gap: the solver finds a
-// three-star win and the game replays it.
-TEST(Solver, FindsAWinThatTheGameReplays) {
+// three-star win and a win against the clock, and the game replays both with the stage's own
+// budgets.
+TEST(Solver, FindsWinsInBothModesThatTheGameReplays) {
     TempFolder own, dir;
     fs::create_directories(own.path() + "/Stages");
     std::ofstream(own.path() + "/Stages/Stage2.json") << R"({ "name": "Stage2", "tag": "Maze",
@@ -185,13 +158,29 @@ TEST(Solver, FindsAWinThatTheGameReplays) {
           "components": [ { "type": "Image", "sprite": "Diamond" }, { "type": "CircleCollider", "radius": 34 } ] },
         { "name": "G3", "tag": "Diamond", "position": [-250, 0],
           "components": [ { "type": "Image", "sprite": "Diamond" }, { "type": "CircleCollider", "radius": 34 } ] } ] })";
-    const std::string script = dir.path() + "/win.txt";
-    GameRun solved =
-        runStageTool("--assets " + own.path() + " solve 2 --look-ahead 0 --budget 240 --out " + script);
+    const std::string tool =
+        "--assets " + own.path() + " solve 2 --look-ahead 0 --budget 240 --cache " + dir.path() + "/cache";
+    GameRun solved = runStageTool(tool + " --mode both --out-dir " + dir.path() + "/levels");
     ASSERT_EQ(solved.status, 0) << solved.out;
-    EXPECT_NE(solved.out.find("3 stars with 6 balls"), std::string::npos) << solved.out;
-    GameRun played = runGame(
-        {"--headless", "--data-dir", dir.path(), "--assets", own.path(), "--stage", "2", "--script", script});
-    ASSERT_EQ(played.status, 0) << played.out;
-    EXPECT_EQ(spin::test::starsInState(played.out), 3) << played.out;
+    EXPECT_NE(solved.out.find("stage 2 normal: 3 stars with 6 balls"), std::string::npos) << solved.out;
+    for (const std::string mode : {"normal", "time"}) {
+        SCOPED_TRACE(mode);
+        const std::string script =
+            dir.path() + (mode == "normal" ? "/levels/Stage2.txt" : "/levels/time/Stage2.txt");
+        TempFolder data;
+        GameRun played = runGame({"--headless", "--data-dir", data.path(), "--assets", own.path(), "--stage",
+                                  "2", "--mode", mode, "--script", script});
+        ASSERT_EQ(played.status, 0) << played.out;
+        EXPECT_NE(played.out.find("\"levelCompleted\": true"), std::string::npos) << played.out;
+        if (mode == "normal")
+            EXPECT_EQ(spin::test::starsInState(played.out), 3) << played.out;
+        else
+            EXPECT_EQ(played.out.find("\"TotalDevidedParts\": 0,"), std::string::npos)
+                << "won before the clock ran out";
+    }
+    // A second search finds the script in the cache.
+    GameRun again = runStageTool(tool + " --out " + dir.path() + "/again.txt");
+    ASSERT_EQ(again.status, 0) << again.out;
+    EXPECT_NE(again.out.find("(cached)"), std::string::npos) << again.out;
+    EXPECT_EQ(readFile(dir.path() + "/again.txt"), readFile(dir.path() + "/levels/Stage2.txt"));
 }

@@ -1,9 +1,7 @@
 #include "tools/stage/StagePlayer.hpp"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -26,44 +24,53 @@ constexpr int kMaxLookFrames = 2 * 254;
 
 enum class Shot { Useless, Useful };
 
+bool goalsMet(const Controller& c) {
+    return c.collectedGreenPoints >= c.totalGreenPoints && c.collectedDiamonds >= c.minNumOfDiamondsToGet;
+}
+
+bool allCollected(const Controller& c) {
+    return c.collectedGreenPoints >= c.totalGreenPoints && c.collectedDiamonds >= c.totalGems;
+}
+
 class Play {
 public:
     Play(const PlayOptions& options, int index)
         : options_(options), rng_(options.seed * 7919u + static_cast<uint64_t>(index)) {
-        engine_ = probe::openStage(options.stage, options.normalMode, options.assetOverlays,
+        // Time mode: no ball budget, and the clock the caller opened.
+        engine_ = probe::openStage(options.stage, false, options.assetOverlays,
                                    options.seed + static_cast<uint64_t>(index));
         engine_->step();
     }
 
-    // Plays to the result; the line the report is made from, or nothing when the stage did
-    // not open or the play never ended.
+    // Plays to the result; the record's line, or nothing when the stage did not open.
     std::string run() {
         Controller* c = Controller::instance.get();
         if (!c || c->stageNum != options_.stage) return {};
-        const int limit = (options_.normalMode ? 600 : static_cast<int>(c->TotalTime) + 15) * kFps;
-        while (!probe::levelOver(*c) && frames_ < limit) {
-            if (options_.normalMode && c->moves <= 0) {  // the last balls decide
-                step();
-                continue;
-            }
+        record_.par = c->totalMovesReqFor3Stars;
+        const int limit = PlayOptions::kMaxSeconds * kFps;
+        while (!probe::levelOver(*c) && frames_ < limit && fired_ < PlayOptions::kMaxBalls) {
             for (int i = 0; c->timeCount < c->shootBallDelay && i < 10 * kFps; ++i) step();
             if (options_.player == PlayOptions::Player::Aiming)
                 aimAndShoot(*c);
             else
                 tapBlindly(*c);
         }
-        if (!probe::levelOver(*c)) return {};
-        const bool won = probe::isShown(c->LevelCompletePanel);
-        char line[96];
-        std::snprintf(line, sizeof line, "%d %d %d %d\n", won ? 1 : 0, won ? c->starsEarned() : 0, fired_,
-                      frames_);
-        return line;
+        // The last ball's flight.
+        for (int i = 0; i < 3 * kFps && !probe::levelOver(*c) && record_.allBalls < 0; ++i) step();
+        return record_.line();
     }
 
 private:
     void step() {
         engine_->step();
         ++frames_;
+        const Controller* c = Controller::instance.get();
+        if (!c) return;
+        if (record_.goalBalls < 0 && goalsMet(*c)) record_.goalBalls = fired_, record_.goalFrames = frames_;
+        if (record_.allBalls < 0 && allCollected(*c)) {
+            record_.allBalls = fired_, record_.allFrames = frames_;
+            record_.allStars = c->starsEarned();
+        }
     }
 
     void tap() {
@@ -77,7 +84,7 @@ private:
         const int look = std::clamp(static_cast<int>(options_.lookSeconds * kFps), 2, kMaxLookFrames);
         int code = kNoWindow;
         // A player waits a while longer before a shot in the blue, which on a stage with
-        // hazards may end the level; in time mode the clock runs on meanwhile.
+        // hazards may end the level; the clock runs on meanwhile.
         for (int looks = 3; looks > 0; --looks) {
             code = probe::inCopy([this, look] { return findWindow(look); }, kNoWindow);
             if (code != kNoWindow || looks == 1) break;
@@ -146,6 +153,7 @@ private:
 
     // What a shot fired now would do, tried in a copy.
     Shot tryShot() {
+        ++probe::shotsTried();
         const int code = probe::inCopy(
             [this] {
                 Controller& c = *Controller::instance.get();
@@ -153,9 +161,9 @@ private:
                 const Ref<SceneObject> armedBefore(probe::armedTarget(c));
                 follow(c);
                 if (probe::isShown(c.LevelFailedPanel)) return 0;
-                // A win that leaves targets behind (a hazard hit once the goals are met, the
-                // early end at three gems) is taken only with no ball to spare.
-                if (probe::isShown(c.LevelCompletePanel)) return c.starsEarned() > 1 || lastBall(c) ? 1 : 0;
+                // A win that leaves targets behind (a hazard hit once the goals are met) is
+                // no aim of a player who can still collect them.
+                if (probe::isShown(c.LevelCompletePanel)) return c.starsEarned() > 1 ? 1 : 0;
                 // Collecting another target while one is armed wastes the arming ball.
                 if (c.collectedGreenPoints + c.collectedDiamonds > collectedBefore)
                     return armedBefore ? 0 : 1;
@@ -165,55 +173,63 @@ private:
         return code == 1 ? Shot::Useful : Shot::Useless;
     }
 
-    bool lastBall(const Controller& c) const { return options_.normalMode && c.moves <= 0; }
-
     const PlayOptions& options_;
     std::mt19937_64 rng_;
     std::unique_ptr<Engine> engine_;
+    PlayRecord record_;
     int frames_ = 0;
     int fired_ = 0;
 };
 
-// One play in a process of its own (the game's singletons belong to one engine), its line
-// read back through a pipe.
-std::string playOnce(const PlayOptions& options, int index) {
-    int fds[2];
-    if (pipe(fds) != 0) return {};
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        const std::string line = Play(options, index).run();
-        const bool ok = write(fds[1], line.data(), line.size()) == static_cast<ssize_t>(line.size());
-        _exit(ok ? 0 : 1);
-    }
-    close(fds[1]);
-    std::string text;
-    char buffer[256];
-    for (ssize_t n; pid > 0 && (n = read(fds[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, static_cast<size_t>(n));
-    close(fds[0]);
-    int status = 0;
-    if (pid > 0) waitpid(pid, &status, 0);
-    return pid > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text : std::string();
-}
-
 }  // namespace
 
-PlayReport playStage(const PlayOptions& options) {
-    PlayReport report;
-    for (int i = 0; i < options.plays; ++i) {
-        int won = 0, stars = 0, fired = 0, frames = 0;
-        const std::string line = playOnce(options, i);
-        if (std::sscanf(line.c_str(), "%d %d %d %d", &won, &stars, &fired, &frames) != 4) continue;
-        ++report.plays;
-        if (!won) continue;
-        ++report.wins;
-        ++report.stars[std::clamp(stars, 1, 3)];
-        report.seconds.push_back(static_cast<float>(frames) / kFps);
-        report.balls.push_back(fired);
-    }
-    return report;
+std::string PlayRecord::line() const {
+    char text[96];
+    std::snprintf(text, sizeof text, "%d %d %d %d %d %d\n", goalBalls, goalFrames, allBalls, allFrames,
+                  allStars, par);
+    return text;
 }
+
+bool PlayRecord::parse(const std::string& line, PlayRecord& out) {
+    return std::sscanf(line.c_str(), "%d %d %d %d %d %d", &out.goalBalls, &out.goalFrames, &out.allBalls,
+                       &out.allFrames, &out.allStars, &out.par) == 6;
+}
+
+Tally PlayReport::withMoves(int moves) const {
+    Tally t;
+    for (const PlayRecord& p : plays) {
+        ++t.plays;
+        if (p.allBalls >= 0 && p.allBalls <= moves)
+            ++t.wins, ++t.stars[std::clamp(p.allStars, 2, 3)];
+        else if (p.goalBalls >= 0 && p.goalBalls <= moves)
+            ++t.wins, ++t.stars[1];
+    }
+    return t;
+}
+
+Tally PlayReport::withSeconds(double seconds) const {
+    Tally t;
+    const double frames = seconds * kFps;
+    for (const PlayRecord& p : plays) {
+        ++t.plays;
+        if (p.allFrames >= 0 && p.allFrames <= frames)
+            ++t.wins, ++t.stars[std::clamp(p.allStars, 2, 3)];
+        else if (p.goalFrames >= 0 && p.goalFrames <= frames)
+            ++t.wins, ++t.stars[1];
+    }
+    return t;
+}
+
+double PlayReport::goalSecondsQuantile(double q) const {
+    std::vector<int> frames;
+    for (const PlayRecord& p : plays) frames.push_back(p.goalFrames >= 0 ? p.goalFrames : INT_MAX);
+    if (frames.empty()) return -1.0;
+    std::sort(frames.begin(), frames.end());
+    const int f =
+        frames[std::min(frames.size() - 1, static_cast<size_t>(q * static_cast<double>(frames.size())))];
+    return f == INT_MAX ? -1.0 : static_cast<double>(f) / kFps;
+}
+
+std::string playOnce(const PlayOptions& options, int index) { return Play(options, index).run(); }
 
 }  // namespace spin

@@ -2,12 +2,15 @@
 // What the stage tools look at while they play a stage: the level's panels, the armed orange
 // target, the newest ball and whether it has left for good, and a copy of the whole game
 // (fork) to try a shot in without spending it.
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -69,6 +72,17 @@ inline bool flewOff(const Controller& c, SceneObject& ball) {
     const Vec2 out = ball.position() - c.point->position();
     const Body* body = ball.get<Body>();
     return out.length() > stage::kLauncherRadius + 20.0f && body && dot(out, body->velocity()) > 0.0f;
+}
+
+// Shots tried in copies of the game, counted over every process of a run: the count lives in
+// memory that forked copies share, so the first call must come before the first fork.
+inline std::atomic<uint64_t>& shotsTried() {
+    static std::atomic<uint64_t>* count = [] {
+        void* p = mmap(nullptr, sizeof(std::atomic<uint64_t>), PROT_READ | PROT_WRITE,
+                       MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        return p == MAP_FAILED ? new std::atomic<uint64_t>(0) : new (p) std::atomic<uint64_t>(0);
+    }();
+    return *count;
 }
 
 // Runs `fn` in a copy of this process and returns its exit code (`failed` when the copy

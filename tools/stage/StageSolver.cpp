@@ -11,6 +11,8 @@
 
 #include "engine/core/Engine.hpp"
 #include "engine/ui/UiSystem.hpp"
+#include "tools/stage/Jobs.hpp"
+#include "tools/stage/StageFiles.hpp"
 #include "tools/stage/StageProbe.hpp"
 
 namespace spin {
@@ -50,7 +52,7 @@ public:
 
     int run() {
         const int stage = options_.stage;
-        engine_ = probe::openStage(stage, true, options_.assetOverlays);
+        engine_ = probe::openStage(stage, options_.normalMode, options_.assetOverlays);
         step();
         if (!Controller::instance || Controller::instance->stageNum != stage) return kDeadEnd;
         return from();
@@ -60,6 +62,7 @@ private:
     void step() {
         engine_->step();
         ++sinceTap_;
+        ++frames_;
     }
 
     bool outOfTime() const {
@@ -168,6 +171,7 @@ private:
     }
 
     Outcome shoot() {
+        ++probe::shotsTried();
         Controller& c = *Controller::instance.get();
         const int collectedBefore = c.collectedGreenPoints + c.collectedDiamonds;
         const Ref<SceneObject> armedBefore(armedTarget(c));
@@ -176,6 +180,7 @@ private:
         engine_->ui().tap(&why);
         sinceTap_ = 0;
         engine_->step();  // the frame a script's tap runs
+        ++frames_;
         Ref<SceneObject> ball = probe::newestBall(c);
         const int maxFlight = static_cast<int>(options_.maxFlightSeconds * 60.0f);
         for (int f = 0;
@@ -195,9 +200,15 @@ private:
     }
 
     int report(const Controller& c) {
-        std::string script = "# Stage " + std::to_string(options_.stage) +
-                             " in normal mode: " + std::to_string(c.starsEarned()) + " stars with " +
-                             std::to_string(waits_.size()) + " balls (found by spinshot-stage solve)\n";
+        const std::string balls = std::to_string(waits_.size()) + " balls";
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.1f s", frames_ / 60.0);
+        std::string script =
+            "# Stage " + std::to_string(options_.stage) +
+            (options_.normalMode
+                 ? " in normal mode: " + std::to_string(c.starsEarned()) + " stars with " + balls
+                 : " in time mode: won in " + std::string(seconds) + " with " + balls) +
+            " (found by spinshot-stage solve)\n";
         script += "# each shot works when fired within this many frames of 1/60 s:";
         for (int w : windows_) script += " " + std::to_string(w);
         script += "\n";
@@ -207,7 +218,8 @@ private:
         script += "frames " + std::to_string(sinceTap_ + 60) + "\ndump state\nquit\n";
         const int narrowest = windows_.empty() ? 0 : *std::min_element(windows_.begin(), windows_.end());
         const std::string message = std::to_string(c.starsEarned()) + " " + std::to_string(waits_.size()) +
-                                    " " + std::to_string(narrowest) + "\n" + script;
+                                    " " + std::to_string(narrowest) + " " + std::to_string(frames_) + "\n" +
+                                    script;
         if (write(resultFd_, message.data(), message.size()) != static_cast<ssize_t>(message.size()))
             return kDeadEnd;
         return kSolved;
@@ -222,7 +234,35 @@ private:
     std::vector<int> waits_;    // frames between the end of one tap's frame and the next tap
     std::vector<int> windows_;  // for each shot, on how many frames in a row it works
     int sinceTap_ = 0;
+    int frames_ = 0;  // since the stage opened
 };
+
+// The result as one text: a line of figures, then the script.
+std::string resultText(const SolveResult& r) {
+    return std::to_string(r.stars) + " " + std::to_string(r.balls) + " " + std::to_string(r.narrowestWindow) +
+           " " + std::to_string(r.frames) + "\n" + r.script;
+}
+
+bool parseResult(const std::string& text, SolveResult& r) {
+    const size_t line = text.find('\n');
+    if (line == std::string::npos ||
+        std::sscanf(text.c_str(), "%d %d %d %d", &r.stars, &r.balls, &r.narrowestWindow, &r.frames) != 4)
+        return false;
+    r.script = text.substr(line + 1);
+    r.won = !r.script.empty();
+    return r.won;
+}
+
+std::string searchSettings(const SolveOptions& o) {
+    char text[160];
+    std::snprintf(text, sizeof text, "%s %s window=%g budget=%g min=%d flight=%g ahead=%g",
+                  o.normalMode ? "normal" : "time", o.strict ? "strict" : "relaxed", o.windowSeconds,
+                  o.budgetSeconds, o.minWindowFrames, o.maxFlightSeconds, o.lookAheadSeconds);
+    return text;
+}
+
+// Raised whenever the scripts' meaning changes, so that old entries are not read as new ones.
+constexpr const char* kSolveVersion = "solve 1";
 
 }  // namespace
 
@@ -244,13 +284,46 @@ SolveResult solveStage(const SolveOptions& options) {
     close(fds[0]);
     int status = 0;
     if (root > 0) waitpid(root, &status, 0);
-    if (root > 0 && WIFEXITED(status) && WEXITSTATUS(status) == kSolved && !text.empty()) {
-        const size_t line = text.find('\n');
-        std::sscanf(text.c_str(), "%d %d %d", &result.stars, &result.balls, &result.narrowestWindow);
-        result.script = text.substr(line + 1);
-        result.won = true;
-    }
+    if (root > 0 && WIFEXITED(status) && WEXITSTATUS(status) == kSolved) parseResult(text, result);
+    result.stage = options.stage;
     return result;
+}
+
+std::vector<SolveResult> solveStages(const std::vector<int>& stages, const SolveRun& run,
+                                     const std::function<void(const SolveResult&)>& done) {
+    probe::shotsTried();  // shared with the searches' processes from here on
+    stagefiles::OpenStages open(run.options.assetOverlays);
+    const stagefiles::Cache cache(run.cache.empty() ? stagefiles::Cache::defaultFolder() : run.cache);
+    std::vector<SolveResult> out(stages.size());
+    std::vector<std::string> keys(stages.size());
+    std::vector<size_t> work;
+    for (size_t i = 0; i < stages.size(); ++i) {
+        out[i].stage = stages[i];
+        const auto text = open.add(stages[i]);
+        if (!text) continue;
+        keys[i] = stagefiles::Cache::key("solve", {kSolveVersion, searchSettings(run.options), *text});
+        if (auto hit = run.useCache ? cache.get(keys[i]) : std::nullopt; hit && parseResult(*hit, out[i])) {
+            out[i].cached = true;
+            if (done) done(out[i]);
+        } else {
+            work.push_back(i);
+        }
+    }
+    jobs::run(
+        static_cast<int>(work.size()), run.jobs,
+        [&](int k) {
+            SolveOptions o = run.options;
+            o.stage = stages[work[static_cast<size_t>(k)]];
+            o.assetOverlays = open.overlays();
+            const SolveResult r = solveStage(o);
+            return r.won ? resultText(r) : std::string();
+        },
+        [&](int k, const jobs::Result& text) {
+            const size_t i = work[static_cast<size_t>(k)];
+            if (text && parseResult(*text, out[i]) && run.useCache) cache.put(keys[i], *text);
+            if (done) done(out[i]);
+        });
+    return out;
 }
 
 }  // namespace spin

@@ -1,18 +1,25 @@
-// spinshot-stage: the stage checker and a quick look at a stage.
+// spinshot-stage: the stage checker, a look at a stage, and the campaign's proofs and figures.
 //
 //   spinshot-stage check FILE...             every problem of each stage file, one a line as
 //                                            FILE: JSON-PATH: what is wrong; exit 1 if any
+//   spinshot-stage copies FILE...            every pair of stages that share a layout, after
+//                                            turning and mirroring (StageCopies.hpp); exit 1 if any
 //   spinshot-stage preview FILE OUT.png      the stage on its background, drawn by the
 //        [--seconds T]                       engine's software painter after T seconds of spin
-//   spinshot-stage solve N [--out FILE]      a script that wins shipped stage N in normal
-//        [--relaxed] [--budget S]            mode (three stars unless --relaxed) with shots a
-//        [--min-window F]                    player can time; exit 1 if none is found
-//   spinshot-stage rate N [--mode M]         how often a model player wins stage N in mode M
-//        [--player aiming|tapping]           (normal or time): wins, stars, seconds and balls
-//        [--plays K] [--jitter MS] [--seed S] over K plays (see StagePlayer.hpp)
+//   spinshot-stage solve STAGES...           a script that wins each stage (three stars in
+//        [--mode normal|time|both]           normal mode unless --relaxed) with shots a player
+//        [--out FILE | --out-dir DIR]        can time; exit 1 if one is not found
+//   spinshot-stage rate STAGES...            how often a model player wins each stage with its
+//        [--player aiming|tapping]           budgets, in both modes (see StagePlayer.hpp), and
+//        [--plays K] [--jitter MS] [--curve] with --curve for every budget
+//   spinshot-stage budget STAGES... [--write]  the budgets the difficulty curve asks for
+//   spinshot-stage docs STAGES... --out DIR  DIR/stages.md with its plot and contact sheets
 //
-// Both run the game's own stage code (gameplay/StageCheck.hpp) on a headless engine, so a
-// file passes here exactly when the game would play it.
+// STAGES are numbers, ranges (1-25) or all. Solving, rating and the budgets spread their work
+// over every core (--jobs) and keep what they found in a cache keyed by the stage's layout
+// and settings (--cache, --fresh). Everything runs the game's own code (its stage checks,
+// its play scene) on a headless engine, so a stage passes here exactly when the game would
+// play it.
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdio>
@@ -31,29 +38,13 @@
 #include "game/stages/StageGeometry.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/RectTransform.hpp"
-#include "tools/stage/StagePlayer.hpp"
-#include "tools/stage/StageSolver.hpp"
+#include "tools/stage/StageCommands.hpp"
+#include "tools/stage/StageCopies.hpp"
+#include "tools/stage/ToolEngine.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// A data folder for the engine's preference store, gone when the tool ends.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string tmpl = (fs::temp_directory_path() / "spinshot-stage-XXXXXX").string();
-        if (mkdtemp(tmpl.data())) path_ = tmpl;
-    }
-    ~ScratchFolder() {
-        std::error_code ec;
-        if (!path_.empty()) fs::remove_all(path_, ec);
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 std::optional<std::string> readFile(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
@@ -63,16 +54,8 @@ std::optional<std::string> readFile(const std::string& file) {
     return ss.str();
 }
 
-spin::EngineConfig configFor(const std::string& data, const std::vector<std::string>& assets) {
-    spin::EngineConfig config;
-    config.dataFolder = data;
-    config.assetFolder = SPIN_STAGE_ASSET_DIR;
-    config.assetOverlays = assets;
-    config.echoLog = false;
-    config.scenes = {{"Stage", [](spin::Scene&, spin::Runtime&) {}}};
-    config.onStart = spin::registerGameAssets;
-    return config;
-}
+using spin::tool::configFor;
+using spin::tool::ScratchFolder;
 
 // The problems of one file, or nothing when it cannot even be parsed into a template.
 std::vector<spin::TemplateProblem> problemsOf(spin::Engine& engine, const std::string& file,
@@ -138,37 +121,10 @@ int preview(const std::string& file, const std::string& out, float seconds,
     return problems.empty() ? 0 : 1;
 }
 
-// The value below which the share `q` of the values lie (0 for none).
-double quantile(std::vector<float> v, double q) {
-    if (v.empty()) return 0.0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))];
-}
-
-int rateStage(spin::PlayOptions options, const std::vector<std::string>& assets, bool normalMode,
-              bool aiming) {
-    options.assetOverlays = assets;
-    options.normalMode = normalMode;
-    options.player = aiming ? spin::PlayOptions::Player::Aiming : spin::PlayOptions::Player::Tapping;
-    const spin::PlayReport r = spin::playStage(options);
-    if (r.plays == 0) {
-        std::cerr << "spinshot-stage: stage " << options.stage << " could not be played\n";
-        return 1;
-    }
-    std::vector<float> balls(r.balls.begin(), r.balls.end());
-    std::printf(
-        "stage %d %s %s: won %d of %d (%.0f%%), stars 1:%d 2:%d 3:%d; a win takes %.1f s (9 in 10 within "
-        "%.1f s) and %.0f balls\n",
-        options.stage, normalMode ? "normal" : "time", aiming ? "aiming" : "tapping", r.wins, r.plays,
-        100.0 * r.wins / r.plays, r.stars[1], r.stars[2], r.stars[3], quantile(r.seconds, 0.5),
-        quantile(r.seconds, 0.9), quantile(balls, 0.5));
-    return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App cli{"spinshot-stage: checks stage files and draws previews of them"};
+    CLI::App cli{"spinshot-stage: checks stage files, draws them, proves them and measures them"};
     cli.require_subcommand(1);
     std::vector<std::string> assets;
     cli.add_option("--assets", assets, "Asset folder searched before the packaged one (repeatable)");
@@ -177,6 +133,9 @@ int main(int argc, char** argv) {
     CLI::App* checkCmd =
         cli.add_subcommand("check", "Report every problem of each stage file; exit 1 if any");
     checkCmd->add_option("FILE", files, "Stage files (JSON)")->required();
+    CLI::App* copiesCmd =
+        cli.add_subcommand("copies", "Report every pair of stages that share a layout; exit 1 if any");
+    copiesCmd->add_option("FILE", files, "Stage files (JSON)")->required();
 
     std::string file, out;
     float seconds = 0.0f;
@@ -185,62 +144,115 @@ int main(int argc, char** argv) {
     previewCmd->add_option("OUT", out, "PNG to write")->required();
     previewCmd->add_option("--seconds", seconds, "Seconds of spin before drawing")
         ->check(CLI::Range(0.0f, 600.0f));
-    spin::SolveOptions solve;
-    std::string scriptOut;
+
+    // What solve, rate, budget and docs share.
+    std::vector<std::string> stageWords;
+    int jobs = 0;
+    std::string cache;
+    bool fresh = false;
+    auto addStages = [&](CLI::App* cmd) {
+        cmd->add_option("STAGES", stageWords, "Stage numbers, ranges (1-25) or all")->required();
+        cmd->add_option("--jobs", jobs, "Processes at once (default: one per core)")
+            ->check(CLI::Range(1, 1024));
+        cmd->add_option("--cache", cache, "Cache folder (default $XDG_CACHE_HOME/spinshot/stage-tool)");
+        cmd->add_flag("--fresh", fresh, "Work out again what the cache holds");
+    };
+
+    spin::commands::SolveCommand solve;
+    std::string mode = "normal";
     bool relaxed = false;
-    CLI::App* solveCmd = cli.add_subcommand("solve", "Find a script that wins a stage in normal mode");
-    solveCmd->add_option("N", solve.stage, "Stage number")->required()->check(CLI::Range(1, 1000000));
-    solveCmd->add_option("--out", scriptOut, "Script to write (default: standard output)");
+    auto addSolveOptions = [&](CLI::App* cmd) {
+        cmd->add_option("--budget", solve.run.options.budgetSeconds, "Seconds to search each stage")
+            ->check(CLI::Range(1.0f, 36000.0f));
+        cmd->add_option("--min-window", solve.run.options.minWindowFrames,
+                        "Take only shots that work on this many frames in a row (default 6)")
+            ->check(CLI::Range(1, 60));
+        cmd->add_option(
+               "--look-ahead", solve.run.options.lookAheadSeconds,
+               "Seconds past a usable shot to wait for an easier one (default 2.5, 1 in time mode; 0 "
+               "takes the first)")
+            ->check(CLI::Range(0.0f, 3.0f))
+            ->each([&](const std::string&) { solve.lookAheadGiven = true; });
+        cmd->add_option("--max-flight", solve.run.options.maxFlightSeconds,
+                        "Take only balls that land within this many seconds (default 1.5)")
+            ->check(CLI::Range(0.2f, 10.0f));
+    };
+    CLI::App* solveCmd = cli.add_subcommand("solve", "Find scripts that win stages");
+    addStages(solveCmd);
+    addSolveOptions(solveCmd);
+    solveCmd->add_option("--mode", mode, "normal (three stars), time (before the clock) or both")
+        ->check(CLI::IsMember({"normal", "time", "both"}));
+    solveCmd->add_option("--out", solve.out,
+                         "Script to write, for one stage in one mode (default: standard output)");
+    solveCmd->add_option("--out-dir", solve.outDir, "Folder for DIR/StageN.txt and DIR/time/StageN.txt");
     solveCmd->add_flag("--relaxed", relaxed, "Allow wasted balls (fewer than three stars)");
-    solveCmd->add_option("--budget", solve.budgetSeconds, "Seconds to search")
-        ->check(CLI::Range(1.0f, 36000.0f));
-    solveCmd
-        ->add_option("--min-window", solve.minWindowFrames,
-                     "Take only shots that work on this many frames in a row (default 6)")
-        ->check(CLI::Range(1, 60));
-    solveCmd
-        ->add_option("--look-ahead", solve.lookAheadSeconds,
-                     "Seconds past a usable shot to wait for an easier one (default 2.5; 0 takes the first)")
-        ->check(CLI::Range(0.0f, 3.0f));
-    solveCmd
-        ->add_option("--max-flight", solve.maxFlightSeconds,
-                     "Take only balls that land within this many seconds (default 1.5)")
-        ->check(CLI::Range(0.2f, 10.0f));
-    spin::PlayOptions rate;
-    std::string mode = "normal", player = "aiming";
+
+    spin::RatingOptions rating;
+    std::string player = "aiming";
+    bool curve = false, write = false;
+    std::string docsFolder;
+    auto addRateOptions = [&](CLI::App* cmd) {
+        cmd->add_option("--player", player, "aiming (times its shots, with an error) or tapping (never aims)")
+            ->check(CLI::IsMember({"aiming", "tapping"}));
+        cmd->add_option("--plays", rating.play.plays, "Plays of each stage (default 20)")
+            ->check(CLI::Range(1, 10000));
+        cmd->add_option("--jitter", rating.play.jitterMs, "The aiming player's timing error, ms (default 50)")
+            ->check(CLI::Range(0.0f, 1000.0f));
+        cmd->add_option("--seed", rating.play.seed, "First seed; play i runs on seed + i");
+    };
     CLI::App* rateCmd =
-        cli.add_subcommand("rate", "Play a stage many times as a model player; report how often it is won");
-    rateCmd->add_option("N", rate.stage, "Stage number")->required()->check(CLI::Range(1, 1000000));
-    rateCmd->add_option("--mode", mode, "normal (moves) or time (the clock)")
-        ->check(CLI::IsMember({"normal", "time"}));
-    rateCmd->add_option("--player", player, "aiming (times its shots, with an error) or tapping (never aims)")
-        ->check(CLI::IsMember({"aiming", "tapping"}));
-    rateCmd->add_option("--plays", rate.plays, "Plays (default 20)")->check(CLI::Range(1, 10000));
-    rateCmd->add_option("--jitter", rate.jitterMs, "The aiming player's timing error, ms (default 50)")
-        ->check(CLI::Range(0.0f, 1000.0f));
-    rateCmd->add_option("--seed", rate.seed, "First seed; play i runs on seed + i");
+        cli.add_subcommand("rate", "Play stages many times as a model player; report how often they are won");
+    addStages(rateCmd);
+    addRateOptions(rateCmd);
+    rateCmd->add_flag("--curve", curve, "Also the wins for every budget");
+    CLI::App* budgetCmd = cli.add_subcommand(
+        "budget", "The budgets the difficulty curve asks for, from the casual aiming player's plays");
+    addStages(budgetCmd);
+    addRateOptions(budgetCmd);
+    addSolveOptions(budgetCmd);
+    budgetCmd->add_flag("--write", write,
+                        "Set them in the stage files (give --assets with the source asset folder)");
+    CLI::App* docsCmd = cli.add_subcommand("docs", "Write the campaign's table, plot and contact sheets");
+    addStages(docsCmd);
+    addRateOptions(docsCmd);
+    docsCmd->add_option("--out", docsFolder, "The docs folder")->required();
+    // The campaign's figures are the casual aiming player's.
+    for (CLI::App* cmd : {budgetCmd, docsCmd}) {
+        cmd->preparse_callback([&](size_t) {
+            rating.play.jitterMs = 100.0f;
+            rating.play.plays = 40;
+        });
+    }
     CLI11_PARSE(cli, argc, argv);
 
-    if (*rateCmd) return rateStage(rate, assets, mode == "normal", player == "aiming");
-
     if (*checkCmd) return check(files, assets);
-    if (*solveCmd) {
-        solve.assetOverlays = assets;
-        solve.strict = !relaxed;
-        const spin::SolveResult r = spin::solveStage(solve);
-        if (!r.won) {
-            std::cerr << "spinshot-stage: no win found for stage " << solve.stage << "\n";
-            return 1;
-        }
-        std::cerr << "stage " << solve.stage << ": " << r.stars << " stars with " << r.balls
-                  << " balls; the hardest shot works on " << r.narrowestWindow << " frames in a row\n";
-        if (scriptOut.empty())
-            std::cout << r.script;
-        else if (!(std::ofstream(scriptOut, std::ios::binary) << r.script)) {
-            std::cerr << "spinshot-stage: cannot write " << scriptOut << "\n";
-            return 1;
-        }
-        return 0;
+    if (*copiesCmd) return spin::copies::check(files, assets);
+    if (*previewCmd) return preview(file, out, seconds, assets);
+
+    std::string error;
+    const std::vector<int> stages = spin::commands::parseStages(stageWords, assets, &error);
+    if (stages.empty()) {
+        std::cerr << "spinshot-stage: " << error << "\n";
+        return 2;
     }
-    return preview(file, out, seconds, assets);
+    solve.run.options.assetOverlays = assets;
+    solve.run.options.strict = !relaxed;
+    solve.run.jobs = jobs;
+    solve.run.cache = cache;
+    solve.run.useCache = !fresh;
+    rating.play.assetOverlays = assets;
+    rating.play.player =
+        player == "aiming" ? spin::PlayOptions::Player::Aiming : spin::PlayOptions::Player::Tapping;
+    rating.play.jobs = jobs;
+    rating.cache = cache;
+    rating.fresh = fresh;
+    if (*solveCmd) {
+        solve.modes = mode == "normal" ? spin::commands::Modes::Normal
+                      : mode == "time" ? spin::commands::Modes::Time
+                                       : spin::commands::Modes::Both;
+        return spin::commands::solve(stages, solve);
+    }
+    if (*rateCmd) return spin::commands::rate(stages, rating, curve);
+    if (*budgetCmd) return spin::commands::budget(stages, rating, solve, write);
+    return spin::commands::docs(stages, rating, docsFolder, argv[0]);
 }
