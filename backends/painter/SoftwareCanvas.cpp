@@ -22,7 +22,8 @@ SoftwareCanvas::~SoftwareCanvas() = default;
 
 void SoftwareCanvas::paint(const DrawList& list) {
     if (!painter_) return;
-    painter_->paint(list, {pixels_.data(), width_, height_, width_ * 4, true});
+    // Only this painter writes the pixels, so what the last paint left is there still.
+    painter_->paint(list, {pixels_.data(), width_, height_, width_ * 4, true, true});
 }
 
 void SoftwareCanvas::draw(Engine& engine) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "backends/painter/ChangedArea.hpp"
 #include "backends/painter/TurnedDraw.hpp"
 #include "backends/text/TextPieces.hpp"
 #include "engine/assets/AssetStore.hpp"
@@ -19,17 +20,7 @@ namespace {
 // How bright the letterbox bars show the background.
 constexpr float kBarBrightness = 0.45f;
 
-// A box of whole pixels, end exclusive.
-struct Box {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    bool empty() const { return x1 <= x0 || y1 <= y0; }
-    int w() const { return x1 - x0; }
-    int h() const { return y1 - y0; }
-};
-
-Box intersect(const Box& a, const Box& b) {
-    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
-}
+using Box = PixelBox;
 
 int roundPx(float v) { return static_cast<int>(std::lround(v)); }
 
@@ -177,6 +168,7 @@ struct SoftwarePainter::Frame {
     Box target;  // the whole target
     Box canvas;  // the canvas's pixels inside the target
     Box bounds;  // where the current command may draw
+    Box area;    // what is being painted again (the canvas, or a part that changed)
     CanvasView view;
     Affine toPixels;  // canvas units to output pixels
     float spriteScale = 1.0f;
@@ -299,6 +291,7 @@ SoftwarePainter::SoftwarePainter(AssetStore& assets, Log& log)
     : assets_(assets), log_(log), text_(std::make_unique<TextPieces>(log)) {}
 
 SoftwarePainter::~SoftwarePainter() {
+    if (base_.image) pixman_image_unref(base_.image);
     for (auto& [key, u] : uprights_) pixman_image_unref(u.image);
 }
 
@@ -337,26 +330,45 @@ void SoftwarePainter::paint(const DrawList& list, const PixelTarget& target, con
 
     f.backdrop = sceneBackdrop(list);
     followShownSizes(list, f.backdrop, f.spriteScale);
-    bars(list, f);
-    // Everything else stays inside the canvas. An opaque background picture covers it all,
-    // so the colour under it would never show.
-    f.bounds = f.canvas;
+    std::vector<CommandLook> before = std::move(looks_);
+    looks_.clear();
+    looks_.reserve(list.commands.size());
+    textScales_.assign(list.commands.size(), 0.0f);
+    for (size_t i = 0; i < list.commands.size(); ++i) looks_.push_back(look(list, i, f));
+
+    // What the target shows from the last paint decides how much must be painted again.
+    LookHash whole;
+    whole.add(target.pixels)
+        .add(static_cast<uint64_t>(target.width))
+        .add(static_cast<uint64_t>(target.height));
+    whole.add(static_cast<uint64_t>(target.stride)).add(static_cast<uint64_t>(target.alpha));
+    for (float k : {f.toPixels.a, f.toPixels.d, f.toPixels.tx, f.toPixels.ty, f.spriteScale,
+                    list.background.r, list.background.g, list.background.b})
+        whole.add(k);
+    // The bars extend the background: when it changes they do too.
+    if (f.backdrop) whole.add(looks_[static_cast<size_t>(f.backdrop - list.commands.data())].key);
+    const bool fresh = !reuse_ || !target.kept || list.frame < 0 || whole.h != lastWhole_;
+    lastWhole_ = whole.h;
+    areas_ = fresh ? std::vector<Box>{f.target} : changedArea(before, looks_, f.canvas);
+    if (fresh) bars(list, f);
+    // An opaque background picture covers the canvas, so the colour under it would never show.
     const SpriteBitmap* cover = f.backdrop && f.backdrop->sprite ? bitmapFor(*f.backdrop, f) : nullptr;
-    if (!f.canvas.empty() && !(cover && cover->opaque)) {
-        pixman_image_t* bg = solid(list.background.withAlpha(1.0f));
-        pixman_image_composite32(PIXMAN_OP_SRC, bg, nullptr, f.dst, 0, 0, 0, 0, f.canvas.x0, f.canvas.y0,
-                                 f.canvas.w(), f.canvas.h());
-        pixman_image_unref(bg);
-        ++composites_;
+    pixman_image_t* bg = cover && cover->opaque ? nullptr : solid(list.background.withAlpha(1.0f));
+    const size_t under = reuse_ ? followUnchanged(list, before, whole.h, f, bg) : 0;
+    for (const Box& area : areas_) {
+        f.area = intersect(area, f.canvas);
+        if (f.area.empty()) continue;
+        // The clip the last area's commands left would cut the copy short.
+        pixman_image_set_clip_region32(f.dst, nullptr);
+        f.bounds = {};
+        if (under > 0) {
+            pixman_image_composite32(PIXMAN_OP_SRC, base_.image, nullptr, f.dst, f.area.x0, f.area.y0, 0, 0,
+                                     f.area.x0, f.area.y0, f.area.w(), f.area.h());
+            ++composites_;
+        }
+        layDown(list, under, list.commands.size(), f, under > 0 ? nullptr : bg);
     }
-    for (const DrawCommand& c : list.commands) {
-        setClip(c, f);
-        if (f.bounds.empty()) continue;
-        if (c.kind == DrawCommand::Kind::Image)
-            image(c, f);
-        else
-            text(c, list, f);
-    }
+    if (bg) pixman_image_unref(bg);
     pixman_image_unref(f.dst);
     text_->endFrame();
     if (frame_ % 120 == 0) {
@@ -370,6 +382,130 @@ void SoftwarePainter::paint(const DrawList& list, const PixelTarget& target, con
             }
         }
     }
+}
+
+void SoftwarePainter::layDown(const DrawList& list, size_t from, size_t to, Frame& f,
+                              pixman_image_t* background) {
+    if (background) {
+        pixman_image_composite32(PIXMAN_OP_SRC, background, nullptr, f.dst, 0, 0, 0, 0, f.area.x0, f.area.y0,
+                                 f.area.w(), f.area.h());
+        ++composites_;
+    }
+    for (size_t i = from; i < to; ++i) {
+        const DrawCommand& c = list.commands[i];
+        if (intersect(looks_[i].box, f.area).empty()) continue;
+        setClip(c, f);
+        if (f.bounds.empty()) continue;
+        if (c.kind == DrawCommand::Kind::Image)
+            image(c, f);
+        else
+            text(c, list, textScales_[i], f);
+    }
+}
+
+size_t SoftwarePainter::followUnchanged(const DrawList& list, const std::vector<CommandLook>& before,
+                                        uint64_t whole, Frame& f, pixman_image_t* background) {
+    size_t same = 0;
+    while (same < before.size() && same < looks_.size() && before[same].key == looks_[same].key) ++same;
+    settled_.frames = same == settled_.count ? settled_.frames + 1 : 0;
+    settled_.count = same;
+    Base& b = base_;
+    const bool holds = b.image && b.whole == whole && b.keys.size() <= looks_.size() &&
+                       std::equal(b.keys.begin(), b.keys.end(), looks_.begin(),
+                                  [](uint64_t k, const CommandLook& l) { return k == l.key; });
+    // Worth a layer of its own once more than the background has stood still for a moment.
+    const bool grown = same > b.keys.size() && settled_.frames >= kBaseSettleFrames;
+    if (holds && !grown) return b.keys.size();
+    if (!grown || same < 2 || f.canvas.empty()) {
+        if (!holds) b.keys.clear();
+        return holds ? b.keys.size() : 0;
+    }
+    if (b.image && (pixman_image_get_width(b.image) != f.target.w() ||
+                    pixman_image_get_height(b.image) != f.target.h())) {
+        pixman_image_unref(b.image);
+        b.image = nullptr;
+    }
+    if (!b.image) b.image = pixman_image_create_bits(PIXMAN_a8r8g8b8, f.target.w(), f.target.h(), nullptr, 0);
+    if (!b.image) return 0;
+    b.whole = whole;
+    b.keys.clear();
+    for (size_t i = 0; i < same; ++i) b.keys.push_back(looks_[i].key);
+    // The layer holds the canvas as those commands alone paint it.
+    Frame layer = f;
+    layer.dst = b.image;
+    layer.area = f.canvas;
+    layer.bounds = {};
+    layDown(list, 0, same, layer, background);
+    pixman_image_set_clip_region32(b.image, nullptr);
+    // The target now takes its clip afresh.
+    f.bounds = {};
+    return same;
+}
+
+CommandLook SoftwarePainter::look(const DrawList& list, size_t index, Frame& f) {
+    const DrawCommand& c = list.commands[index];
+    LookHash key;
+    key.add(static_cast<uint64_t>(c.kind));
+    const Affine toPx = f.toPixels * c.transform;
+    for (float k : {toPx.a, toPx.b, toPx.c, toPx.d, toPx.tx, toPx.ty, c.rect.x, c.rect.y, c.rect.w, c.rect.h,
+                    c.color.r, c.color.g, c.color.b, c.color.a})
+        key.add(k);
+    const Box clip = clipBox(c, f);
+    key.add(static_cast<uint64_t>(clip.x0)).add(static_cast<uint64_t>(clip.y0));
+    key.add(static_cast<uint64_t>(clip.x1)).add(static_cast<uint64_t>(clip.y1));
+    // The pixels it may touch: its rectangle's corners, and a pixel around for the sampling.
+    Rect reach = c.rect;
+    if (c.kind == DrawCommand::Kind::Image) {
+        key.add(static_cast<uint64_t>(c.sprite.id)).add(static_cast<uint64_t>(c.fill)).add(c.fillAmount);
+        key.add(static_cast<uint64_t>(c.fillOrigin)).add(static_cast<uint64_t>(c.fillClockwise));
+        key.add(static_cast<uint64_t>(c.nineSlice));
+        for (float k : c.border) key.add(k);
+        if (c.sprite) {
+            const SpriteBitmap* b = bitmapFor(c, f);
+            key.add(b).add(b ? b->image.pixels.data() : nullptr);
+            if (b) key.add(static_cast<uint64_t>(b->image.width)).add(static_cast<uint64_t>(b->image.height));
+        }
+    } else if (c.text >= 0 && c.text < static_cast<int>(list.texts.size())) {
+        const DrawText& block = list.texts[static_cast<size_t>(c.text)];
+        const float ppu = textScale(c, list, f);
+        textScales_[index] = ppu;
+        key.add(ppu)
+            .add(static_cast<uint64_t>(block.horizontalAlign))
+            .add(static_cast<uint64_t>(block.verticalAlign));
+        key.add(static_cast<uint64_t>(block.flow)).add(block.minScale);
+        key.add(static_cast<uint64_t>(std::hash<std::string>{}(list.language)));
+        for (const StyledRun& run : block.runs) {
+            key.add(static_cast<uint64_t>(std::hash<std::string>{}(run.text))).add(run.size);
+            key.add(run.color.r)
+                .add(run.color.g)
+                .add(run.color.b)
+                .add(run.color.a)
+                .add(static_cast<uint64_t>(run.bold));
+        }
+        // Text may reach out of its box: the box of the pieces laid out.
+        if (ppu > 0.0f)
+            for (const TextPiece& p :
+                 text_->layout(block, c.rect.w * ppu, c.rect.h * ppu, ppu, list.language)) {
+                const float x0 = c.rect.x + p.x / ppu, y0 = c.rect.y + c.rect.h - (p.y + p.h) / ppu;
+                const float x1 = x0 + p.w / ppu, y1 = y0 + p.h / ppu;
+                reach = Rect{std::min(reach.x, x0), std::min(reach.y, y0), 0, 0};
+                reach.w = std::max(c.rect.x + c.rect.w, x1) - reach.x;
+                reach.h = std::max(c.rect.y + c.rect.h, y1) - reach.y;
+            }
+    }
+    const Vec2 corners[4] = {toPx.apply({reach.x, reach.y}), toPx.apply({reach.x + reach.w, reach.y}),
+                             toPx.apply({reach.x, reach.y + reach.h}),
+                             toPx.apply({reach.x + reach.w, reach.y + reach.h})};
+    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+    for (const Vec2& p : corners) {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    const Box box{static_cast<int>(std::floor(x0)) - 2, static_cast<int>(std::floor(y0)) - 2,
+                  static_cast<int>(std::ceil(x1)) + 2, static_cast<int>(std::ceil(y1)) + 2};
+    return {key.h, intersect(box, clip)};
 }
 
 void SoftwarePainter::followShownSizes(const DrawList& list, const DrawCommand* backdrop, float spriteScale) {
@@ -465,7 +601,7 @@ void SoftwarePainter::bars(const DrawList& list, Frame& f) {
     pixman_image_unref(src);
 }
 
-void SoftwarePainter::setClip(const DrawCommand& c, Frame& f) {
+Box SoftwarePainter::clipBox(const DrawCommand& c, const Frame& f) const {
     Box b = f.canvas;
     if (c.clipped) {
         const Vec2 tl = f.view.toPixels({c.clip.x, c.clip.y + c.clip.h});
@@ -473,7 +609,12 @@ void SoftwarePainter::setClip(const DrawCommand& c, Frame& f) {
         b = intersect(b, {static_cast<int>(std::floor(tl.x)), static_cast<int>(std::floor(tl.y)),
                           static_cast<int>(std::ceil(br.x)), static_cast<int>(std::ceil(br.y))});
     }
-    if (b.x0 == f.bounds.x0 && b.y0 == f.bounds.y0 && b.x1 == f.bounds.x1 && b.y1 == f.bounds.y1) return;
+    return b;
+}
+
+void SoftwarePainter::setClip(const DrawCommand& c, Frame& f) {
+    const Box b = intersect(clipBox(c, f), f.area);
+    if (b == f.bounds) return;
     f.bounds = b;
     // Triangles draw through the target's clip; rectangles are cut to `bounds` directly.
     pixman_region32_t region;
@@ -651,12 +792,11 @@ pixman_image_t* SoftwarePainter::layFlat(const DrawCommand& c, const SpriteBitma
     return u.image;
 }
 
-void SoftwarePainter::text(const DrawCommand& c, const DrawList& list, Frame& f) {
-    if (c.text < 0 || c.text >= static_cast<int>(list.texts.size())) return;
+float SoftwarePainter::textScale(const DrawCommand& c, const DrawList& list, const Frame& f) {
     // Text is drawn at the size it appears on screen, so it stays sharp in any window.
     const Vec2 s = c.transform.scale();
     const float objectScale = std::sqrt(std::abs(s.x * s.y));
-    if (objectScale <= 0.0f) return;
+    if (objectScale <= 0.0f) return 0.0f;
     const DrawText& block = list.texts[static_cast<size_t>(c.text)];
     // A label scaled away from its rest size is drawn from its rendering at rest size, scaled,
     // until it has held its scale for a moment: a panel popping in then renders each label
@@ -677,7 +817,12 @@ void SoftwarePainter::text(const DrawCommand& c, const DrawList& list, Frame& f)
         m.frame = list.frame;
         still = m.frames >= kTextStillFrames;
     }
-    const float ppu = f.view.scale * (still ? objectScale : 1.0f);
+    return f.view.scale * (still ? objectScale : 1.0f);
+}
+
+void SoftwarePainter::text(const DrawCommand& c, const DrawList& list, float ppu, Frame& f) {
+    if (ppu <= 0.0f) return;
+    const DrawText& block = list.texts[static_cast<size_t>(c.text)];
     const std::vector<TextPiece>& pieces =
         text_->layout(block, c.rect.w * ppu, c.rect.h * ppu, ppu, list.language);
     const Affine toPx = f.toPixels * c.transform;

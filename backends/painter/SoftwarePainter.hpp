@@ -17,7 +17,9 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
+#include "backends/painter/ChangedArea.hpp"
 #include "engine/render/CanvasView.hpp"
 #include "engine/render/DrawList.hpp"
 
@@ -37,6 +39,9 @@ struct PixelTarget {
     int width = 0, height = 0;
     int stride = 0;  // bytes from one row to the next
     bool alpha = true;
+    // The pixels are still those of this painter's last paint into this target (a window's
+    // framebuffer between presents): only what changed since is painted again.
+    bool kept = false;
 };
 
 class SoftwarePainter {
@@ -51,8 +56,16 @@ public:
     // The same with the canvas placed by `view` (it may reach beyond the target).
     void paint(const DrawList& list, const PixelTarget& target, const CanvasView& view);
 
+    // Reuse what earlier paints left: the target's pixels where nothing changed, the layer of
+    // the commands that stand still, sprites drawn for the size they are shown at. Off, every
+    // paint is whole and straight from the sprites: the reference the tests hold it to.
+    void setReuse(bool on) { reuse_ = on; }
+
     // Composites issued by the last paint.
     int lastCompositeCount() const { return composites_; }
+    // The boxes of target pixels the last paint painted (the whole target when it painted
+    // everything; none when nothing had changed).
+    const std::vector<PixelBox>& lastPaintedArea() const { return areas_; }
     // Pieces of text rendered since the start (TextPieces::renderCount).
     size_t textRenderCount() const;
 
@@ -63,8 +76,20 @@ private:
     void nine(const DrawCommand& c, const SpriteBitmap& b, const Affine& toPx, Frame& f);
     void nineParts(const DrawCommand& c, const SpriteBitmap& b, const SpriteInfo& info, const Affine& toPx,
                    Frame& f, Color tint);
-    void text(const DrawCommand& c, const DrawList& list, Frame& f);
+    // The pixels per unit a label is rendered at this frame; 0: not drawn.
+    float textScale(const DrawCommand& c, const DrawList& list, const Frame& f);
+    void text(const DrawCommand& c, const DrawList& list, float ppu, Frame& f);
+    PixelBox clipBox(const DrawCommand& c, const Frame& f) const;
     void setClip(const DrawCommand& c, Frame& f);
+    // Paints the list's commands [from, to) (after `background`, when given) where they meet
+    // f.area.
+    void layDown(const DrawList& list, size_t from, size_t to, Frame& f, union pixman_image* background);
+    // How many of the list's first commands are painted from the layer that holds them
+    // (base_), which is made again when more of them have stood still for a moment.
+    size_t followUnchanged(const DrawList& list, const std::vector<CommandLook>& before, uint64_t whole,
+                           Frame& f, union pixman_image* background);
+    // Everything that decides the command's pixels, and where they may fall.
+    CommandLook look(const DrawList& list, size_t index, Frame& f);
     // The command's sprite as drawn for this frame; nullptr when it cannot be drawn.
     const SpriteBitmap* bitmapFor(const DrawCommand& c, const Frame& f);
     union pixman_image* layFlat(const DrawCommand& c, const SpriteBitmap& b, int w, int h);
@@ -107,6 +132,28 @@ private:
     static constexpr int kTextStillFrames = 6;
     std::unordered_map<std::string, TextMotion> textMotion_;
     uint64_t frame_ = 0;
+    // The last paint: its commands' looks, the labels' scales, the boxes it painted, and what
+    // held for all of it (the target, the view, the background).
+    std::vector<CommandLook> looks_;
+    std::vector<float> textScales_;
+    std::vector<PixelBox> areas_;
+    uint64_t lastWhole_ = 0;
+    bool reuse_ = true;
+    // The first commands of the list that have not changed for a while (the background, the
+    // orbit guide), painted once into a layer of their own: a part painted again starts from
+    // a copy of it.
+    struct Base {
+        union pixman_image* image = nullptr;
+        std::vector<uint64_t> keys;  // the looks of the commands it holds
+        uint64_t whole = 0;          // the target and view it was painted for
+    };
+    Base base_;
+    struct Settled {
+        size_t count = 0;  // first commands the same as in the paint before
+        int frames = 0;    // paints in a row that count held
+    };
+    Settled settled_;
+    static constexpr int kBaseSettleFrames = 8;
     SettledScale spriteScale_;
     int composites_ = 0;
 };

@@ -401,8 +401,10 @@ void SdlWindowBackend::paintSoftware() {
     const Uint32 format = s->format->format;
     if (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_XRGB8888) {
         if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+        // The framebuffer keeps what was painted into it; the painter sees a new one (after a
+        // resize) by its address and size.
         softwarePainter_->paint(list_, {static_cast<uint32_t*>(s->pixels), s->w, s->h, s->pitch,
-                                        format == SDL_PIXELFORMAT_ARGB8888});
+                                        format == SDL_PIXELFORMAT_ARGB8888, true});
         if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
     } else {
         // An unusual framebuffer: paint in our format, and let SDL convert.
@@ -413,7 +415,7 @@ void SdlWindowBackend::paintSoftware() {
             SDL_SetSurfaceBlendMode(convert_, SDL_BLENDMODE_NONE);
         }
         softwarePainter_->paint(list_, {static_cast<uint32_t*>(convert_->pixels), convert_->w, convert_->h,
-                                        convert_->pitch, true});
+                                        convert_->pitch, true, true});
         SDL_BlitSurface(convert_, nullptr, s, nullptr);
     }
     SDL_UpdateWindowSurface(window_);

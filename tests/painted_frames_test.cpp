@@ -1,0 +1,102 @@
+// The frames a player sees, painted as the window paints them (only what changed, over what the
+// last frame left, the still layers from their own copy), match the same frames painted whole
+// and straight from the sprites, frame after frame, in every scene: nothing stale stays on
+// screen, nothing is missed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "backends/painter/SoftwarePainter.hpp"
+#include "engine/render/DrawList.hpp"
+#include "engine/ui/UiSystem.hpp"
+#include "game/ads/house/HouseNetwork.hpp"
+#include "game/frontend/LevelChoice.hpp"
+#include "game/persistence/PrefKeys.hpp"
+#include "game/scenes/SceneList.hpp"
+#include "game/stages/StageLoader.hpp"
+#include "tests/support/Harness.hpp"
+
+namespace spin::test {
+namespace {
+
+// How far two frames are apart: the pixels that differ visibly, and the worst channel.
+struct Difference {
+    int visible = 0;  // pixels with a channel more than 24 levels off
+    int worst = 0;
+};
+
+Difference compare(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    Difference d;
+    for (size_t i = 0; i < a.size(); ++i) {
+        int most = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+            most = std::max(most, std::abs(static_cast<int>(a[i] >> shift & 0xffu) -
+                                           static_cast<int>(b[i] >> shift & 0xffu)));
+        d.worst = std::max(d.worst, most);
+        if (most > 24) ++d.visible;
+    }
+    return d;
+}
+
+struct SceneCase {
+    const char* name;
+    const char* scene;  // loaded after the start; empty: the entry scene
+    int stage;          // for the play scene; -1: the last shipped stage
+    int width, height;
+};
+
+void PrintTo(const SceneCase& c, std::ostream* os) { *os << c.name; }
+
+class PaintedFrames : public ::testing::TestWithParam<SceneCase> {};
+
+TEST_P(PaintedFrames, MatchTheSameFramesPaintedWhole) {
+    const SceneCase& sc = GetParam();
+    HarnessOptions options;
+    options.scenes = gameScenes();
+    options.adNetwork = HouseNetwork::factory(HouseSettings{});
+    options.onStart = [](Runtime& rt) { registerGameAssets(rt); };
+    Harness h(std::move(options));
+    Engine& engine = h.engine();
+    if (*sc.scene) {
+        engine.prefs().writeInt(keys::kIsFirstTimeGameOpened, 1);
+        const int stage = sc.stage > 0 ? sc.stage : countStages(engine.assets());
+        writeLevelChoice(engine.prefs(), stage, true);
+        engine.scenes().load(sc.scene);
+    }
+    const int w = sc.width, hgt = sc.height;
+    SoftwarePainter window(engine.assetStore(), engine.log()), whole(engine.assetStore(), engine.log());
+    whole.setReuse(false);
+    std::vector<uint32_t> shown(static_cast<size_t>(w) * hgt), reference(shown.size());
+    DrawList list;
+    int partial = 0;
+    for (int frame = 0; frame < 150; ++frame) {
+        // Taps fire balls in the play scene (bursts, pops, a failed or won panel at last) and
+        // move the other scenes on.
+        if (frame % 12 == 5) engine.ui().tap(nullptr);
+        h.frame();
+        buildDrawList(engine, list);
+        window.paint(list, {shown.data(), w, hgt, w * 4, true, true});
+        whole.paint(list, {reference.data(), w, hgt, w * 4, true, false});
+        const std::vector<PixelBox>& area = window.lastPaintedArea();
+        if (area.size() != 1 || area[0] != PixelBox{0, 0, w, hgt}) ++partial;
+        const Difference d = compare(shown, reference);
+        ASSERT_EQ(d.visible, 0) << "frame " << frame << ": " << d.visible << " pixels differ, by up to "
+                                << d.worst;
+    }
+    // Most frames were painted in part: the comparison saw the window's way at work.
+    EXPECT_GT(partial, 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, PaintedFrames,
+                         ::testing::Values(SceneCase{"Entry", "", 0, 540, 960},
+                                           SceneCase{"Menu", "MainMenu", 0, 540, 960},
+                                           SceneCase{"PlayFirstStage", "GamePlay", 1, 540, 960},
+                                           SceneCase{"PlayLastStage", "GamePlay", -1, 540, 960},
+                                           SceneCase{"PlayLastStageFullSize", "GamePlay", -1, 1080, 1920}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace spin::test
