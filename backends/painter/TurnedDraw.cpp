@@ -1,7 +1,9 @@
 #include "backends/painter/TurnedDraw.hpp"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -155,6 +157,58 @@ template <bool Tinted>
     _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
                      _mm_packus_epi16(_mm_add_epi16(lo, uLo), _mm_add_epi16(hi, uHi)));
 }
+
+// The bilinear samples of four pixels in a row, the first at 16.16 texel position (u, v) and
+// each next one (du, dv) further, all four with their 2 x 2 texels inside the picture;
+// tinted and laid over the four at `d`. Exactly what putSample gives pixel by pixel.
+template <bool Tinted>
+[[gnu::always_inline]] inline void putFourSamples(uint32_t* d, const uint32_t* pixels, size_t stride,
+                                                  int32_t u, int32_t v, int32_t du, int32_t dv, __m128i k) {
+    auto at = [&](int i) {
+        return pixels + static_cast<size_t>((v + i * dv) >> 16) * stride +
+               static_cast<size_t>(static_cast<uint32_t>(u + i * du) >> 16);
+    };
+    const uint32_t *p0 = at(0), *p1 = at(1), *p2 = at(2), *p3 = at(3);
+    auto pair = [](const uint32_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); };
+    // Texel pairs of two pixels in one register: the first pixel low.
+    const __m128i top01 = _mm_unpacklo_epi64(pair(p0), pair(p1)),
+                  top23 = _mm_unpacklo_epi64(pair(p2), pair(p3));
+    const __m128i bot01 = _mm_unpacklo_epi64(pair(p0 + stride), pair(p1 + stride));
+    const __m128i bot23 = _mm_unpacklo_epi64(pair(p2 + stride), pair(p3 + stride));
+    const __m128i any = _mm_or_si128(_mm_or_si128(top01, top23), _mm_or_si128(bot01, bot23));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(any, _mm_setzero_si128())) == 0xffff) return;
+    // The four pixels' fractions, then each in the four channel lanes of its pixel.
+    auto fractions = [&](int32_t start, int32_t step) {
+        const __m128i at4 = _mm_set_epi32(start + 3 * step, start + 2 * step, start + step, start);
+        const __m128i f = _mm_and_si128(_mm_srli_epi32(at4, 8), _mm_set1_epi32(0xff));
+        const __m128i f16 = _mm_unpacklo_epi16(_mm_packs_epi32(f, f), _mm_packs_epi32(f, f));
+        return std::pair{_mm_unpacklo_epi32(f16, f16), _mm_unpackhi_epi32(f16, f16)};
+    };
+    const auto [fx01, fx23] = fractions(u, du);
+    const auto [fy01, fy23] = fractions(v, dv);
+    const __m128i zero = _mm_setzero_si128(), k256 = _mm_set1_epi16(256);
+    // Down each column first, then across, as putSample does. `t`, `b`: one pixel's texel
+    // pairs widened to 16 bits a channel (left texel low).
+    auto sample = [&](__m128i t, __m128i b, __m128i wx, __m128i wy) {
+        const __m128i gy = _mm_sub_epi16(k256, wy), gx = _mm_sub_epi16(k256, wx);
+        // Both texels of the pixel: columns, left low.
+        const __m128i col = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(t, gy), _mm_mullo_epi16(b, wy)), 8);
+        const __m128i across = _mm_mullo_epi16(col, _mm_unpacklo_epi64(gx, wx));
+        return _mm_srli_epi16(_mm_add_epi16(across, _mm_srli_si128(across, 8)), 8);  // low half
+    };
+    // wx01 holds pixel 0's weight low and pixel 1's high: each pixel's four lanes.
+    auto lo = [](__m128i x) { return _mm_unpacklo_epi64(x, x); };
+    auto hi = [](__m128i x) { return _mm_unpackhi_epi64(x, x); };
+    const __m128i s0 =
+        sample(_mm_unpacklo_epi8(top01, zero), _mm_unpacklo_epi8(bot01, zero), lo(fx01), lo(fy01));
+    const __m128i s1 =
+        sample(_mm_unpackhi_epi8(top01, zero), _mm_unpackhi_epi8(bot01, zero), hi(fx01), hi(fy01));
+    const __m128i s2 =
+        sample(_mm_unpacklo_epi8(top23, zero), _mm_unpacklo_epi8(bot23, zero), lo(fx23), lo(fy23));
+    const __m128i s3 =
+        sample(_mm_unpackhi_epi8(top23, zero), _mm_unpackhi_epi8(bot23, zero), hi(fx23), hi(fy23));
+    putFour<Tinted>(d, _mm_packus_epi16(_mm_unpacklo_epi64(s0, s1), _mm_unpacklo_epi64(s2, s3)), k);
+}
 #endif
 
 template <bool Tinted, bool Cut>
@@ -277,32 +331,78 @@ void drawRows(const TurnedSource& src, const Affine& m, uint32_t* dst, int dstSt
             }
             continue;
         }
-        for (int x = from; x < to; ++x, u += du, v += dv) {
-            const float in = inside(x);
-            if (Cut && in <= -0.5f) continue;
+#if defined(__SSE2__)
+        const __m128i k4 =
+            _mm_set_epi16(static_cast<short>(tint.a), static_cast<short>(tint.r), static_cast<short>(tint.g),
+                          static_cast<short>(tint.b), static_cast<short>(tint.a), static_cast<short>(tint.r),
+                          static_cast<short>(tint.g), static_cast<short>(tint.b));
+#endif
+        // The clear-cell test is made once a cell: neighbouring pixels mostly read the same one.
+        int lastCell = INT32_MIN;
+        bool lastClear = false;
+        for (int x = from; x < to;) {
             const int tx = u >> 16, ty = v >> 16;
-            if (jump > 1 && cellClear(tx, ty)) {
-                const int n = std::min(jump, to - x) - 1;
-                x += n;
-                u += du * n;
-                v += dv * n;
-                continue;
+            if (jump > 1) {
+                const int cell = (ty >> kTurnedCellShift) * 65536 + (tx >> kTurnedCellShift);
+                if (cell != lastCell) {
+                    lastCell = cell;
+                    lastClear = cellClear(tx, ty);
+                }
+                if (lastClear) {
+                    const int n = std::min(jump, to - x);
+                    x += n;
+                    u += du * n;
+                    v += dv * n;
+                    continue;
+                }
             }
-            // The 2 x 2 texels, each pair as one word, left texel low.
-            uint64_t top, bottom;
-            if (static_cast<unsigned>(tx) < static_cast<unsigned>(w - 1) &&
-                static_cast<unsigned>(ty) < static_cast<unsigned>(h - 1)) {
-                const uint32_t* p = src.pixels + static_cast<size_t>(ty) * stride + static_cast<size_t>(tx);
-                std::memcpy(&top, p, sizeof top);
-                std::memcpy(&bottom, p + stride, sizeof bottom);
-            } else {
-                top = texel(tx, ty) | static_cast<uint64_t>(texel(tx + 1, ty)) << 32;
-                bottom = texel(tx, ty + 1) | static_cast<uint64_t>(texel(tx + 1, ty + 1)) << 32;
+#if defined(__SSE2__)
+            // Four pixels at once where all four sample inside the picture and, in a wedge,
+            // lie wholly inside it: the edges alone are cut pixel by pixel.
+            if (x + 4 <= to) {
+                const int32_t u3 = u + 3 * du, v3 = v + 3 * dv;
+                const unsigned lastX = static_cast<unsigned>(w - 1), lastY = static_cast<unsigned>(h - 1);
+                bool four = static_cast<unsigned>(tx) < lastX && static_cast<unsigned>(ty) < lastY &&
+                            static_cast<unsigned>(u3 >> 16) < lastX &&
+                            static_cast<unsigned>(v3 >> 16) < lastY;
+                if constexpr (Cut) {
+                    const double a = a0 + da * x, a3 = a0 + da * (x + 3), b = b0 + db * x,
+                                 b3 = b0 + db * (x + 3);
+                    four = four && (wedge.wide ? (std::min(a, a3) >= 0.5 || std::min(b, b3) >= 0.5)
+                                               : std::min({a, a3, b, b3}) >= 0.5);
+                }
+                if (four) {
+                    putFourSamples<Tinted>(out + x, src.pixels, stride, u, v, du, dv, k4);
+                    x += 4;
+                    u += 4 * du;
+                    v += 4 * dv;
+                    continue;
+                }
             }
-            if ((top | bottom) == 0) continue;
-            const uint32_t fx = (static_cast<uint32_t>(u) >> 8) & 0xffu,
-                           fy = (static_cast<uint32_t>(v) >> 8) & 0xffu;
-            putSample<Tinted, Cut>(out[x], top, bottom, fx, fy, tint, in);
+#endif
+            const float in = inside(x);
+            if (!Cut || in > -0.5f) {
+                // The 2 x 2 texels, each pair as one word, left texel low.
+                uint64_t top, bottom;
+                if (static_cast<unsigned>(tx) < static_cast<unsigned>(w - 1) &&
+                    static_cast<unsigned>(ty) < static_cast<unsigned>(h - 1)) {
+                    const uint32_t* p =
+                        src.pixels + static_cast<size_t>(ty) * stride + static_cast<size_t>(tx);
+                    std::memcpy(&top, p, sizeof top);
+                    std::memcpy(&bottom, p + stride, sizeof bottom);
+                } else {
+                    top = texel(tx, ty) | static_cast<uint64_t>(texel(tx + 1, ty)) << 32;
+                    bottom = texel(tx, ty + 1) | static_cast<uint64_t>(texel(tx + 1, ty + 1)) << 32;
+                }
+                if ((top | bottom) != 0) {
+                    const uint32_t fx = (static_cast<uint32_t>(u) >> 8) & 0xffu,
+                                   fy = (static_cast<uint32_t>(v) >> 8) & 0xffu;
+                    putSample<Tinted, Cut>(out[x], top, bottom, fx, fy, tint, in);
+                }
+            }
+            ++x;
+            u += du;
+            v += dv;
         }
     }
 }
