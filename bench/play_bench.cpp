@@ -113,12 +113,14 @@ void report(benchmark::State& state, const std::vector<double>& frames, const st
     state.counters["p99_x_empty"] = anchorP99 > 0 ? p99 / anchorP99 : 0;
 }
 
-// An empty scene's frames, the anchor of the frame figures.
+// An empty scene's frames, the anchor of the frame figures. Painted, each frame is painted
+// whole, as an empty program clears its whole window every frame.
 std::vector<double> emptyFrames(int frames, SoftwareCanvas* (*canvasFor)(Engine&)) {
     Engine empty(bench::gameConfig("/tmp/spinshot-bench-empty", {{"Empty", [](Scene&, Runtime&) {}}}));
     empty.start();
     empty.step();
     SoftwareCanvas* canvas = canvasFor ? canvasFor(empty) : nullptr;
+    if (canvas) canvas->painter().setReuse(false);
     auto out = timeFrames(frames, [&] {
         empty.step();
         if (canvas) canvas->draw(empty);
@@ -129,8 +131,13 @@ std::vector<double> emptyFrames(int frames, SoftwareCanvas* (*canvasFor)(Engine&
 
 constexpr int kFrames = 600;  // ten seconds of play
 
-void playFrames(benchmark::State& state, bool paint) {
-    auto canvasFor = [](Engine& e) { return new SoftwareCanvas(e.assetStore(), e.log(), 540, 960); };
+// Painted frames go to a canvas of `width` x `height` that keeps its pixels between frames, as a
+// window's framebuffer does.
+void playFrames(benchmark::State& state, bool paint, int width = 540, int height = 960) {
+    static int w, h;
+    w = width;
+    h = height;
+    auto canvasFor = [](Engine& e) { return new SoftwareCanvas(e.assetStore(), e.log(), w, h); };
     std::vector<double> frames, anchor;
     int stage = 0;
     for (auto _ : state) {
@@ -156,9 +163,16 @@ void playFrames(benchmark::State& state, bool paint) {
 }
 
 void BM_PlayFrameTenBalls(benchmark::State& state) { playFrames(state, false); }
-void BM_PlayFrameTenBallsPainted(benchmark::State& state) { playFrames(state, true); }
+void BM_PlayFrameTenBallsPainted(benchmark::State& state) {
+    playFrames(state, true, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+}
 BENCHMARK(BM_PlayFrameTenBalls)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PlayFrameTenBallsPainted)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlayFrameTenBallsPainted)
+    ->ArgNames({"w", "h"})
+    ->Args({540, 960})
+    ->Args({1080, 1920})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // A reload, from the command to the first frame drawn in the new scene: the frame that asks,
 // the frame that starts the new scene, and its painting.
