@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "server/core/GeoCountry.hpp"
+#include "server/core/RedisRateLimiter.hpp"
 #include "server/core/ServerKeys.hpp"
 #include "server/core/Service.hpp"
 #include "server/core/StoreFactory.hpp"
@@ -153,10 +154,22 @@ int main(int argc, char** argv) {
 
     serviceOptions.tokenLifetime = std::chrono::seconds(static_cast<long long>(tokenHours * 3600));
     serviceOptions.perPlayer = {perPlayer, burstPerPlayer};
+    httpOptions.perAddress = {perAddress, burstPerAddress};
+    if (!storeSettings.redis.empty()) {
+        // Every server of the board counts into the same buckets.
+        auto log = [](std::string_view line) {
+            std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+        };
+        auto redis = std::make_shared<RedisClient>(storeSettings.redis, storeSettings.connections,
+                                                   std::chrono::milliseconds(250));
+        serviceOptions.playerLimiter = std::make_shared<RedisRateLimiter>(
+            redis, storeSettings.redisKeyPrefix + "rate:player:", serviceOptions.perPlayer, log);
+        httpOptions.addressLimiter = std::make_shared<RedisRateLimiter>(
+            redis, storeSettings.redisKeyPrefix + "rate:address:", httpOptions.perAddress, log);
+    }
     Service service(*store, keys.value(), &geo, serviceOptions);
 
     auto seconds = [](double s) { return std::chrono::milliseconds(static_cast<long long>(s * 1000)); };
-    httpOptions.perAddress = {perAddress, burstPerAddress};
     httpOptions.idleTimeout = seconds(idleSeconds);
     httpOptions.headerTimeout = seconds(headerSeconds);
     httpOptions.bodyTimeout = seconds(bodySeconds);

@@ -17,17 +17,13 @@
 #include <string>
 #include <vector>
 
-#include "server/core/ConnectionPool.hpp"
 #include "server/core/RankIndex.hpp"
+#include "server/core/RedisClient.hpp"
 #include "server/core/Store.hpp"
 
 namespace spin::server {
 
-// A failure of Redis itself, which PostgreSQL can stand in for.
-class IndexError : public StoreError {
-public:
-    using StoreError::StoreError;
-};
+using IndexError = RedisError;
 
 struct RedisSettings {
     std::string url;  // redis://[:PASSWORD@]HOST[:PORT][/DB] or unix:///PATH[?db=N]
@@ -67,15 +63,14 @@ public:
     std::optional<std::string> tryLock();
     void unlock(const std::string& token);
 
-    struct Connection;
-
 private:
-    static std::string marker(const Connection& c, std::int64_t generation);
-    static std::optional<std::int64_t> generationOf(const Connection& c, const std::string& marker);
+    static std::string marker(const RedisClient::Connection& c, std::int64_t generation);
+    static std::optional<std::int64_t> generationOf(const RedisClient::Connection& c,
+                                                    const std::string& marker);
 
     RedisSettings settings_;
     std::string zset_, members_, marker_, lock_;
-    ConnectionPool<Connection> pool_;
+    RedisClient client_;
 };
 
 }  // namespace spin::server
