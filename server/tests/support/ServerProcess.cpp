@@ -23,7 +23,8 @@ std::string readFile(const fs::path& path) {
     return s.str();
 }
 
-ServerProcess::ServerProcess(std::vector<std::string> args, std::vector<std::string> env) {
+ServerProcess::ServerProcess(std::vector<std::string> args, std::vector<std::string> env,
+                             std::string program) {
     std::string tmpl = (fs::temp_directory_path() / "spinshot-binary-XXXXXX").string();
     folder_ = mkdtemp(tmpl.data());
     for (std::string& a : args)
@@ -39,6 +40,7 @@ ServerProcess::ServerProcess(std::vector<std::string> args, std::vector<std::str
         // SPIN_SERVER_UNDER_TEST runs the same cases against another build of the server.
         const char* binary = std::getenv("SPIN_SERVER_UNDER_TEST");
         if (!binary) binary = SPIN_SERVER_BINARY;
+        if (!program.empty()) binary = program.c_str();
         std::vector<char*> argv{const_cast<char*>(binary)};
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);

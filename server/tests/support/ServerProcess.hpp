@@ -16,7 +16,9 @@ std::string readFile(const std::filesystem::path& path);
 class ServerProcess {
 public:
     // "@DIR@" in an argument stands for the process's folder; `env` entries are NAME=VALUE.
-    explicit ServerProcess(std::vector<std::string> args, std::vector<std::string> env = {});
+    // `binary`: another program than the server (a balancer, the load generator).
+    explicit ServerProcess(std::vector<std::string> args, std::vector<std::string> env = {},
+                           std::string binary = {});
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
