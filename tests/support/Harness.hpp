@@ -3,7 +3,6 @@
 // in the test, frames advanced by hand, and the console log captured.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,16 +16,8 @@ namespace spin::test {
 // A data folder that exists for one test.
 class TempFolder {
 public:
-    TempFolder() {
-        auto base = std::filesystem::temp_directory_path() / "spinshot-tests";
-        std::filesystem::create_directories(base);
-        std::string tmpl = (base / "XXXXXX").string();
-        path_ = mkdtemp(tmpl.data()) ? tmpl : (base / "fallback").string();
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
+    TempFolder();
+    ~TempFolder();
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
     const std::string& path() const { return path_; }
@@ -49,28 +40,8 @@ struct HarnessOptions {
 
 class Harness {
 public:
-    explicit Harness(HarnessOptions options = {}) {
-        EngineConfig config;
-        config.dataFolder = options.dataFolder.empty() ? temp_.path() : options.dataFolder;
-        config.assetFolder = options.assetFolder.empty() ? SPIN_TEST_ASSET_DIR : options.assetFolder;
-        config.assetOverlays = std::move(options.assetOverlays);
-        config.seed = options.seed;
-        config.echoLog = getenv("SPIN_TEST_ECHO") != nullptr;
-        config.onStart = std::move(options.onStart);
-        config.adNetwork = std::move(options.adNetwork);
-        config.onlineServer = std::move(options.onlineServer);
-        config.safeInsets = options.safeInsets;
-        config.scenes =
-            options.scenes.empty() ? SceneList{{"Test", [](Scene&, Runtime&) {}}} : std::move(options.scenes);
-        engine_ = std::make_unique<Engine>(std::move(config));
-        engine_->log().addListener([this](LogLevel level, std::string_view line) {
-            log_.push_back(std::string(level == LogLevel::Error     ? "error: "
-                                       : level == LogLevel::Warning ? "warning: "
-                                                                    : "") +
-                           std::string(line));
-        });
-        engine_->start();
-    }
+    explicit Harness(HarnessOptions options = {});
+    ~Harness();
 
     Engine& engine() { return *engine_; }
     Runtime& runtime() { return *engine_; }
@@ -89,11 +60,7 @@ public:
     }
 
     const std::vector<std::string>& log() const { return log_; }
-    bool logContains(std::string_view piece) const {
-        for (auto& l : log_)
-            if (l.find(piece) != std::string::npos) return true;
-        return false;
-    }
+    bool logContains(std::string_view piece) const;
 
 private:
     TempFolder temp_;
