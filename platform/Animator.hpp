@@ -26,6 +26,8 @@
 
 #include "platform/Component.hpp"
 #include "platform/Ease.hpp"
+#include "platform/FieldBounds.hpp"
+#include "platform/Fields.hpp"
 #include "platform/Math.hpp"
 
 namespace spin {
@@ -37,11 +39,46 @@ struct AnimKey {
     float value = 0.0f;        // every property but Color
     Ease ease = Ease::Linear;  // from this key to the next
     spin::Color color{};       // Color tracks
+
+    static void fields(auto& t) {
+        t.field("time", &AnimKey::time).within(0, bounds::kSeconds);
+        t.field("value", &AnimKey::value).within(-bounds::kExtent, bounds::kExtent);
+        t.field("color", &AnimKey::color);
+        t.field("ease", &AnimKey::ease)
+            .names({{"Linear", Ease::Linear},
+                    {"Step", Ease::Step},
+                    {"In", Ease::In},
+                    {"Out", Ease::Out},
+                    {"InOut", Ease::InOut},
+                    {"OutBack", Ease::OutBack}});
+    }
 };
 
 struct AnimTrack {
     AnimProperty property = AnimProperty::OffsetX;
     std::vector<AnimKey> keys;
+
+    static void fields(auto& t) {
+        t.check([](AnimTrack&, const Fields& f) {
+            if (!f.has("property")) f.error("a track needs a \"property\"");
+        });
+        t.field("property", &AnimTrack::property)
+            .names({{"OffsetX", AnimProperty::OffsetX},
+                    {"OffsetY", AnimProperty::OffsetY},
+                    {"Rotation", AnimProperty::Rotation},
+                    {"ScaleX", AnimProperty::ScaleX},
+                    {"ScaleY", AnimProperty::ScaleY},
+                    {"Alpha", AnimProperty::Alpha},
+                    {"Color", AnimProperty::Color}});
+        t.objects("keys", [](AnimTrack& track, AnimKey&& key, const Fields& f) {
+            // A key gives the one kind of value its track animates.
+            const bool colour = track.property == AnimProperty::Color;
+            if (f.has(colour ? "value" : "color"))
+                f.fieldError(colour ? "value" : "color", colour ? "means nothing in a Color track"
+                                                                : "means nothing but in a Color track");
+            track.keys.push_back(key);
+        });
+    }
 };
 
 struct AnimState {
@@ -49,6 +86,15 @@ struct AnimState {
     float duration = 1.0f;
     bool loop = false;
     std::vector<AnimTrack> tracks;
+
+    static void fields(auto& t) {
+        t.field("name", &AnimState::name);
+        t.field("duration", &AnimState::duration).within(0, bounds::kSeconds);
+        t.field("loop", &AnimState::loop);
+        t.objects("tracks", [](AnimState& state, AnimTrack&& track, const Fields&) {
+            state.tracks.push_back(std::move(track));
+        });
+    }
 };
 
 class Animator final : public Component {
@@ -74,6 +120,19 @@ public:
     // Follow unscaled time, so the state runs on while the game is paused.
     bool realTime = false;
     float speed = 1.0f;
+
+    static void fields(auto& t) {
+        t.objects("states", [](Animator& a, AnimState&& state, const Fields& f) {
+            if (!a.addState(std::move(state))) f.error("state refused (see the line before)");
+        });
+        t.field("entryState", &Animator::entryState);
+        t.check([](Animator& a, const Fields& f) {
+            if (!a.entryState.empty() && !a.hasState(a.entryState))
+                f.fieldError("entryState", "names no state of this animator");
+        });
+        t.field("realTime", &Animator::realTime);
+        t.field("speed", &Animator::speed).within(0, 100);
+    }
     // Where Alpha tracks go; when empty they set the alpha of a Group on the object.
     std::function<void(float)> alphaTarget;
     // Where Color tracks go; when empty they set the colour of the object's Image, or else of

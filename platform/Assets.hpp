@@ -9,11 +9,13 @@
 //   audio clips  "Sounds/click"      -> <assets>/Sounds/click.wav (or .ogg)
 //
 // Missing or broken assets are logged with their path and read as absent; nothing throws.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/Component.hpp"
 #include "platform/Fields.hpp"
 #include "platform/Math.hpp"
 #include "platform/Template.hpp"
@@ -52,6 +54,9 @@ struct TemplateProblem {
     std::string text() const { return file + ": " + path + ": " + message; }
 };
 
+// Writes one component's fields for the dumps.
+using ComponentDump = std::function<void(const Component& component, FieldWriter& out)>;
+
 class Assets {
 public:
     virtual ~Assets() = default;
@@ -62,8 +67,11 @@ public:
     virtual const Template* loadTemplate(std::string_view path) = 0;
     // The file a template path is found in (sound or not); empty when there is none.
     virtual std::string templateFile(std::string_view path) const = 0;
-    // Lets template files name a component type ("MazeScript", "Image", ...).
+    // Lets template files name a component type ("MazeScript", "Image", ...); most types are
+    // declared by their field table (FieldTable.hpp: declareComponent).
     virtual void registerComponent(std::string type, ComponentFactory factory) = 0;
+    // Shows the components of one class, under `type`, in "dump scene" and "dump state".
+    virtual void registerDump(ComponentClass cls, std::string type, ComponentDump dump) = 0;
     // While a sink is set, template problems go to it instead of the log: a missing or
     // broken file (on every loadTemplate, also when the failure is remembered), and what
     // building a template finds (unknown types and fields, wrong types, bad values). Without

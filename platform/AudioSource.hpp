@@ -16,6 +16,13 @@ public:
     bool playOnEnable = false;
     float volume = 1.0f;
 
+    static void fields(auto& t) {
+        t.field("clip", &AudioSource::clip);
+        t.field("loop", &AudioSource::loop);
+        t.field("playOnEnable", &AudioSource::playOnEnable);
+        t.field("volume", &AudioSource::volume).within(0, 1);
+    }
+
     // Plays `c` once on top of anything this source already plays.
     void playOneShot(AudioClip c, float volumeScale = 1.0f);
     // Starts `clip` from its beginning, replacing what the clip channel played.

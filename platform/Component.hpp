@@ -65,6 +65,10 @@ public:
     // The class it was added as (SceneObject::add), which is its most derived class.
     ComponentClass componentClassKey() const { return class_; }
 
+    // The fields that files, dumps and stage checks see (platform/FieldTable.hpp): none,
+    // unless the class declares its own.
+    static void fields(auto&) {}
+
     // Routines (see Routine.hpp). Starting one runs it up to its first wait.
     RoutineHandle startRoutine(std::string name, Routine routine);
     void stopRoutine(RoutineHandle handle);

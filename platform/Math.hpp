@@ -38,6 +38,12 @@ struct Vec2 {
     }
 };
 
+// A closed interval that a value is picked from.
+struct Range {
+    float min = 0.0f;
+    float max = 0.0f;
+};
+
 constexpr float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
 constexpr Vec2 scaled(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
 

@@ -30,17 +30,15 @@
 
 #include "platform/Assets.hpp"
 #include "platform/Component.hpp"
+#include "platform/FieldBounds.hpp"
 #include "platform/Math.hpp"
 
 namespace spin {
 
-// A closed interval that a value is picked from.
-struct Range {
-    float min = 0.0f;
-    float max = 0.0f;
-};
-
 enum class ParticleSpace { World, Local };
+
+// The most particles one emitter keeps, bursts or emits a second (its fields' bound).
+inline constexpr int kMaxParticles = 10000;
 
 struct Particle {
     Vec2 position;  // canvas units: world, or the emitter's frame for Local
@@ -69,6 +67,27 @@ public:
     Sprite sprite;  // none: plain squares of the colour
     ParticleSpace space = ParticleSpace::World;
     bool realTime = false;
+
+    static void fields(auto& t) {
+        t.field("burst", &ParticleEmitter::burst).within(0, kMaxParticles);
+        t.field("rate", &ParticleEmitter::rate).within(0, kMaxParticles, " particles per second");
+        t.field("duration", &ParticleEmitter::duration).within(0, bounds::kSeconds, " seconds");
+        t.field("maxParticles", &ParticleEmitter::maxParticles).within(0, kMaxParticles);
+        t.field("lifetime", &ParticleEmitter::lifetime).within(0, 60, " seconds");
+        t.field("speed", &ParticleEmitter::speed).within(-bounds::kExtent, bounds::kExtent);
+        t.field("angle", &ParticleEmitter::angle).within(-bounds::kTurns, bounds::kTurns);
+        t.field("radius", &ParticleEmitter::radius).within(0, bounds::kExtent);
+        t.field("gravity", &ParticleEmitter::gravity).within(-bounds::kExtent, bounds::kExtent);
+        t.field("startSize", &ParticleEmitter::startSize).within(0, bounds::kExtent);
+        t.field("endSize", &ParticleEmitter::endSize).within(0, bounds::kExtent);
+        t.field("startColor", &ParticleEmitter::startColor);
+        t.field("endColor", &ParticleEmitter::endColor);
+        t.field("sprite", &ParticleEmitter::sprite);
+        t.field("space", &ParticleEmitter::space)
+            .names({{"World", ParticleSpace::World}, {"Local", ParticleSpace::Local}});
+        t.field("playOnEnable", &ParticleEmitter::playOnEnable);
+        t.field("realTime", &ParticleEmitter::realTime);
+    }
 
     // Starts emitting afresh (burst, then the rate), also when already emitting.
     void play();

@@ -85,6 +85,15 @@ void AssetStore::registerComponent(std::string type, ComponentFactory factory) {
     factories_[std::move(type)] = std::move(factory);
 }
 
+void AssetStore::registerDump(ComponentClass cls, std::string type, ComponentDump dump) {
+    dumps_[cls] = {std::move(type), std::move(dump)};
+}
+
+const AssetStore::Dumped* AssetStore::dumpOf(ComponentClass cls) const {
+    auto it = dumps_.find(cls);
+    return it == dumps_.end() ? nullptr : &it->second;
+}
+
 const Template* AssetStore::loadTemplate(std::string_view path) {
     if (auto it = templates_.find(path); it != templates_.end()) {
         // A remembered failure is logged once, but a sink hears of it every time.
@@ -135,9 +144,10 @@ std::unique_ptr<Template> AssetStore::parseTemplate(const std::string& json, con
         // Every build finds the same problems: a sink hears them each time, the log once.
         const bool quiet = !sink_ && *logged;
         if (!sink_) *logged = true;
-        buildFromNode(*node, object, factories_, [&](const std::string& path, const std::string& message) {
-            if (!quiet) problem({origin, path.empty() ? "/" : path, message});
-        });
+        buildFromNode(*node, object, *this, factories_,
+                      [&](const std::string& path, const std::string& message) {
+                          if (!quiet) problem({origin, path.empty() ? "/" : path, message});
+                      });
     };
     return tmpl;
 }

@@ -32,6 +32,7 @@ public:
         return resolve(path, {".json"}).value_or("");
     }
     void registerComponent(std::string type, ComponentFactory factory) override;
+    void registerDump(ComponentClass cls, std::string type, ComponentDump dump) override;
     void setProblemSink(std::vector<TemplateProblem>* sink) override { sink_ = sink; }
 
     void registerSprite(const SpriteInfo& info) override;
@@ -69,6 +70,13 @@ public:
     std::unique_ptr<Template> parseTemplate(const std::string& json, const std::string& origin,
                                             std::string* error);
 
+    // How the dumps show a component of class `cls`; nullptr when they leave it out.
+    struct Dumped {
+        std::string type;
+        ComponentDump dump;
+    };
+    const Dumped* dumpOf(ComponentClass cls) const;
+
     // Where the asset folder is when none is given: beside the binary, installed, or built.
     static std::string defaultFolder(const std::string& executablePath);
 
@@ -96,6 +104,7 @@ private:
     std::map<std::string, std::unique_ptr<Template>, std::less<>> templates_;
     std::map<std::string, std::vector<std::unique_ptr<TemplateNode>>, std::less<>> templateNodes_;
     std::unordered_map<std::string, ComponentFactory> factories_;
+    std::unordered_map<ComponentClass, Dumped> dumps_;
     std::vector<SpriteEntry> sprites_;
     SpriteCache spriteCache_;
     std::map<std::string, int, std::less<>> spriteIds_;

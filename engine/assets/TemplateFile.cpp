@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "engine/assets/ComponentFields.hpp"
 #include "platform/Runtime.hpp"
 #include "platform/SceneObject.hpp"
 
@@ -119,8 +120,14 @@ bool decode(const json& j, TemplateNode& node, std::string& error, const std::st
 // never did can be reported as unknown fields afterwards.
 class JsonFields final : public Fields {
 public:
-    JsonFields(const json& j, const ProblemReport& report, std::string path, std::string what)
-        : j_(j), report_(report), path_(std::move(path)), what_(std::move(what)) {}
+    JsonFields(const json& j, SceneObject& object, Assets& assets, const ProblemReport& report,
+               std::string path, std::string what)
+        : j_(j),
+          object_(object),
+          assets_(assets),
+          report_(report),
+          path_(std::move(path)),
+          what_(std::move(what)) {}
 
     bool has(std::string_view key) const override { return find(key) != nullptr; }
     float number(std::string_view key, float fallback) const override {
@@ -233,12 +240,18 @@ public:
         }
         for (size_t i = 0; i < v->size(); ++i) {
             const std::string at = jsonPointer(path_, key) + "/" + std::to_string(i);
-            nested_.push_back(std::make_unique<JsonFields>(
-                (*v)[i], report_, at, what_ + " " + std::string(key) + "[" + std::to_string(i) + "]"));
+            nested_.push_back(
+                std::make_unique<JsonFields>((*v)[i], object_, assets_, report_, at,
+                                             what_ + " " + std::string(key) + "[" + std::to_string(i) + "]"));
             out.push_back(nested_.back().get());
         }
         return out;
     }
+    void reference(std::string_view key, const char* what,
+                   std::function<bool(SceneObject&)> set) const override {
+        fields::reference(object_, std::string(key), text(key, ""), what_, what, std::move(set));
+    }
+    Assets& assets() const override { return assets_; }
     void error(std::string_view message) const override {
         report_(path_, what_ + ": " + std::string(message));
     }
@@ -265,6 +278,8 @@ private:
         fieldError(key, std::string("must be ") + expected + "; using its default");
     }
     const json& j_;
+    SceneObject& object_;
+    Assets& assets_;
     const ProblemReport& report_;
     std::string path_;
     std::string what_;
@@ -305,7 +320,7 @@ std::string jsonPointer(const std::string& path, std::string_view key) {
     return out;
 }
 
-void buildFromNode(const TemplateNode& node, SceneObject& object,
+void buildFromNode(const TemplateNode& node, SceneObject& object, Assets& assets,
                    const std::unordered_map<std::string, ComponentFactory>& factories,
                    const ProblemReport& report) {
     object.setName(node.name);
@@ -325,13 +340,13 @@ void buildFromNode(const TemplateNode& node, SceneObject& object,
                                        def.type + "\"; skipped");
             continue;
         }
-        JsonFields view(def.fields, report, path, "\"" + node.name + "\" " + def.type);
+        JsonFields view(def.fields, object, assets, report, path, "\"" + node.name + "\" " + def.type);
         it->second(object, view);
         view.reportUnread();
     }
     for (const TemplateNode& child : node.children) {
         SceneObject* c = object.runtime().create(child.name, &object);
-        buildFromNode(child, *c, factories, report);
+        buildFromNode(child, *c, assets, factories, report);
     }
 }
 

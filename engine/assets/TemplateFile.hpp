@@ -24,6 +24,8 @@
 
 namespace spin {
 
+class Assets;
+
 struct ComponentDef {
     std::string type;
     nlohmann::json fields;  // the component's object, read by its factory
@@ -49,7 +51,7 @@ using ProblemReport = std::function<void(const std::string& path, const std::str
 std::unique_ptr<TemplateNode> parseTemplateNode(const std::string& json, std::string* error);
 
 // Fills `object` (already created) from the node, children included.
-void buildFromNode(const TemplateNode& node, SceneObject& object,
+void buildFromNode(const TemplateNode& node, SceneObject& object, Assets& assets,
                    const std::unordered_map<std::string, ComponentFactory>& factories,
                    const ProblemReport& report);
 

@@ -4,8 +4,8 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/AssetStore.hpp"
 #include "engine/core/Engine.hpp"
-#include "platform/Inspectable.hpp"
 #include "platform/ui/Text.hpp"
 
 namespace spin {
@@ -14,7 +14,7 @@ using json = nlohmann::ordered_json;
 
 namespace {
 
-// Collects an inspectable component's fields into a JSON object, in the order it gives them.
+// Collects a component's fields into a JSON object, in the order its table gives them.
 class JsonFields final : public FieldWriter {
 public:
     explicit JsonFields(json& out) : out_(out) {}
@@ -33,17 +33,17 @@ private:
     json& out_;
 };
 
-// The inspectable components of one object, each by its type name.
-json componentFields(const SceneObject& o) {
+// The dumped components of one object (those whose field table says so), each by its type.
+json componentFields(Engine& engine, const SceneObject& o) {
     json out = json::object();
     for (auto& c : o.components()) {
         if (!c->alive()) continue;
-        const auto* inspectable = dynamic_cast<const Inspectable*>(c.get());
-        if (!inspectable) continue;
+        const AssetStore::Dumped* dumped = engine.assetStore().dumpOf(c->componentClassKey());
+        if (!dumped) continue;
         json fields = json::object();
         JsonFields writer(fields);
-        inspectable->describeFields(writer);
-        out[std::string(inspectable->inspectName())] = std::move(fields);
+        dumped->dump(*c, writer);
+        out[dumped->type] = std::move(fields);
     }
     return out;
 }
@@ -75,7 +75,7 @@ std::string dumpScenes(Engine& engine) {
         j["tag"] = o.tag();
         j["active"] = o.activeSelf();
         if (const Text* t = o.get<Text>()) j["text"] = t->text();
-        if (json fields = componentFields(o); !fields.empty()) j["components"] = std::move(fields);
+        if (json fields = componentFields(engine, o); !fields.empty()) j["components"] = std::move(fields);
         json kids = json::array();
         for (auto& c : o.children())
             if (c->alive()) kids.push_back(node(*c));
@@ -100,7 +100,7 @@ std::string dumpState(Engine& engine) {
     json out = json::object();
     std::function<void(const SceneObject&)> visit = [&](const SceneObject& o) {
         if (!o.alive()) return;
-        const json found = componentFields(o);
+        const json found = componentFields(engine, o);
         for (auto it = found.begin(); it != found.end(); ++it) {
             json entry = json::object();
             entry["object"] = pathOf(o);

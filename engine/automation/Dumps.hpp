@@ -10,9 +10,9 @@ class Preferences;
 // Every preference as one JSON object, key to value (numbers as numbers, texts as texts).
 std::string dumpPreferences(const Preferences& prefs);
 // The loaded scenes' object trees: name, tag, active, the text of any text label, the fields
-// of the game's inspectable components (platform/Inspectable.hpp), children.
+// of the components whose field table is dumped (platform/FieldTable.hpp), children.
 std::string dumpScenes(Engine& engine);
-// Only the inspectable components, grouped by type in tree order, each with its object's
+// Only the dumped components, grouped by type in tree order, each with its object's
 // path and whether it is active: what a script needs to read a level's outcome.
 //   { "Controller": [ { "object": "Root/Launcher", "active": true, "moves": 3, ... } ], ... }
 std::string dumpState(Engine& engine);

@@ -25,7 +25,6 @@
 #include "game/frontend/PriceTag.hpp"
 #include "platform/Assets.hpp"
 #include "platform/Component.hpp"
-#include "platform/Inspectable.hpp"
 #include "platform/Math.hpp"
 #include "platform/Ref.hpp"
 #include "platform/Routine.hpp"
@@ -35,12 +34,14 @@
 namespace spin {
 
 class Button;
+template <class C>
+class FieldTable;
 class Text;
 class StyledText;
 class MazeScript;
 class LevelRecordStore;
 
-class Controller final : public Component, public Inspectable {
+class Controller final : public Component {
 public:
     // The controller of the play scene that is loaded now; absent outside it.
     static Ref<Controller> instance;
@@ -263,9 +264,9 @@ public:
     // The stage root placed at creation.
     SceneObject* stage() const { return stage_.get(); }
 
-    // Inspectable: the counters, budgets and flags, for "dump state".
-    std::string_view inspectName() const override { return "Controller"; }
-    void describeFields(FieldWriter& out) const override;
+    // The counters, budgets and flags of the level, and whether a result panel is up, for
+    // "dump state" (ControllerFields.cpp).
+    static void fields(FieldTable<Controller>& t);
 
 protected:
     void onCreate() override;

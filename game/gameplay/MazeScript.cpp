@@ -11,20 +11,4 @@ void MazeScript::onFrame() {
     object().rotate(RotateMazeClockwise ? -step : step);
 }
 
-void MazeScript::describeFields(FieldWriter& out) const {
-    out.field("MinNumOfDaimondsToGet", MinNumOfDaimondsToGet);
-    out.field("RotatingBallSpeed", RotatingBallSpeed);
-    out.field("MazeRotatingSpeed", MazeRotatingSpeed);
-    out.field("ShootingBallDelay", ShootingBallDelay);
-    out.field("BallShootingSpeed", BallShootingSpeed);
-    out.field("RotateMazeClockwise", RotateMazeClockwise);
-    out.field("DoubleRotation", DoubleRotation);
-    out.field("StageBackgroundColor", StageBackgroundColor);
-    out.field("enableSpeedIncrement", enableSpeedIncrement);
-    out.field("speedIncrementSetting", speedIncrementSetting);
-    out.field("noOfTimesSpeedWillIncrease", noOfTimesSpeedWillIncrease);
-    out.field("TotalTimeInSeconds", TotalTimeInSeconds);
-    out.field("TotalNumberOfMoves", TotalNumberOfMoves);
-}
-
 }  // namespace spin

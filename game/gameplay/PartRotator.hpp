@@ -1,18 +1,19 @@
 #pragma once
 // What RotateClockWise and RotateAntiClockwise share: a stage part that turns about its own
 // origin, carrying its children, on stages whose root stands still (MazeScript::DoubleRotation).
-#include <string_view>
-
+#include "game/stages/StageLimits.hpp"
 #include "platform/Component.hpp"
-#include "platform/Inspectable.hpp"
 
 namespace spin {
 
-class PartRotator : public Component, public Inspectable {
+class PartRotator : public Component {
 public:
     float speed() const { return MazeRotatingSpeed; }
-    void describeFields(FieldWriter& out) const override {
-        out.field("MazeRotatingSpeed", MazeRotatingSpeed);
+
+    static void fields(auto& t) {
+        t.field("MazeRotatingSpeed", &PartRotator::MazeRotatingSpeed)
+            .within(-stage::kMaxSpin, stage::kMaxSpin, " degrees per second");
+        t.dumped();
     }
 
 protected:

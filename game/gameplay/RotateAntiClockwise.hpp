@@ -7,7 +7,6 @@ namespace spin {
 class RotateAntiClockwise final : public PartRotator {
 public:
     explicit RotateAntiClockwise(float degreesPerSecond = 0.0f) : PartRotator(degreesPerSecond, 1.0f) {}
-    std::string_view inspectName() const override { return "RotateAntiClockwise"; }
 };
 
 }  // namespace spin

@@ -7,7 +7,6 @@ namespace spin {
 class RotateClockWise final : public PartRotator {
 public:
     explicit RotateClockWise(float degreesPerSecond = 0.0f) : PartRotator(degreesPerSecond, -1.0f) {}
-    std::string_view inspectName() const override { return "RotateClockWise"; }
 };
 
 }  // namespace spin

@@ -7,14 +7,13 @@
 // counters as the previous one left them. The ball is used up on its first contact with a
 // counted tag and hears nothing more after that.
 #include "platform/Component.hpp"
-#include "platform/Inspectable.hpp"
 
 namespace spin {
 
 class Controller;
 class SceneObject;
 
-class ShootBall final : public Component, public Inspectable {
+class ShootBall final : public Component {
 public:
     // The ball has not touched anything yet.
     bool check = true;
@@ -22,8 +21,10 @@ public:
     // Seconds after its first frame at which a ball that never ended is retired.
     static constexpr float kLifetimeSeconds = 10.0f;
 
-    std::string_view inspectName() const override { return "ShootBall"; }
-    void describeFields(FieldWriter& out) const override { out.field("check", check); }
+    static void fields(auto& t) {
+        t.shown("check", &ShootBall::check);
+        t.dumped();
+    }
 
 protected:
     void onFirstFrame() override;

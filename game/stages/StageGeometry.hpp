@@ -10,8 +10,14 @@ inline constexpr float kStageRadius = 400.0f;
 inline constexpr float kLauncherRadius = 470.0f;
 // Radii of the ring sprites ("Ring150" ...) a ring arc may use.
 inline constexpr int kRingRadii[] = {150, 225, 300, 375};
-// The lit tube of rings and walls, as drawn.
+constexpr bool isRingRadius(int r) {
+    for (int ring : kRingRadii)
+        if (r == ring) return true;
+    return false;
+}
+// The lit tube of rings and walls, as drawn, and what a file may make of it.
 inline constexpr float kTubeThickness = 26.0f;
+inline constexpr float kMinThickness = 20.0f, kMaxThickness = 40.0f;
 // The body of a target inside its 96 px sprite, and the ball's.
 inline constexpr float kTargetRadius = 34.0f;
 inline constexpr float kBallRadius = 22.0f;

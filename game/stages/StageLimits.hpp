@@ -1,10 +1,9 @@
 #pragma once
-// What a stage may ask of the game, and the one way stage fields are read against it.
+// What a stage may ask of the game: the bounds of the stage components' fields (their field
+// tables use them) and the budgets of a stage as a whole (the stage checks count them).
 #include <string>
-#include <type_traits>
 
 #include "game/stages/StageGeometry.hpp"
-#include "platform/Fields.hpp"
 #include "platform/physics/Body.hpp"
 
 namespace spin::stage {
@@ -28,28 +27,21 @@ inline constexpr int kMaxSpeedUpStep = 90;  // degrees per second per speed-up
 inline constexpr int kMinSpeedUps = 1;
 inline constexpr int kMaxSpeedUps = 5;
 
-// Reads a number (float) or a whole number (int) and reports it when it lies outside
-// [lo, hi]. The value read is kept: the stage checks refuse the stage, not the field.
-template <class T>
-T within(const Fields& f, const char* key, T fallback, T lo, T hi, const std::string& unit = "") {
-    static_assert(std::is_same_v<T, float> || std::is_same_v<T, int>, "within: a number or a whole number");
-    T v;
-    if constexpr (std::is_same_v<T, float>)
-        v = f.number(key, fallback);
-    else
-        v = f.integer(key, fallback);
-    if (!(v >= lo && v <= hi)) {
-        auto show = [](T x) {
-            std::string s = std::to_string(x);
-            if constexpr (std::is_same_v<T, float>) {
-                s.erase(s.find_last_not_of('0') + 1);
-                if (s.back() == '.') s.pop_back();
-            }
-            return s;
-        };
-        f.fieldError(key, "is " + show(v) + "; it must be from " + show(lo) + " to " + show(hi) + unit);
-    }
-    return v;
+// A stage's budgets, as a whole: what one second of play can afford, with room to spare
+// over the largest stage the campaign has. A stage over one is refused, naming it.
+inline constexpr int kMaxObjects = 400;
+inline constexpr int kMaxColliders = 600;
+inline constexpr int kMaxCorners = 256;     // of polygons, stage parts and colliders alike
+inline constexpr int kMaxParticles = 2000;  // the emitters' maxParticles together
+// A stage object's scale, each way (negative mirrors): smaller, a target shrinks to nothing
+// that a ball could find.
+inline constexpr float kMinScale = 0.05f;
+
+// How the bounds above read in a problem.
+inline constexpr const char* kPerSecond = " degrees per second";
+inline std::string ballSpeedUnit() {
+    return " (launch speeds " + std::to_string(static_cast<int>(kMinBallSpeed)) + " to " +
+           std::to_string(static_cast<int>(kMaxBallSpeed)) + " units per second)";
 }
 
 }  // namespace spin::stage

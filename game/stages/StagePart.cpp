@@ -8,9 +8,8 @@
 #include "game/stages/Polygon.hpp"
 #include "game/stages/RingArc.hpp"
 #include "game/stages/StageGeometry.hpp"
-#include "game/stages/StageLimits.hpp"
 #include "game/stages/Wall.hpp"
-#include "platform/Assets.hpp"
+#include "platform/FieldTable.hpp"
 #include "platform/Runtime.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/physics/Collider.hpp"
@@ -52,13 +51,6 @@ void tube(SceneObject& part, Vec2 a, Vec2 b, float thickness, bool roundEnds) {
     if (roundEnds)
         for (Vec2 end : {a, b}) part.add<CircleCollider>(thickness * 0.5f)->setOffset(end);
 }
-
-bool isRingRadius(int r) {
-    return std::find(std::begin(stage::kRingRadii), std::end(stage::kRingRadii), r) !=
-           std::end(stage::kRingRadii);
-}
-
-constexpr float kMinThickness = 20.0f, kMaxThickness = 40.0f;
 
 }  // namespace
 
@@ -114,45 +106,10 @@ void Polygon::build() {
 }
 
 void registerStageParts(Assets& assets) {
-    assets.registerComponent("RingArc", [](SceneObject& o, const Fields& f) {
-        auto* a = o.add<RingArc>();
-        const int r = f.integer("radius", a->radius);
-        if (isRingRadius(r))
-            a->radius = r;
-        else
-            f.fieldError("radius", "must be one of the ring sizes 150, 225, 300 or 375");
-        a->thickness = stage::within(f, "thickness", a->thickness, kMinThickness, kMaxThickness);
-        a->startAngle = stage::within(f, "startAngle", a->startAngle, -720.0f, 720.0f);
-        a->endAngle = stage::within(f, "endAngle", a->startAngle + 360.0f, -720.0f, 1080.0f);
-        if (a->sweep() <= 0.0f || a->sweep() > 360.0f) {
-            f.fieldError("endAngle", "must lie after startAngle, by at most 360 degrees");
-            a->endAngle = a->startAngle + 360.0f;
-        }
-    });
-    assets.registerComponent("Wall", [](SceneObject& o, const Fields& f) {
-        auto* w = o.add<Wall>();
-        w->thickness = stage::within(f, "thickness", w->thickness, kMinThickness, kMaxThickness);
-        w->length = stage::within(f, "length", w->length, w->thickness, 2.0f * stage::kStageRadius);
-    });
-    assets.registerComponent("Circle", [](SceneObject& o, const Fields& f) {
-        auto* c = o.add<Circle>();
-        // Beyond twice the cap's size its picture would be a blur.
-        c->radius = stage::within(f, "radius", c->radius, 8.0f, kCapDotRadius * 2.0f);
-    });
-    assets.registerComponent("Polygon", [](SceneObject& o, const Fields& f) {
-        auto* p = o.add<Polygon>();
-        p->thickness = stage::within(f, "thickness", p->thickness, kMinThickness, kMaxThickness);
-        p->points = f.points("points");
-        if (p->points.size() < 3) {
-            f.fieldError("points", "needs at least three corners");
-            p->points.clear();
-        }
-        for (size_t i = 0; i < p->points.size(); ++i)
-            if ((p->points[i] - p->points[(i + 1) % p->points.size()]).length() < 1.0f) {
-                f.fieldError("points", "has two corners on the same spot");
-                p->points.clear();
-            }
-    });
+    declareComponent<RingArc>(assets, "RingArc");
+    declareComponent<Wall>(assets, "Wall");
+    declareComponent<Circle>(assets, "Circle");
+    declareComponent<Polygon>(assets, "Polygon");
 }
 
 }  // namespace spin

@@ -26,6 +26,9 @@ class StagePart : public Component {
 public:
     // How far from the part's origin its colliders reach, in its own units.
     virtual float reach() const = 0;
+    // How many colliders and polygon corners it builds, for the stage's budgets.
+    virtual int colliders() const = 0;
+    virtual int corners() const { return 0; }
 
 protected:
     void onCreate() override;

@@ -16,6 +16,7 @@
 // degrees per second, anticlockwise positive. Properties may be set at any time, also before
 // the body exists (it is made at the next physics step) and inside contact handlers.
 #include "platform/Component.hpp"
+#include "platform/FieldBounds.hpp"
 #include "platform/Math.hpp"
 
 namespace spin {
@@ -54,6 +55,19 @@ public:
     // Slows the body down by this fraction per second, roughly (0: never).
     float linearDamping() const { return linearDamping_; }
     void setLinearDamping(float damping);
+
+    static void fields(auto& t) {
+        t.field("bodyType", &Body::type, &Body::setType)
+            .names({{"Static", BodyType::Static},
+                    {"Kinematic", BodyType::Kinematic},
+                    {"Dynamic", BodyType::Dynamic}});
+        t.field("bullet", &Body::bullet, &Body::setBullet);
+        t.field("fixedRotation", &Body::fixedRotation, &Body::setFixedRotation);
+        t.field("linearDamping", &Body::linearDamping, &Body::setLinearDamping).within(0, 1000);
+        t.setter("velocity", &Body::setVelocity).within(-kMaxBodySpeed, kMaxBodySpeed);
+        t.setter("angularVelocity", &Body::setAngularVelocity)
+            .within(-bounds::kTurns * 10, bounds::kTurns * 10);
+    }
 
 private:
     friend class EngineAccess;

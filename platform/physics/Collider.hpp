@@ -13,11 +13,18 @@
 #include <vector>
 
 #include "platform/Component.hpp"
+#include "platform/FieldBounds.hpp"
 #include "platform/Math.hpp"
 
 namespace spin {
 
 enum class ColliderKind { Circle, Box, Polygon, Arc };
+
+// Bounds of the geometry a file may give. Smaller than a canvas unit, a shape is one no ball
+// can find; the corners and pieces bound the work of one shape per step.
+inline constexpr float kMinColliderSize = 1.0f;
+inline constexpr int kMaxPolygonCorners = 256;
+inline constexpr int kMaxArcSegments = 1024;
 
 class Collider : public Component {
 public:
@@ -74,6 +81,17 @@ public:
     // Bumped by every change; the world rebuilds the shape when it differs from the built one.
     unsigned revision() const { return revision_; }
 
+    // What every kind shares; each kind's table adds its geometry first.
+    static void fields(auto& t) {
+        t.field("sensor", &Collider::isSensor, &Collider::setSensor);
+        t.field("friction", &Collider::friction, &Collider::setFriction).within(0, 1);
+        t.field("restitution", &Collider::restitution, &Collider::setRestitution).within(0, 1);
+        t.field("density", &Collider::density, &Collider::setDensity).within(0, 1000);
+        t.field("offset", &Collider::offset, &Collider::setOffset).within(-bounds::kExtent, bounds::kExtent);
+        t.field("category", &Collider::category, &Collider::setCategory);
+        t.field("mask", &Collider::mask, &Collider::setMask);
+    }
+
 protected:
     explicit Collider(ColliderKind kind) : kind_(kind) {}
     void changed() { ++revision_; }
@@ -102,6 +120,12 @@ public:
         changed();
     }
 
+    static void fields(auto& t) {
+        t.field("radius", &CircleCollider::radius, &CircleCollider::setRadius)
+            .within(kMinColliderSize, bounds::kExtent);
+        Collider::fields(t);
+    }
+
 private:
     float radius_;
 };
@@ -122,6 +146,12 @@ public:
         changed();
     }
 
+    static void fields(auto& t) {
+        t.field("size", &BoxCollider::size, &BoxCollider::setSize).within(kMinColliderSize, bounds::kExtent);
+        t.field("angle", &BoxCollider::angle, &BoxCollider::setAngle).within(-bounds::kTurns, bounds::kTurns);
+        Collider::fields(t);
+    }
+
 private:
     Vec2 size_;
     float angle_;
@@ -137,6 +167,13 @@ public:
     void setPoints(std::vector<Vec2> points) {
         points_ = std::move(points);
         changed();
+    }
+
+    static void fields(auto& t) {
+        t.field("points", &PolygonCollider::points, &PolygonCollider::setPoints)
+            .count(3, kMaxPolygonCorners, "points")
+            .within(-bounds::kExtent, bounds::kExtent);
+        Collider::fields(t);
     }
 
 private:
@@ -179,6 +216,18 @@ public:
     void setSegments(int n) {
         segments_ = n;
         changed();
+    }
+
+    static void fields(auto& t) {
+        t.field("radius", &ArcCollider::radius, &ArcCollider::setRadius)
+            .within(kMinColliderSize, bounds::kExtent);
+        t.field("thickness", &ArcCollider::thickness, &ArcCollider::setThickness)
+            .within(kMinColliderSize, bounds::kExtent);
+        t.field("startAngle", &ArcCollider::startAngle, &ArcCollider::setStartAngle)
+            .within(-bounds::kTurns, bounds::kTurns);
+        t.field("sweep", &ArcCollider::sweep, &ArcCollider::setSweep).within(-720, 720);
+        t.field("segments", &ArcCollider::segments, &ArcCollider::setSegments).within(0, kMaxArcSegments);
+        Collider::fields(t);
     }
 
 private:

@@ -30,6 +30,15 @@ public:
     Color pressedTint{0.78f, 0.78f, 0.78f, 1.0f};
     Color disabledTint{0.78f, 0.78f, 0.78f, 0.5f};
 
+    static void fields(auto& t) {
+        t.field("command", &Button::command).count(0, 200, "characters");
+        t.field("interactable", &Button::interactable);
+        t.field("normalTint", &Button::normalTint);
+        t.field("pressedTint", &Button::pressedTint);
+        t.field("disabledTint", &Button::disabledTint);
+        t.reference("target", &Button::target, "Image");
+    }
+
     // Clicks now, as a release would; ignores `interactable` (the caller decides).
     void click();
     // Held with the pointer over it.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Component.hpp"
+#include "platform/FieldBounds.hpp"
 #include "platform/Math.hpp"
 #include "platform/Ref.hpp"
 
@@ -31,6 +32,19 @@ public:
     float itemHeight = 90.0f;
     Color listColor{0.96f, 0.96f, 0.96f, 1.0f};
     Color selectedColor{0.80f, 0.88f, 1.0f, 1.0f};
+
+    static void fields(auto& t) {
+        t.field("options", &Dropdown::options).count(0, 1000, "options");
+        t.field("styled", &Dropdown::styled);
+        t.field("interactable", &Dropdown::interactable);
+        t.field("fontSize", &Dropdown::fontSize).within(1, bounds::kFontSize);
+        t.field("textColor", &Dropdown::textColor);
+        t.field("itemHeight", &Dropdown::itemHeight).within(1, bounds::kFontSize);
+        t.field("listColor", &Dropdown::listColor);
+        t.field("selectedColor", &Dropdown::selectedColor);
+        t.field("value", &Dropdown::value, &Dropdown::setValueWithoutNotify).within(0, 1000);
+        t.reference("label", &Dropdown::label, "Text");
+    }
 
     int value() const { return value_; }
     // Picks an option (clamped to the list); calls onValueChanged when it changes.

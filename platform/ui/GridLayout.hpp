@@ -7,7 +7,10 @@
 //
 // With fitHeight the object's own height (sizeDelta.y) is set to the rows' extent, so that
 // a grid inside a scroll view has the right content size.
+#include <utility>
+
 #include "platform/Component.hpp"
+#include "platform/FieldBounds.hpp"
 #include "platform/Math.hpp"
 #include "platform/ui/Text.hpp"
 
@@ -25,6 +28,20 @@ public:
     Padding padding;
     HorizontalAlign align = HorizontalAlign::Left;
     bool fitHeight = false;
+
+    static void fields(auto& t) {
+        t.field("cellSize", &GridLayout::cellSize).within(0, bounds::kExtent);
+        t.field("spacing", &GridLayout::spacing).within(-bounds::kExtent, bounds::kExtent);
+        t.field("columns", &GridLayout::columns).within(0, 1000);
+        for (auto [name, side] :
+             {std::pair{"paddingLeft", &Padding::left}, std::pair{"paddingRight", &Padding::right},
+              std::pair{"paddingTop", &Padding::top}, std::pair{"paddingBottom", &Padding::bottom}}) {
+            auto set = [side](GridLayout& g, float v) { g.padding.*side = v; };
+            t.setter(name, set).within(0, bounds::kExtent);
+        }
+        t.field("align", &GridLayout::align).names(kHorizontalAlignNames);
+        t.field("fitHeight", &GridLayout::fitHeight);
+    }
 };
 
 }  // namespace spin

@@ -10,6 +10,12 @@ public:
     float alpha = 1.0f;
     bool interactable = true;  // false: buttons below ignore presses
     bool blocksTaps = true;    // false: presses pass through to what lies behind
+
+    static void fields(auto& t) {
+        t.field("alpha", &Group::alpha).within(0, 1);
+        t.field("interactable", &Group::interactable);
+        t.field("blocksTaps", &Group::blocksTaps);
+    }
 };
 
 }  // namespace spin

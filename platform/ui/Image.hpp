@@ -31,6 +31,21 @@ public:
     bool preserveAspect = false;
     // A press on the image stops here instead of reaching what lies behind it.
     bool blocksTaps = true;
+
+    static void fields(auto& t) {
+        t.field("sprite", &Image::sprite);
+        t.field("color", &Image::color);
+        t.field("fillMethod", &Image::fillMethod)
+            .names({{"None", FillMethod::None},
+                    {"Horizontal", FillMethod::Horizontal},
+                    {"Vertical", FillMethod::Vertical},
+                    {"Radial360", FillMethod::Radial360}});
+        t.field("fillAmount", &Image::fillAmount).within(0, 1);
+        t.field("fillOrigin", &Image::fillOrigin).within(0, 3);
+        t.field("fillClockwise", &Image::fillClockwise);
+        t.field("preserveAspect", &Image::preserveAspect);
+        t.field("blocksTaps", &Image::blocksTaps);
+    }
 };
 
 }  // namespace spin

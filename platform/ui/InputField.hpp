@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Component.hpp"
+#include "platform/FieldBounds.hpp"
 #include "platform/Math.hpp"
 #include "platform/ui/Text.hpp"
 
@@ -29,6 +30,18 @@ public:
     float padding = 16.0f;
     std::vector<std::function<void(const std::string&)>> onValueChanged;
     std::vector<std::function<void(const std::string&)>> onEndEdit;
+
+    static void fields(auto& t) {
+        t.field("placeholder", &InputField::placeholder).count(0, bounds::kCount, "characters");
+        t.field("characterLimit", &InputField::characterLimit).within(0, bounds::kCount);
+        t.field("interactable", &InputField::interactable);
+        t.field("fontSize", &InputField::fontSize).within(1, bounds::kFontSize);
+        t.field("textColor", &InputField::textColor);
+        t.field("placeholderColor", &InputField::placeholderColor);
+        t.field("horizontalAlign", &InputField::horizontalAlign).names(kHorizontalAlignNames);
+        t.field("padding", &InputField::padding).within(0, bounds::kFontSize);
+        t.setter("text", &InputField::setTextWithoutNotify).count(0, bounds::kCount, "characters");
+    }
 
     const std::string& text() const { return text_; }
     // Sets the text (cut to the limit), caret at its end; calls onValueChanged on a change.

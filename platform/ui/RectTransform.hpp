@@ -15,6 +15,7 @@
 // root with a rectangle transform always covers the whole canvas.
 // Local rotation and scale are left alone.
 #include "platform/Component.hpp"
+#include "platform/FieldBounds.hpp"
 #include "platform/Math.hpp"
 
 namespace spin {
@@ -37,6 +38,21 @@ public:
     Vec2 offsetMax() const;
     void setOffsetMin(Vec2 offset);
     void setOffsetMax(Vec2 offset);
+
+    // "stretch" comes first: it sets the anchors that the fields after it may change.
+    static void fields(auto& t) {
+        t.setter("stretch", [](RectTransform& r, bool on) {
+            if (on) r.stretchToParent();
+        });
+        t.field("anchorMin", &RectTransform::anchorMin).within(-10, 10);
+        t.field("anchorMax", &RectTransform::anchorMax).within(-10, 10);
+        t.field("pivot", &RectTransform::pivot).within(-10, 10);
+        t.field("anchoredPosition", &RectTransform::anchoredPosition)
+            .within(-bounds::kExtent, bounds::kExtent);
+        t.field("sizeDelta", &RectTransform::sizeDelta).within(-bounds::kExtent, bounds::kExtent);
+        t.setter("offsetMin", &RectTransform::setOffsetMin).within(-bounds::kExtent, bounds::kExtent);
+        t.setter("offsetMax", &RectTransform::setOffsetMax).within(-bounds::kExtent, bounds::kExtent);
+    }
 
     // Shorthands for the common shapes.
     void stretchToParent();                                // anchors 0..1, no offsets

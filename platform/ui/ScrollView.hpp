@@ -32,6 +32,15 @@ public:
     bool inertia = true;
     // Fraction of the glide speed left after one second.
     float decelerationRate = 0.135f;
+
+    static void fields(auto& t) {
+        t.field("horizontal", &ScrollView::horizontal);
+        t.field("vertical", &ScrollView::vertical);
+        t.field("inertia", &ScrollView::inertia);
+        t.field("decelerationRate", &ScrollView::decelerationRate).within(0, 1);
+        t.reference("content", &ScrollView::content, "RectTransform");
+        t.reference("viewport", &ScrollView::viewport, "RectTransform");
+    }
     bool keyboard = true;
     float lineStep = 120.0f;
     std::vector<std::function<void(Vec2)>> onValueChanged;

@@ -5,14 +5,20 @@
 // engine/ui/TextLayout.hpp.
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/Component.hpp"
+#include "platform/FieldBounds.hpp"
 #include "platform/Math.hpp"
 
 namespace spin {
 
 enum class HorizontalAlign { Left, Center, Right };
 enum class VerticalAlign { Top, Middle, Bottom };
+
+// The alignments by name in template files, for every component that has one.
+inline constexpr std::pair<const char*, HorizontalAlign> kHorizontalAlignNames[] = {
+    {"Left", HorizontalAlign::Left}, {"Center", HorizontalAlign::Center}, {"Right", HorizontalAlign::Right}};
 
 // How far labels shrink to fit, unless told otherwise (drop-down rows too).
 inline constexpr float kDefaultMinFontScale = 0.7f;
@@ -37,6 +43,21 @@ public:
 
     const std::string& text() const { return text_; }
     virtual void setText(std::string_view text) { text_ = std::string(text); }
+
+    // StyledText's too.
+    static void fields(auto& t) {
+        t.field("fontSize", &Text::fontSize).within(1, bounds::kFontSize);
+        t.field("color", &Text::color);
+        t.field("bold", &Text::bold);
+        t.field("horizontalAlign", &Text::horizontalAlign).names(kHorizontalAlignNames);
+        t.field("verticalAlign", &Text::verticalAlign)
+            .names({{"Top", VerticalAlign::Top},
+                    {"Middle", VerticalAlign::Middle},
+                    {"Bottom", VerticalAlign::Bottom}});
+        t.field("wrap", &Text::wrap);
+        t.field("shrinkToFit", &Text::shrinkToFit);
+        t.setter("text", &Text::setText).count(0, bounds::kCount, "characters");
+    }
 
 protected:
     std::string text_;

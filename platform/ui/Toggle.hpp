@@ -21,6 +21,12 @@ public:
     void setIsOn(bool on);
     void setIsOnWithoutNotify(bool on);
 
+    static void fields(auto& t) {
+        t.field("interactable", &Toggle::interactable);
+        t.field("isOn", &Toggle::isOn, &Toggle::setIsOnWithoutNotify);
+        t.reference("graphic", &Toggle::graphic, "object");
+    }
+
 protected:
     // The graphic is often assigned after the toggle is added: settle it again before the
     // first frame.
