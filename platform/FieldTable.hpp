@@ -39,7 +39,9 @@
 //
 // `fields` is a template (auto&), so a component's header needs nothing of this one; the
 // table is built once per type, when the type is declared.
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <initializer_list>
 #include <iterator>
@@ -113,8 +115,13 @@ size_t length(const std::vector<E>& list) {
     return list.size();
 }
 
-// A bound as an author reads it: 30000, 0.638298, -360.
+// A value as an author reads it: 30000, 0.638298, -360, 3e+38.
 inline std::string show(double v) {
+    if (!(std::abs(v) < 1e15)) {
+        char out[32];
+        std::snprintf(out, sizeof out, "%g", v);
+        return out;
+    }
     std::string s = std::to_string(v);
     if (s.find('.') != std::string::npos) {
         s.erase(s.find_last_not_of('0') + 1);

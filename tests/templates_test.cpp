@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "engine/assets/AssetStore.hpp"
 #include "platform/Animator.hpp"
 #include "platform/AudioSource.hpp"
+#include "platform/ParticleEmitter.hpp"
 #include "platform/physics/Collider.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Dropdown.hpp"
@@ -120,6 +122,9 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"integer_past_32_bits",
                    R"({"name": "S", "components": [{"type": "Settings", "moves": 4294967296}]})", true,
                    "\"moves\" is out of range"},
+        BrokenCase{"number_past_double",
+                   R"({"name": "S", "components": [{"type": "Settings", "speed": -1e400}]})", false,
+                   "holds a number too large to read"},
         BrokenCase{"number_past_float",
                    R"({"name": "S", "components": [{"type": "Settings", "speed": 1e300}]})", true,
                    "\"speed\" is out of range"}),
@@ -366,3 +371,48 @@ TEST(Templates, BadDeclarationsAreReportedAndLeaveDefaults) {
     EXPECT_EQ(o->get<Button>()->target.get(), nullptr);
     EXPECT_EQ(o->get<Text>()->horizontalAlign, HorizontalAlign::Center);
 }
+
+// Every number of an engine component has bounds: a value past them is reported with its place
+// and the field keeps its default, so no file can make the engine allocate or loop without end.
+struct BoundCase {
+    const char* name;
+    std::string component;  // the component's object in a file, its value out of bounds
+    const char* logged;
+    std::function<bool(SceneObject&)> keptDefault;
+};
+
+class OutOfBounds : public ::testing::TestWithParam<BoundCase> {};
+
+TEST_P(OutOfBounds, IsReportedAndTheFieldKeepsItsDefault) {
+    const BoundCase& c = GetParam();
+    Harness h;
+    auto tmpl = h.engine().assetStore().parseTemplate(
+        std::string(R"({"name": "O", "components": [)") + c.component + "]}", "bounds");
+    ASSERT_TRUE(tmpl);
+    SceneObject* o = h.runtime().instantiate(*tmpl);
+    EXPECT_TRUE(h.logContains(c.logged)) << (h.log().empty() ? "nothing logged" : h.log().back());
+    EXPECT_TRUE(h.logContains("bounds: /components/0/"));
+    EXPECT_TRUE(c.keptDefault(*o));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, OutOfBounds,
+    ::testing::Values(
+        BoundCase{"particles_at_once", R"({"type": "ParticleEmitter", "maxParticles": 2000000000})",
+                  "\"maxParticles\" is 2000000000; it must be from 0 to 10000",
+                  [](SceneObject& o) { return o.get<ParticleEmitter>()->maxParticles == 500; }},
+        BoundCase{"lifetime_range", R"({"type": "ParticleEmitter", "lifetime": [0.5, 1e30]})",
+                  "\"lifetime\" holds 1e+30; each value must be from 0 to 60",
+                  [](SceneObject& o) { return o.get<ParticleEmitter>()->lifetime.max == 1.0f; }},
+        BoundCase{"circle_radius", R"({"type": "CircleCollider", "radius": 0})",
+                  "\"radius\" is 0; it must be from 1 to 100000",
+                  [](SceneObject& o) { return o.get<CircleCollider>()->radius() == 50.0f; }},
+        BoundCase{"polygon_corners", R"({"type": "PolygonCollider", "points": [[0, 0], [10, 0]]})",
+                  "\"points\" has 2 points; it must have from 3 to 256",
+                  [](SceneObject& o) { return o.get<PolygonCollider>()->points().empty(); }},
+        BoundCase{"group_alpha", R"({"type": "Group", "alpha": 2})", "\"alpha\" is 2; it must be from 0 to 1",
+                  [](SceneObject& o) { return o.get<Group>()->alpha == 1.0f; }},
+        BoundCase{"text_length", R"({"type": "Text", "text": ")" + std::string(10001, 'a') + R"("})",
+                  "\"text\" has 10001 characters; it may have at most 10000",
+                  [](SceneObject& o) { return o.get<Text>()->text().empty(); }}),
+    [](const auto& info) { return info.param.name; });

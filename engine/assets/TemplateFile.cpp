@@ -25,13 +25,50 @@ bool readVec2(const json& j, Vec2& out) {
 
 // Deeper trees than this are no stage anyone authored, and would exhaust the stack.
 constexpr int kMaxDepth = 64;
+// More objects than this, and one copy of the template would stall the frame that makes it.
+constexpr int kMaxObjects = 10000;
+// The same bound on the text as a whole, checked before the library reads it: a value is
+// copied recursively, so a list nested 100,000 levels inside one field would exhaust the
+// stack wherever it is copied. Twice the object depth (each object sits in a "children"
+// list) leaves room for the deepest component fields (an animator's keys).
+constexpr int kMaxJsonDepth = 2 * kMaxDepth + 16;
+
+// The byte at which the text nests deeper than kMaxJsonDepth; npos when it never does.
+size_t tooDeepAt(const std::string& text) {
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonDepth) return i;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return std::string::npos;
+}
 
 // The keys an object of a template file may have.
 constexpr const char* kNodeKeys[] = {"name",     "tag",   "active",     "position",
                                      "rotation", "scale", "components", "children"};
 
-bool decode(const json& j, TemplateNode& node, std::string& error, const std::string& path, int depth = 0) {
+// `objects` counts the objects decoded so far, across the whole file.
+bool decode(const json& j, TemplateNode& node, std::string& error, const std::string& path, int& objects,
+            int depth = 0) {
     const std::string where = path.empty() ? "/" : path;
+    if (++objects > kMaxObjects) {
+        error = "holds more than " + std::to_string(kMaxObjects) + " objects";
+        return false;
+    }
     if (depth > kMaxDepth) {
         error = where + " is nested more than " + std::to_string(kMaxDepth) + " levels deep";
         return false;
@@ -108,7 +145,7 @@ bool decode(const json& j, TemplateNode& node, std::string& error, const std::st
         int index = 0;
         for (const json& c : *it) {
             TemplateNode child;
-            if (!decode(c, child, error, path + "/children/" + std::to_string(index++), depth + 1))
+            if (!decode(c, child, error, path + "/children/" + std::to_string(index++), objects, depth + 1))
                 return false;
             node.children.push_back(std::move(child));
         }
@@ -290,6 +327,12 @@ private:
 }  // namespace
 
 std::unique_ptr<TemplateNode> parseTemplateNode(const std::string& text, std::string* error) {
+    if (const size_t at = tooDeepAt(text); at != std::string::npos) {
+        if (error)
+            *error = "is nested more than " + std::to_string(kMaxJsonDepth) + " levels deep (near byte " +
+                     std::to_string(at + 1) + ")";
+        return nullptr;
+    }
     json j;
     try {
         j = json::parse(text);
@@ -297,10 +340,15 @@ std::unique_ptr<TemplateNode> parseTemplateNode(const std::string& text, std::st
         // The byte lets an author find the slip; the library's own wording stays out of it.
         if (error) *error = "not valid JSON (near byte " + std::to_string(e.byte) + ")";
         return nullptr;
+    } catch (const json::out_of_range&) {
+        // 1e400, or an integer of hundreds of digits: no double holds it.
+        if (error) *error = "holds a number too large to read";
+        return nullptr;
     }
     auto node = std::make_unique<TemplateNode>();
     std::string why;
-    if (!decode(j, *node, why, "")) {
+    int objects = 0;
+    if (!decode(j, *node, why, "", objects)) {
         if (error) *error = why;
         return nullptr;
     }
