@@ -24,6 +24,7 @@
 #include "platform/ui/Image.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "support/Harness.hpp"
+#include "support/StageHazards.hpp"
 
 using namespace spin;
 using spin::test::Harness;
@@ -82,6 +83,21 @@ std::string mazeWith(const std::string& extra) { return std::string(kMaze) + ", 
 std::string target(const std::string& tag, const std::string& components, const std::string& more = "") {
     return R"({ "name": "T", "tag": ")" + tag + R"(", "position": [0, 150], "components": [ )" + components +
            " ]" + more + " }";
+}
+
+// `n` sound posts after the point, and emitters keeping `each` particles.
+std::string posts(int n) {
+    std::string out = kPoint;
+    for (int i = 0; i < n; ++i)
+        out += R"(, { "name": "Post", "tag": "Maze", "components": [ { "type": "Circle", "radius": 10 } ] })";
+    return out;
+}
+std::string emitters(int n, int each) {
+    std::string out;
+    for (int i = 0; i < n; ++i)
+        out += R"(, { "name": "Sparks", "components": [ { "type": "ParticleEmitter", "maxParticles": )" +
+               std::to_string(each) + " } ] }";
+    return out;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -175,6 +191,10 @@ INSTANTIATE_TEST_SUITE_P(
                 std::string(kPoint) +
                     R"(, { "name": "R", "tag": "Maze", "components": [ { "type": "RingArc", "startAngle": 90, "endAngle": 10 } ] })"),
             "/children/1/components/0/endAngle", "after startAngle"},
+        ProblemCase{"more_objects_than_the_budget", stage(kMaze, posts(400)), "/",
+                    "the stage has 402 objects; a stage may have at most 400"},
+        ProblemCase{"more_particles_than_the_budget", stage(kMaze, std::string(kPoint) + emitters(3, 1000)),
+                    "/", "the stage has 3000 particles"},
         ProblemCase{
             "polygon_with_two_corners",
             stage(
@@ -183,6 +203,21 @@ INSTANTIATE_TEST_SUITE_P(
                     R"(, { "name": "Q", "tag": "Maze", "components": [ { "type": "Polygon", "points": [[0, 0], [50, 0]] } ] })"),
             "/children/1/components/0/points", "three corners"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Files that once crashed or stalled the game are refused like any other broken stage.
+class StageHazards : public ::testing::TestWithParam<spin::test::StageHazard> {};
+
+TEST_P(StageHazards, AreRefusedWithTheirPlace) {
+    const auto& c = GetParam();
+    Harness h(gameAssets());
+    auto problems = check(h, c.json);
+    ASSERT_FALSE(problems.empty());
+    EXPECT_EQ(problems[0].path, c.path) << problems[0].text();
+    EXPECT_NE(problems[0].message.find(c.message), std::string::npos) << problems[0].text();
+}
+
+INSTANTIATE_TEST_SUITE_P(All, StageHazards, ::testing::ValuesIn(spin::test::stageHazards()),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(StageCheck, ASoundStageHasNoProblemsAndLeavesNothingBehind) {
     Harness h(gameAssets());

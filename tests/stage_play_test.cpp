@@ -14,6 +14,7 @@
 #include "support/Harness.hpp"
 #include "support/LevelState.hpp"
 #include "support/RunGame.hpp"
+#include "support/StageHazards.hpp"
 
 using spin::test::GameRun;
 using spin::test::runGame;
@@ -93,10 +94,10 @@ INSTANTIATE_TEST_SUITE_P(Options, Launch,
 // A stage that cannot be played: one line naming it, and the menu, with nothing of the play
 // scene left behind.
 struct RefusedCase {
-    const char* name;
-    const char* stageFile;  // written as the player's Stages/Stage3.json; empty: none there
+    std::string name;
+    std::string stageFile;  // written as the player's Stages/Stage3.json; empty: none there
     int stage;
-    const char* logged;
+    std::string logged;
 };
 
 class RefusedStage : public ::testing::TestWithParam<RefusedCase> {};
@@ -105,7 +106,7 @@ TEST_P(RefusedStage, IsOneLineAndBackToTheMenu) {
     const RefusedCase& c = GetParam();
     TempFolder dir, own;
     fs::create_directories(own.path() + "/Stages");
-    if (*c.stageFile) std::ofstream(own.path() + "/Stages/Stage3.json") << c.stageFile;
+    if (!c.stageFile.empty()) std::ofstream(own.path() + "/Stages/Stage3.json") << c.stageFile;
     const std::string scene = dir.path() + "/scene.json";
     GameRun r = play("frames 5\ndump scene " + scene + "\nquit\n", dir.path(),
                      {"--assets", own.path(), "--stage", std::to_string(c.stage)});
@@ -135,7 +136,17 @@ INSTANTIATE_TEST_SUITE_P(
                                        "children": [ { "name": "P", "tag": "GreenPoint",
                                        "components": [ { "type": "Image", "sprite": "GreenPoint" }, { "type": "CircleCollider" } ] } ] })",
                     3, "/components/0/StageBackgroundColor"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return info.param.name; });
+
+// Files that once crashed or stalled the game (support/StageHazards.hpp).
+std::vector<RefusedCase> hazards() {
+    std::vector<RefusedCase> out;
+    for (auto& h : spin::test::stageHazards()) out.push_back({h.name, h.json, 3, h.message});
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Hazards, RefusedStage, ::testing::ValuesIn(hazards()),
+                         [](const auto& info) { return info.param.name; });
 
 // A stage of the player's own, its targets in a row through the gap: the solver finds a
 // three-star win and a win against the clock, and the game replays both with the stage's own

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 #include <string_view>
 
@@ -9,7 +10,10 @@
 #include "game/gameplay/RotateAntiClockwise.hpp"
 #include "game/gameplay/RotateClockWise.hpp"
 #include "game/stages/StageGeometry.hpp"
+#include "game/stages/StageLimits.hpp"
 #include "game/stages/StagePart.hpp"
+#include "platform/FieldTable.hpp"
+#include "platform/ParticleEmitter.hpp"
 #include "platform/Runtime.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/physics/Collider.hpp"
@@ -62,6 +66,11 @@ public:
         out_ = &out;
         maze_ = root_.get<MazeScript>();
         if (!maze_) problem("", "the root has no MazeScript: a stage's settings live there");
+        const auto settings =
+            std::count_if(root_.components().begin(), root_.components().end(),
+                          [](auto& c) { return c->componentClassKey() == componentClass<MazeScript>(); });
+        if (settings > 1)
+            problem("", "the root carries " + std::to_string(settings) + " MazeScripts; a stage has one");
         visit(root_, "", true);
         const int points = count_["GreenPoint"] + count_["OrangePoint"];
         const int gems = count_["Diamond"] + count_["OrangeGem"];
@@ -75,6 +84,10 @@ public:
             problem("",
                     "DoubleRotation holds the root still, but no part has RotateClockWise or "
                     "RotateAntiClockwise");
+        budget("objects", objects_, stage::kMaxObjects);
+        budget("colliders", colliders_, stage::kMaxColliders);
+        budget("polygon corners", corners_, stage::kMaxCorners);
+        budget("particles (the emitters' maxParticles together)", particles_, stage::kMaxParticles);
     }
 
 private:
@@ -88,6 +101,12 @@ private:
         if (o.get<RotateClockWise>() || o.get<RotateAntiClockwise>()) ++rotators_;
         if (among(tag, kTargetTags)) target(o, path, who);
         if (active) ++count_[tag];
+        const Vec2 scale = o.localScale();
+        if (!(std::abs(scale.x) >= stage::kMinScale && std::abs(scale.y) >= stage::kMinScale))
+            problem(path, who + " has the scale [" + fieldio::show(scale.x) + ", " + fieldio::show(scale.y) +
+                              "]; each way it must be at least " + fieldio::show(stage::kMinScale) +
+                              " (negative mirrors)");
+        spend(o);
         reachCheck(o, path, who);
         for (int i = 0; i < o.childCount(); ++i)
             visit(*o.child(i), path + "/children/" + std::to_string(i), active);
@@ -108,6 +127,29 @@ private:
                               "becomes its only child)");
     }
 
+    // What the object costs the stage's budgets.
+    void spend(const SceneObject& o) {
+        ++objects_;
+        for (auto& c : o.components()) {
+            if (const auto* col = dynamic_cast<const Collider*>(c.get())) {
+                ++colliders_;
+                if (col->kind() == ColliderKind::Polygon)
+                    corners_ += static_cast<const PolygonCollider*>(col)->points().size();
+            } else if (const auto* part = dynamic_cast<const StagePart*>(c.get())) {
+                colliders_ += part->colliders();
+                corners_ += part->corners();
+            } else if (const auto* emitter = dynamic_cast<const ParticleEmitter*>(c.get())) {
+                particles_ += emitter->maxParticles;
+            }
+        }
+    }
+
+    void budget(const char* what, long long spent, int most) {
+        if (spent > most)
+            problem("", "the stage has " + std::to_string(spent) + " " + what +
+                            "; a stage may have at most " + std::to_string(most));
+    }
+
     // Everything stays inside the stage circle, so the launcher's orbit is always clear.
     void reachCheck(const SceneObject& o, const std::string& path, const std::string& who) {
         float reach = 0.0f;
@@ -120,8 +162,9 @@ private:
         const Affine toRoot = root_.worldMatrix().inverse() * o.worldMatrix();
         const Vec2 s = toRoot.scale();
         const float far = toRoot.origin().length() + reach * std::max(std::abs(s.x), std::abs(s.y));
-        if (far > stage::kStageRadius + 0.5f)
-            problem(path, who + " reaches " + std::to_string(static_cast<int>(far + 0.5f)) +
+        // A placement may be any float, so the distance may be past any integer, or no number.
+        if (!(far <= stage::kStageRadius + 0.5f))
+            problem(path, who + " reaches " + fieldio::show(std::round(far)) +
                               " units from the centre; everything must stay within " +
                               std::to_string(static_cast<int>(stage::kStageRadius)));
     }
@@ -136,6 +179,7 @@ private:
     const MazeScript* maze_ = nullptr;
     std::map<std::string, int, std::less<>> count_;
     int rotators_ = 0;
+    long long objects_ = 0, colliders_ = 0, corners_ = 0, particles_ = 0;
 };
 
 }  // namespace

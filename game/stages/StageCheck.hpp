@@ -4,11 +4,13 @@
 // (spinshot-stage) on the files it is given, so both see the same problems.
 //
 // What is checked: every problem the template loader finds (unknown component types and
-// fields, wrong types) and the stage components find (values out of range); then, on the
-// object tree, that the root and only the root carries MazeScript, that tags are known ones,
+// fields, wrong types, values past the bounds of each component's field table); then, on the
+// object tree, that the root and only the root carries one MazeScript, that tags are known ones,
 // that targets, hazards and traps have a picture and a collider of their own, that orange
 // targets have no children, that there is something to collect and enough gems for the gem
-// goal, that DoubleRotation has parts to turn, and that nothing reaches past the stage radius.
+// goal, that DoubleRotation has parts to turn, that nothing reaches past the stage radius or
+// shrinks to nothing, and that the stage keeps within its budgets of objects, colliders,
+// polygon corners and particles (StageLimits.hpp).
 #include <string>
 #include <vector>
 
