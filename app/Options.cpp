@@ -18,6 +18,7 @@
 #include "engine/assets/AssetStore.hpp"
 #include "engine/online/HttpConnection.hpp"
 #include "game/sandbox/Sandbox.hpp"
+#include "game/stages/StageLoader.hpp"
 
 namespace spin {
 
@@ -225,7 +226,7 @@ Options check(CLI::App& cli, const std::string& window, const std::string& inset
     o.seed = *n;
     if (cli.count("--stage") > 0) {
         auto s = wholeNumber<int>(stage);
-        if (!s || *s < 1 || *s > 1000000) throw UsageError{"--stage", "got " + inQuotes(stage)};
+        if (!s || *s < 1 || *s > kMaxStageNumber) throw UsageError{"--stage", "got " + inQuotes(stage)};
         o.stage = *s;
     }
     if (cli.count("--mode") > 0) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/prefs/SqlitePreferences.hpp"
+#include "game/persistence/SavedValueRules.hpp"
 #include "platform/Log.hpp"
 
 namespace spin {
@@ -45,6 +46,23 @@ void BM_PrefsReadInt(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(s.prefs->readInt("Gems"));
 }
 BENCHMARK(BM_PrefsReadInt);
+
+// The same reads through the game's rules of its saved values, which every read of the game
+// goes through: against BM_PrefsReadInt (a key of the rules' table) and the read of a level
+// record without them (a key of a family, the rules' slowest case).
+void BM_PrefsReadIntUnderTheRules(benchmark::State& state) {
+    BenchStore s;
+    s.prefs->setRules(&savedValueRules());
+    for (auto _ : state) benchmark::DoNotOptimize(s.prefs->readInt("Gems"));
+}
+BENCHMARK(BM_PrefsReadIntUnderTheRules);
+
+void BM_PrefsReadRecord(benchmark::State& state) {
+    BenchStore s;
+    if (state.range(0)) s.prefs->setRules(&savedValueRules());
+    for (auto _ : state) benchmark::DoNotOptimize(s.prefs->readInt("NormalMode_GameLevelData_42"));
+}
+BENCHMARK(BM_PrefsReadRecord)->ArgName("rules")->Arg(0)->Arg(1);
 
 void BM_PrefsReadText(benchmark::State& state) {
     BenchStore s;

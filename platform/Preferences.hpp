@@ -7,13 +7,36 @@
 // A key holds one type at a time: writing a text over an integer replaces it.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 namespace spin {
 
 class Preferences {
 public:
+    // A stored value: a whole number or a text.
+    using Value = std::variant<int32_t, std::string>;
+
+    // What the game can have written under its keys (the game gives them: its catalogue of
+    // keys and their ranges). The store puts every read and every exists() through them: a
+    // value the game cannot have written reads as the nearest sound value, one of the wrong
+    // type as absent, and the store says so in its log once, until the key is written again.
+    // What is stored stays as it is until then.
+    class Rules {
+    public:
+        struct Correction {
+            std::optional<Value> value;  // what the key reads as; empty: as absent
+            std::string holds;           // what the key can hold, for the log ("0 to 2")
+        };
+        virtual ~Rules() = default;
+        // Nothing when `stored` is sound, or when `key` is none of the game's.
+        virtual std::optional<Correction> correct(std::string_view key, const Value& stored) const = 0;
+    };
+    // `rules` must outlive the store; null: every value reads as it is stored.
+    virtual void setRules(const Rules* rules) = 0;
+
     virtual ~Preferences() = default;
 
     int32_t readInt(std::string_view key) const { return readInt(key, 0); }

@@ -268,15 +268,16 @@ TEST(Commands, BuyingInvincibilityAddsAChargeOfTheModeAndUpdatesTheButton) {
         const char* name;
         bool normalMode;
         bool running;
-        int chargesBefore;
+        int chargesBefore, chargesAfter;
         bool usable;
         const char* face;
     };
     const Case cases[] = {
-        {"NormalIdle", true, false, 0, true, "InvincibilityBallSprite"},
-        {"TimeIdle", false, false, 2, true, "InvincibilityTimeSprite"},
-        {"NormalRunning", true, true, 0, false, "InvincNoBallSprite"},
-        {"NegativeStaysUnusable", true, false, -3, false, "InvincNoBallSprite"},
+        {"NormalIdle", true, false, 0, 1, true, "InvincibilityBallSprite"},
+        {"TimeIdle", false, false, 2, 3, true, "InvincibilityTimeSprite"},
+        {"NormalRunning", true, true, 0, 1, false, "InvincNoBallSprite"},
+        // A count the game cannot have written reads as none.
+        {"NegativeReadsAsNone", true, false, -3, 1, true, "InvincibilityBallSprite"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -293,11 +294,11 @@ TEST(Commands, BuyingInvincibilityAddsAChargeOfTheModeAndUpdatesTheButton) {
         c.OnButtonClick("BuyInvincibilityWithGems");
         EXPECT_EQ(f.plays("click.wav") - clicks, 1u);
         EXPECT_EQ(f.prefs().readInt(keys::kGems), 250);
-        EXPECT_EQ(f.prefs().readInt(key), k.chargesBefore + 1);
+        EXPECT_EQ(f.prefs().readInt(key), k.chargesAfter);
         EXPECT_EQ(f.prefs().readInt(other), 0);
         EXPECT_EQ(c.InvincibilityBtn->interactable, k.usable);
         EXPECT_EQ(c.InvincibilityBtn->object().get<Image>()->sprite, f.sprite(k.face));
-        EXPECT_EQ(f.text(c.invincibilityText), std::to_string(k.chargesBefore + 1));
+        EXPECT_EQ(f.text(c.invincibilityText), std::to_string(k.chargesAfter));
     }
 }
 

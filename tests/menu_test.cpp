@@ -80,6 +80,7 @@ TEST(MenuStart, AFirstEntryCreatesTheDefaultsAndAsksForALanguage) {
 struct RestartCase {
     const char* name;
     int value;
+    int reads;  // what the menu reads it as: only a 1 asks for the panel
     bool showsHowToPlay;
     int after;
 };
@@ -93,12 +94,13 @@ TEST_P(MenuTutorialRestart, OnlyAOneShowsHowToPlayOnce) {
     MainMenuManager& m = f.openMenu();
     EXPECT_EQ(MenuFixture::shown(m.howToPlay), GetParam().showsHowToPlay);
     EXPECT_EQ(f.prefs().readInt(keys::kTutorialRestart), GetParam().after);
-    EXPECT_TRUE(f.h().logContains("TUT REST VAL " + std::to_string(GetParam().value)));
+    EXPECT_TRUE(f.h().logContains("TUT REST VAL " + std::to_string(GetParam().reads)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, MenuTutorialRestart,
-                         ::testing::Values(RestartCase{"One", 1, true, 0}, RestartCase{"Two", 2, false, 2},
-                                           RestartCase{"Zero", 0, false, 0}),
+                         ::testing::Values(RestartCase{"One", 1, 1, true, 0},
+                                           RestartCase{"Two", 2, 0, false, 0},
+                                           RestartCase{"Zero", 0, 0, false, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct HomeCase {
@@ -196,7 +198,9 @@ TEST_P(MenuGridLocks, TheProgressKeyOpensButtonsUpToItself) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Progress, MenuGridLocks,
-                         ::testing::Values(LockCase{"Negative", -1, 0}, LockCase{"Fresh", 0, 1},
+                         // A progress the game cannot have written reads as the nearest it can:
+                         // level 1 is always open.
+                         ::testing::Values(LockCase{"Negative", -1, 1}, LockCase{"Fresh", 0, 1},
                                            LockCase{"Four", 4, 5}, LockCase{"Two", 1, 2},
                                            LockCase{"FarBeyond", 2147483647, 5}),
                          [](const auto& info) { return std::string(info.param.name); });

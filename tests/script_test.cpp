@@ -72,18 +72,28 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"wait 1e300\n", 1, "wait takes"},
                       BadLine{"frames 99999999999\n", 1, "frames takes"},
                       BadLine{"pref Gems\n", 1, "pref takes"}, BadLine{"pref Gems lots\n", 1, "pref takes"},
-                      BadLine{"pref Gems 2147483648\n", 1, "pref takes"}));
+                      BadLine{"pref Gems 2147483648\n", 1, "pref takes"},
+                      BadLine{"pref PlayerName \"Ann\n", 1, "pref takes"},
+                      BadLine{"pref PlayerName \"\n", 1, "pref takes"}));
 
-TEST(ScriptParse, PrefWritesAWholeNumber) {
+TEST(ScriptParse, PrefWritesAWholeNumberOrAText) {
     ScriptError err;
-    auto cmds = parseScript("pref Gems 300\npref Levels -2147483648\nkey PageDown\n", &err);
+    auto cmds = parseScript(
+        "pref Gems 300\npref Levels -2147483648\nkey PageDown\npref PlayerName \"Ann  Lee\" # a name\n"
+        "pref Gems \"\"\npref Gems \"12\"\n",
+        &err);
     ASSERT_TRUE(cmds) << err.message;
-    ASSERT_EQ(cmds->size(), 3u);
+    ASSERT_EQ(cmds->size(), 6u);
     EXPECT_EQ((*cmds)[0].kind, ScriptCommand::Kind::Pref);
     EXPECT_EQ((*cmds)[0].text, "Gems");
     EXPECT_EQ((*cmds)[0].value, 300);
+    EXPECT_FALSE((*cmds)[0].textValue);
     EXPECT_EQ((*cmds)[1].value, INT32_MIN);
     EXPECT_EQ((*cmds)[2].text, "PageDown");
+    EXPECT_EQ((*cmds)[3].text, "PlayerName");
+    EXPECT_EQ((*cmds)[3].textValue, "Ann  Lee");
+    EXPECT_EQ((*cmds)[4].textValue, "");
+    EXPECT_EQ((*cmds)[5].textValue, "12") << "a number in quotes is a text";
 }
 
 TEST(ScriptParse, TypedTextKeepsItsHashAndItsSpaces) {

@@ -110,10 +110,18 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text, S
                 auto [at, ec] = std::from_chars(args[1].data(), end, number);
                 return ec == std::errc() && at == end && number >= INT32_MIN && number <= INT32_MAX;
             }();
-            if (!whole) return fail("pref takes a key and a whole number");
+            // A text stands between double quotes, spaces and all, up to the line's end.
+            const size_t quote = line.find('"');
+            const bool quoted = args.size() >= 2 && args[1].starts_with('"') && quote != std::string::npos &&
+                                line.size() >= quote + 2 && line.back() == '"';
+            if (!whole && !quoted)
+                return fail("pref takes a key and a whole number, or a key and a \"text\"");
             c.kind = K::Pref;
             c.text = args[0];
-            c.value = static_cast<int32_t>(number);
+            if (quoted)
+                c.textValue = line.substr(quote + 1, line.size() - quote - 2);
+            else
+                c.value = static_cast<int32_t>(number);
         } else if (verb == "unfocus") {
             if (!args.empty()) return fail("unfocus takes nothing");
             c.kind = K::Unfocus;

@@ -11,6 +11,7 @@
 //                         Up Down PageUp PageDown
 //   unfocus               the window loses focus and comes back (heard by the next frame)
 //   pref KEY NUMBER       writes a whole number into the preference store (a state to start from)
+//   pref KEY "TEXT"       writes a text (what stands between the quotes; no '#')
 //   dump prefs [FILE]     every preference as one JSON object (standard output without FILE)
 //   dump scene [FILE]     the loaded scenes' object trees as JSON
 //   dump state [FILE]     only the game components' fields (counters, budgets, flags) as JSON
@@ -46,10 +47,11 @@ struct ScriptCommand {
     };
     Kind kind = Kind::Frames;
     int line = 0;
-    long frames = 0;    // Wait, Frames
-    std::string text;   // Click name, Type text, Key name, a file
-    Vec2 position{};    // pointer commands
-    int32_t value = 0;  // Pref
+    long frames = 0;                       // Wait, Frames
+    std::string text;                      // Click name, Type text, Key name, a file
+    Vec2 position{};                       // pointer commands
+    int32_t value = 0;                     // Pref of a whole number
+    std::optional<std::string> textValue;  // Pref of a text
 };
 
 struct ScriptError {

@@ -108,7 +108,10 @@ ScriptRunner::Status ScriptRunner::beforeFrame(std::vector<InputEvent>& input) {
                 break;
             }
             case K::Pref:
-                engine_.prefs().writeInt(c.text, c.value);
+                if (c.textValue)
+                    engine_.prefs().writeText(c.text, *c.textValue);
+                else
+                    engine_.prefs().writeInt(c.text, c.value);
                 break;
             case K::DumpPrefs:
                 write(c.text, dumpPreferences(engine_.prefs()), c);

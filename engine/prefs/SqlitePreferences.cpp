@@ -86,6 +86,14 @@ std::string inQuotes(std::string_view key) {
     return s;
 }
 
+// A value as a log line shows it: a number, or a text in quotes (cut short when long).
+std::string shown(const std::variant<int32_t, std::string>& v) {
+    if (const auto* n = std::get_if<int32_t>(&v)) return std::to_string(*n);
+    const std::string& text = std::get<std::string>(v);
+    constexpr size_t kShown = 40;
+    return "the text " + (text.size() <= kShown ? inQuotes(text) : inQuotes(text.substr(0, kShown)) + "...");
+}
+
 // A path as the path of a file: URI, with the characters that mean something there escaped.
 std::string fileUri(const std::string& path, const char* query) {
     std::string uri = "file:";
@@ -138,17 +146,33 @@ SqlitePreferences::~SqlitePreferences() {
 // --- reads and writes: memory only ------------------------------------------------------
 
 int32_t SqlitePreferences::readInt(std::string_view key, int32_t fallback) const {
-    auto it = values_.find(key);
-    if (it == values_.end()) return fallback;
-    const auto* n = std::get_if<int32_t>(&it->second);
+    Value corrected;
+    const Value* v = lookUp(key, corrected);
+    const auto* n = v ? std::get_if<int32_t>(v) : nullptr;
     return n ? *n : fallback;
 }
 
 std::string SqlitePreferences::readText(std::string_view key, std::string_view fallback) const {
-    auto it = values_.find(key);
-    if (it == values_.end()) return std::string(fallback);
-    const auto* s = std::get_if<std::string>(&it->second);
+    Value corrected;
+    const Value* v = lookUp(key, corrected);
+    const auto* s = v ? std::get_if<std::string>(v) : nullptr;
     return s ? *s : std::string(fallback);
+}
+
+const SqlitePreferences::Value* SqlitePreferences::lookUp(std::string_view key, Value& corrected) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return nullptr;
+    std::optional<Rules::Correction> c = rules_ ? rules_->correct(key, it->second) : std::nullopt;
+    if (!c) return &it->second;
+    if (corrected_.find(key) == corrected_.end()) {
+        corrected_.emplace(key);
+        log_.warn("preferences: " + inQuotes(key) + " holds " + shown(it->second) +
+                  ", which the game cannot have written (it holds " + c->holds + "); it reads as " +
+                  (c->value ? shown(*c->value) : std::string("absent")));
+    }
+    if (!c->value) return nullptr;
+    corrected = std::move(*c->value);
+    return &corrected;
 }
 
 void SqlitePreferences::writeInt(std::string_view key, int32_t value) {
@@ -169,7 +193,10 @@ void SqlitePreferences::writeText(std::string_view key, std::string_view value) 
     markDirty(key);
 }
 
-bool SqlitePreferences::exists(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool SqlitePreferences::exists(std::string_view key) const {
+    Value corrected;
+    return lookUp(key, corrected) != nullptr;
+}
 
 void SqlitePreferences::remove(std::string_view key) {
     auto it = values_.find(key);
@@ -180,6 +207,8 @@ void SqlitePreferences::remove(std::string_view key) {
 
 void SqlitePreferences::markDirty(std::string_view key) {
     if (dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
+    // What is written now is said again, should it be unsound too.
+    if (auto it = corrected_.find(key); it != corrected_.end()) corrected_.erase(it);
 }
 
 void SqlitePreferences::forEach(const std::function<void(const Entry&)>& fn) const {

@@ -73,7 +73,9 @@ public:
     bool exists(std::string_view key) const override;
     void remove(std::string_view key) override;
     void flush() override;
+    // Every key with its value as stored, the rules aside.
     void forEach(const std::function<void(const Entry&)>& fn) const override;
+    void setRules(const Rules* rules) override { rules_ = rules; }
     bool writable() const override { return db_ != nullptr; }
     std::string problem() const override { return problem_; }
 
@@ -83,7 +85,6 @@ public:
     const std::string& file() const { return file_; }
 
 private:
-    using Value = std::variant<int32_t, std::string>;
     using Rows = std::map<std::string, Value, std::less<>>;
 
     // What a look at the file found. Broken files may be moved aside; everything else is
@@ -124,6 +125,9 @@ private:
     std::string lastError() const;
 
     void markDirty(std::string_view key);
+    // The value a reader of `key` gets, after the rules (a corrected one is put in `corrected`
+    // and pointed at); null when the key reads as absent.
+    const Value* lookUp(std::string_view key, Value& corrected) const;
 
     std::string file_;
     Log& log_;
@@ -137,6 +141,9 @@ private:
 
     Rows values_;
     std::set<std::string, std::less<>> dirty_;
+    const Rules* rules_ = nullptr;
+    // Keys whose correction has been logged since they were last written.
+    mutable std::set<std::string, std::less<>> corrected_;
     // Commits made since the log was last synced: flush() syncs them even when it has nothing
     // to write itself, or writes bytes that SQLite finds unchanged and skips.
     bool unsynced_ = false;

@@ -28,8 +28,6 @@ bool MainMenuManager::timeModeHomePressed = false;
 namespace {
 
 constexpr std::string_view kDefaultPlayerName = "Player1337";
-constexpr std::string_view kFirstEntry = "Yes";
-constexpr std::string_view kEnteredBefore = "No";
 
 }  // namespace
 
@@ -58,7 +56,7 @@ void MainMenuManager::onFirstFrame() {
 
     // 3-7: first-run defaults, the time scale, the level count, the balance.
     if (!prefs.exists(keys::kFirstTimeEnterToGameD))
-        prefs.writeText(keys::kFirstTimeEnterToGameD, kFirstEntry);
+        prefs.writeText(keys::kFirstTimeEnterToGameD, keys::kFirstEntry);
     if (!prefs.exists(keys::kPlayerName)) prefs.writeText(keys::kPlayerName, kDefaultPlayerName);
     runtime().time().setTimeScale(1.0f);
     const int count = levelCount();
@@ -83,8 +81,8 @@ void MainMenuManager::onFirstFrame() {
         field->setTextWithoutNotify(prefs.readText(keys::kPlayerName));
 
     // 13: the first entry asks for a language; every other one leaves the tutorial.
-    if (prefs.readText(keys::kFirstTimeEnterToGameD) == kFirstEntry) {
-        prefs.writeText(keys::kFirstTimeEnterToGameD, kEnteredBefore);
+    if (prefs.readText(keys::kFirstTimeEnterToGameD) == keys::kFirstEntry) {
+        prefs.writeText(keys::kFirstTimeEnterToGameD, keys::kEnteredBefore);
         showPanel(chooseStartupLanguage, true);
     } else {
         prefs.writeInt(keys::kTutorial, 0);

@@ -1,6 +1,7 @@
 #pragma once
 // Every key of the preference store, named once. Game code reads and writes keys only through
 // these names, so that a misspelt key is a compile error instead of a silently empty value.
+// What each one can hold is SavedValueRules.hpp's.
 //
 // The texts are stored as they stand, odd ones included ("FirstTimeEnterToGameD",
 // "_language_index" next to "_languageIndex"): existing saves use them, so they must not be
@@ -37,6 +38,9 @@ inline constexpr std::string_view kLanguageButtonIndex = "_languageIndex";
 // First-run markers.
 inline constexpr std::string_view kIsFirstTimeGameOpened = "IsFirstTimeGameOpened";
 inline constexpr std::string_view kFirstTimeEnterToGameD = "FirstTimeEnterToGameD";
+// Its two values: the main menu is yet to be entered, or has been.
+inline constexpr std::string_view kFirstEntry = "Yes";
+inline constexpr std::string_view kEnteredBefore = "No";
 inline constexpr std::string_view kFirstTime = "FirstTime";
 
 // Online profile.

@@ -2,6 +2,7 @@
 
 #include "game/art/SpriteCatalog.hpp"
 #include "game/gameplay/PlayComponents.hpp"
+#include "game/persistence/SavedValueRules.hpp"
 #include "game/scenes/entry/EntryScene.hpp"
 #include "game/scenes/menu/MenuScene.hpp"
 #include "game/scenes/play/PlayScene.hpp"
@@ -20,6 +21,7 @@ void registerGameAssets(Runtime& runtime) {
     art::registerSprites(runtime.assets());
     registerStageComponents(runtime.assets());
     registerPlayComponents(runtime.assets());
+    runtime.prefs().setRules(&savedValueRules());
 }
 
 }  // namespace spin

@@ -5,7 +5,8 @@
 namespace spin {
 
 SceneList gameScenes();
-// Registers the game's sprites and template component types with the asset store.
+// Registers the game's sprites and template component types with the asset store, and the
+// rules of its saved values (SavedValueRules.hpp) with the preference store.
 void registerGameAssets(Runtime& runtime);
 
 }  // namespace spin

@@ -4,6 +4,9 @@
 
 namespace spin {
 
+// Stage numbers run from 1 to this.
+inline constexpr int kMaxStageNumber = 1000000;
+
 class Assets;
 class Runtime;
 
