@@ -6,12 +6,41 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/os/LoadedLibrary.hpp"
+
 namespace spin {
 
 namespace {
 void setError(std::string* error, std::string text) {
     if (error) *error = std::move(text);
 }
+
+// librsvg and what it brings (GIO, libxml2, Pango, ICU: about 9 MB resident) are loaded the
+// first time a sprite is drawn from its source: a start whose sprites all come from the sprite
+// cache never loads them.
+struct Rsvg {
+    decltype(&rsvg_handle_new_from_file) newFromFile = nullptr;
+    decltype(&rsvg_handle_render_document) renderDocument = nullptr;
+    decltype(&g_object_unref) unref = nullptr;
+    decltype(&g_error_free) freeError = nullptr;
+
+    // nullptr with the reason when the library is missing.
+    static const Rsvg* get(std::string* error) {
+        static std::string failure;
+        static const Rsvg* loaded = []() -> const Rsvg* {
+            static LoadedLibrary lib("librsvg-2.so.2");
+            static Rsvg r;
+            lib.resolve("rsvg_handle_new_from_file", r.newFromFile);
+            lib.resolve("rsvg_handle_render_document", r.renderDocument);
+            lib.resolve("g_object_unref", r.unref);
+            lib.resolve("g_error_free", r.freeError);
+            failure = lib.problem();
+            return failure.empty() ? &r : nullptr;
+        }();
+        if (!loaded) setError(error, "cannot draw SVG: " + failure);
+        return loaded;
+    }
+};
 }  // namespace
 
 std::optional<ArgbImage> rasterizeSvgArgb(const std::string& file, int width, int height,
@@ -29,11 +58,13 @@ std::optional<ArgbImage> rasterizeSvgArgb(const std::string& file, int width, in
         setError(error, "size " + std::to_string(width) + "x" + std::to_string(height) + " is out of range");
         return std::nullopt;
     }
+    const Rsvg* rsvg = Rsvg::get(error);
+    if (!rsvg) return std::nullopt;
     GError* gerr = nullptr;
-    RsvgHandle* handle = rsvg_handle_new_from_file(file.c_str(), &gerr);
+    RsvgHandle* handle = rsvg->newFromFile(file.c_str(), &gerr);
     if (!handle) {
         setError(error, gerr ? gerr->message : "cannot read the file");
-        if (gerr) g_error_free(gerr);
+        if (gerr) rsvg->freeError(gerr);
         return std::nullopt;
     }
     ArgbImage img;
@@ -46,14 +77,14 @@ std::optional<ArgbImage> rasterizeSvgArgb(const std::string& file, int width, in
     cairo_t* cr = cairo_create(surface);
     cairo_scale(cr, static_cast<double>(width) / designW, static_cast<double>(height) / designH);
     const RsvgRectangle viewport{0, 0, static_cast<double>(designW), static_cast<double>(designH)};
-    const bool ok = rsvg_handle_render_document(handle, cr, &viewport, &gerr);
+    const bool ok = rsvg->renderDocument(handle, cr, &viewport, &gerr);
     cairo_destroy(cr);
     cairo_surface_finish(surface);
     cairo_surface_destroy(surface);
-    g_object_unref(handle);
+    rsvg->unref(handle);
     if (!ok) {
         setError(error, gerr ? gerr->message : "cannot draw the file");
-        if (gerr) g_error_free(gerr);
+        if (gerr) rsvg->freeError(gerr);
         return std::nullopt;
     }
     return img;
