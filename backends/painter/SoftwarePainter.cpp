@@ -373,6 +373,7 @@ void SoftwarePainter::paint(const DrawList& list, const PixelTarget& target, con
     text_->endFrame();
     if (frame_ % 120 == 0) {
         std::erase_if(textMotion_, [&list](const auto& m) { return list.frame - m.second.frame > 240; });
+        std::erase_if(sized_, [this](const auto& s) { return frame_ - s.second.used > 240; });
         for (auto it = uprights_.begin(); it != uprights_.end();) {
             if (frame_ - it->second.used > 240) {
                 pixman_image_unref(it->second.image);
@@ -675,6 +676,10 @@ void SoftwarePainter::image(const DrawCommand& c, Frame& f) {
                 nine(c, *b, toPx, f);
                 return;
             }
+            if (const SpriteBitmap* small = shownSize(c, *b, picturePx)) {
+                f.part(*small, {0, 0, small->image.width, small->image.height}, picturePx, r, c.color);
+                return;
+            }
             f.part(*b, {0, 0, bw, bh}, picturePx, r, c.color);
             return;
         }
@@ -723,6 +728,39 @@ void SoftwarePainter::image(const DrawCommand& c, Frame& f) {
             return;
         }
     }
+}
+
+const SpriteBitmap* SoftwarePainter::shownSize(const DrawCommand& c, const SpriteBitmap& b,
+                                               const Affine& toPx) {
+    const ArgbImage& img = b.image;
+    // The bitmap's pixels to output pixels: upright and unmirrored, or it is resampled.
+    const Affine m = toPx * pixelsToLocal({0, 0, img.width, img.height}, c.rect);
+    if (!straight(m) || m.a <= 0.0f || m.d <= 0.0f) return nullptr;
+    const float w = static_cast<float>(img.width) * m.a, h = static_cast<float>(img.height) * m.d;
+    const int sw = roundPx(w), sh = roundPx(h);
+    if (sw < 1 || sh < 1 || std::max(sw, sh) > kShownSmall) return nullptr;
+    if (sw == img.width && sh == img.height) return nullptr;  // copied as it is
+    uint64_t key = static_cast<uint64_t>(c.sprite.id) << 40 ^ static_cast<uint64_t>(sw) << 20 ^
+                   static_cast<uint64_t>(sh);
+    Sized& s = sized_[key];
+    s.used = frame_;
+    if (!s.bitmap || s.from != img.pixels.data()) {
+        // Drawn once from the sprite's bitmap, as the resampling would draw it each frame.
+        s.bitmap = std::make_unique<SpriteBitmap>();
+        s.from = img.pixels.data();
+        ArgbImage& out = s.bitmap->image;
+        out.width = sw;
+        out.height = sh;
+        out.pixels.assign(static_cast<size_t>(sw) * static_cast<size_t>(sh), 0u);
+        TurnedSource src{img.pixels.data(), img.width, img.height, img.width};
+        src.clampEdges = true;
+        const Affine toSource{static_cast<float>(img.width) / static_cast<float>(sw),  0, 0,
+                              static_cast<float>(img.height) / static_cast<float>(sh), 0, 0};
+        drawTurned(src, toSource, out.pixels.data(), sw, 0, 0, sw, sh);
+        s.bitmap->pixelsPerUnit = b.pixelsPerUnit * static_cast<float>(sw) / static_cast<float>(img.width);
+        s.bitmap->analyse();
+    }
+    return s.bitmap.get();
 }
 
 void SoftwarePainter::nine(const DrawCommand& c, const SpriteBitmap& b, const Affine& toPx, Frame& f) {

@@ -93,6 +93,10 @@ private:
     // The command's sprite as drawn for this frame; nullptr when it cannot be drawn.
     const SpriteBitmap* bitmapFor(const DrawCommand& c, const Frame& f);
     union pixman_image* layFlat(const DrawCommand& c, const SpriteBitmap& b, int w, int h);
+    // A small sprite shown upright at another size than its bitmap's (a particle growing or
+    // fading, a button drawn at 0.92): the bitmap drawn once at that size in whole pixels, then
+    // copied; nullptr for anything else.
+    const SpriteBitmap* shownSize(const DrawCommand& c, const SpriteBitmap& b, const Affine& toPx);
 
     void followShownSizes(const DrawList& list, const DrawCommand* backdrop, float spriteScale);
 
@@ -106,6 +110,14 @@ private:
         uint64_t used = 0;
     };
     std::unordered_map<uint64_t, Upright> uprights_;
+    // Small sprites at the sizes they were shown at, by sprite and size; dropped when unused.
+    struct Sized {
+        std::unique_ptr<SpriteBitmap> bitmap;
+        const uint32_t* from = nullptr;  // the bitmap's pixels it was drawn from
+        uint64_t used = 0;
+    };
+    std::unordered_map<uint64_t, Sized> sized_;
+    static constexpr int kShownSmall = 200;
     // Large sprites that one upright command alone shows, the scene's background and mostly
     // clear pictures (a scaled guide ring), are drawn at the size they are shown at, so that
     // they are copied rather than resampled. A new size is followed once it has held for a
