@@ -337,72 +337,119 @@ void drawRows(const TurnedSource& src, const Affine& m, uint32_t* dst, int dstSt
                           static_cast<short>(tint.b), static_cast<short>(tint.a), static_cast<short>(tint.r),
                           static_cast<short>(tint.g), static_cast<short>(tint.b));
 #endif
-        // The clear-cell test is made once a cell: neighbouring pixels mostly read the same one.
-        int lastCell = INT32_MIN;
-        bool lastClear = false;
-        for (int x = from; x < to;) {
-            const int tx = u >> 16, ty = v >> 16;
-            if (jump > 1) {
-                const int cell = (ty >> kTurnedCellShift) * 65536 + (tx >> kTurnedCellShift);
-                if (cell != lastCell) {
-                    lastCell = cell;
-                    lastClear = cellClear(tx, ty);
+        // Samples pixels [x, end) from texel position (u, v) on; CutHere: near a wedge's edge.
+        auto span = [&]<bool CutHere>(int x, int end, int32_t u, int32_t v) {
+            // The clear-cell test is made once a cell: neighbouring pixels mostly read the same one.
+            int lastCell = INT32_MIN;
+            bool lastClear = false;
+            for (; x < end;) {
+                const int tx = u >> 16, ty = v >> 16;
+                if (jump > 1) {
+                    const int cell = (ty >> kTurnedCellShift) * 65536 + (tx >> kTurnedCellShift);
+                    if (cell != lastCell) {
+                        lastCell = cell;
+                        lastClear = cellClear(tx, ty);
+                    }
+                    if (lastClear) {
+                        const int n = std::min(jump, end - x);
+                        x += n;
+                        u += du * n;
+                        v += dv * n;
+                        continue;
+                    }
                 }
-                if (lastClear) {
-                    const int n = std::min(jump, to - x);
-                    x += n;
-                    u += du * n;
-                    v += dv * n;
-                    continue;
-                }
-            }
 #if defined(__SSE2__)
-            // Four pixels at once where all four sample inside the picture and, in a wedge,
-            // lie wholly inside it: the edges alone are cut pixel by pixel.
-            if (x + 4 <= to) {
-                const int32_t u3 = u + 3 * du, v3 = v + 3 * dv;
-                const unsigned lastX = static_cast<unsigned>(w - 1), lastY = static_cast<unsigned>(h - 1);
-                bool four = static_cast<unsigned>(tx) < lastX && static_cast<unsigned>(ty) < lastY &&
-                            static_cast<unsigned>(u3 >> 16) < lastX &&
-                            static_cast<unsigned>(v3 >> 16) < lastY;
-                if constexpr (Cut) {
-                    const double a = a0 + da * x, a3 = a0 + da * (x + 3), b = b0 + db * x,
-                                 b3 = b0 + db * (x + 3);
-                    four = four && (wedge.wide ? (std::min(a, a3) >= 0.5 || std::min(b, b3) >= 0.5)
-                                               : std::min({a, a3, b, b3}) >= 0.5);
+                // Four pixels at once where all four sample inside the picture and, in a wedge,
+                // lie wholly inside it: the edges alone are cut pixel by pixel.
+                if (x + 4 <= end) {
+                    const int32_t u3 = u + 3 * du, v3 = v + 3 * dv;
+                    const unsigned lastX = static_cast<unsigned>(w - 1), lastY = static_cast<unsigned>(h - 1);
+                    bool four = static_cast<unsigned>(tx) < lastX && static_cast<unsigned>(ty) < lastY &&
+                                static_cast<unsigned>(u3 >> 16) < lastX &&
+                                static_cast<unsigned>(v3 >> 16) < lastY;
+                    if constexpr (CutHere) {
+                        const double a = a0 + da * x, a3 = a0 + da * (x + 3), b = b0 + db * x,
+                                     b3 = b0 + db * (x + 3);
+                        four = four && (wedge.wide ? (std::min(a, a3) >= 0.5 || std::min(b, b3) >= 0.5)
+                                                   : std::min({a, a3, b, b3}) >= 0.5);
+                    }
+                    if (four) {
+                        putFourSamples<Tinted>(out + x, src.pixels, stride, u, v, du, dv, k4);
+                        x += 4;
+                        u += 4 * du;
+                        v += 4 * dv;
+                        continue;
+                    }
                 }
-                if (four) {
-                    putFourSamples<Tinted>(out + x, src.pixels, stride, u, v, du, dv, k4);
-                    x += 4;
-                    u += 4 * du;
-                    v += 4 * dv;
-                    continue;
-                }
-            }
 #endif
-            const float in = inside(x);
-            if (!Cut || in > -0.5f) {
-                // The 2 x 2 texels, each pair as one word, left texel low.
-                uint64_t top, bottom;
-                if (static_cast<unsigned>(tx) < static_cast<unsigned>(w - 1) &&
-                    static_cast<unsigned>(ty) < static_cast<unsigned>(h - 1)) {
-                    const uint32_t* p =
-                        src.pixels + static_cast<size_t>(ty) * stride + static_cast<size_t>(tx);
-                    std::memcpy(&top, p, sizeof top);
-                    std::memcpy(&bottom, p + stride, sizeof bottom);
-                } else {
-                    top = texel(tx, ty) | static_cast<uint64_t>(texel(tx + 1, ty)) << 32;
-                    bottom = texel(tx, ty + 1) | static_cast<uint64_t>(texel(tx + 1, ty + 1)) << 32;
+                const float in = CutHere ? inside(x) : 1.0f;
+                if (!CutHere || in > -0.5f) {
+                    // The 2 x 2 texels, each pair as one word, left texel low.
+                    uint64_t top, bottom;
+                    if (static_cast<unsigned>(tx) < static_cast<unsigned>(w - 1) &&
+                        static_cast<unsigned>(ty) < static_cast<unsigned>(h - 1)) {
+                        const uint32_t* p =
+                            src.pixels + static_cast<size_t>(ty) * stride + static_cast<size_t>(tx);
+                        std::memcpy(&top, p, sizeof top);
+                        std::memcpy(&bottom, p + stride, sizeof bottom);
+                    } else {
+                        top = texel(tx, ty) | static_cast<uint64_t>(texel(tx + 1, ty)) << 32;
+                        bottom = texel(tx, ty + 1) | static_cast<uint64_t>(texel(tx + 1, ty + 1)) << 32;
+                    }
+                    if ((top | bottom) != 0) {
+                        const uint32_t fx = (static_cast<uint32_t>(u) >> 8) & 0xffu,
+                                       fy = (static_cast<uint32_t>(v) >> 8) & 0xffu;
+                        putSample<Tinted, CutHere>(out[x], top, bottom, fx, fy, tint, in);
+                    }
                 }
-                if ((top | bottom) != 0) {
-                    const uint32_t fx = (static_cast<uint32_t>(u) >> 8) & 0xffu,
-                                   fy = (static_cast<uint32_t>(v) >> 8) & 0xffu;
-                    putSample<Tinted, Cut>(out[x], top, bottom, fx, fy, tint, in);
-                }
+                ++x;
+                u += du;
+                v += dv;
             }
-            ++x;
-            u += du;
-            v += dv;
+        };
+        if constexpr (Cut) {
+            // The wedge is worked out pixel by pixel only near its edges: where both edge
+            // distances are at least half a pixel (a wedge under a half turn) or either is (a
+            // wider one), the whole pixel is inside.
+            auto atLeastHalf = [&](double f0, double df, bool below) {
+                // The pixels of [from, to) where f0 + df * x >= 0.5 (below: < 0.5).
+                double lo = from, hi = to;
+                if (df == 0.0) {
+                    if ((f0 >= 0.5) == below) hi = lo;
+                } else {
+                    const double t = (0.5 - f0) / df;
+                    if ((df > 0.0) != below)
+                        lo = std::max(lo, std::ceil(t));
+                    else
+                        hi = std::min(hi, below ? std::ceil(t) : std::floor(t) + 1.0);
+                }
+                return std::pair{static_cast<int>(lo), static_cast<int>(std::max(lo, hi))};
+            };
+            const auto [al, ah] = atLeastHalf(a0, da, wedge.wide);
+            const auto [bl, bh] = atLeastHalf(b0, db, wedge.wide);
+            // Inside both: the whole (narrow wedge) or the near part (wide wedge).
+            int lo = std::max(al, bl), hi = std::min(ah, bh);
+            if (hi < lo) lo = hi = to;
+            auto at = [&](int x) { return std::pair{u + du * (x - from), v + dv * (x - from)}; };
+            const bool middleNear = wedge.wide;
+            if (from < lo) {
+                auto [su, sv] = at(from);
+                middleNear ? span.template operator()<false>(from, lo, su, sv)
+                           : span.template operator()<true>(from, lo, su, sv);
+            }
+            if (lo < hi) {
+                auto [su, sv] = at(lo);
+                middleNear ? span.template operator()<true>(lo, hi, su, sv)
+                           : span.template operator()<false>(lo, hi, su, sv);
+            }
+            if (std::max(hi, from) < to) {
+                const int start = std::max(hi, from);
+                auto [su, sv] = at(start);
+                middleNear ? span.template operator()<false>(start, to, su, sv)
+                           : span.template operator()<true>(start, to, su, sv);
+            }
+        } else {
+            span.template operator()<false>(from, to, u, v);
         }
     }
 }
