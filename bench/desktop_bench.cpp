@@ -1,11 +1,16 @@
 // The game on the desktop against the empty SDL2 program (bench/anchor/EmptySdlApp.cpp), each
-// pair measured one after the other in the same run, as separate processes: start to the first
-// frame shown; CPU time per frame and peak memory of the engine demo (the sandbox's "demo") and of the
-// play scene, each with balls flying. The ratios are the figures; absolute times depend on
-// the machine.
+// pair measured one after the other in the same run, as separate processes, at the same window
+// size (540x960, the default, and 1080x1920, the size the game is drawn for): exec to the first
+// frame shown, cold (no sprite drawn yet) and warm; CPU time per frame of the play scene with
+// balls flying (its first stage and its busiest), of the menu standing idle and of the engine
+// demo; peak memory of each. The ratios are the figures; absolute times depend on the machine.
 //
-// The window cases need a display and skip without one. Pin the run to one core:
-//   xvfb-run -a -s "-screen 0 1280x1024x24" taskset -c 2 build/bench/spinshot_bench
+// Peak memory is the child's own high-water mark (VmHWM in /proc/PID/status, read while it
+// runs): what wait4 reports for a child of posix_spawn starts from the parent's resident size.
+//
+// The window cases need a display and skip without one. Pin the run to one core, on a screen
+// that holds a 1080x1920 window:
+//   xvfb-run -a -s "-screen 0 1200x2000x24" taskset -c 2 build/bench/spinshot_bench
 //       --benchmark_filter=Desktop
 // SPIN_BENCH_GAME=FILE measures another build of the game (and its demo) against the same
 // anchor.
@@ -14,7 +19,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -91,16 +95,16 @@ public:
     // Waits up to `graceSeconds` for the program to end by itself, then asks it to end
     // (SIGTERM, which SDL turns into a window close). Returns its peak resident memory in MB.
     double end(double graceSeconds) {
-        if (pid_ <= 0) return 0.0;
+        if (pid_ <= 0) return peakMb();
         const auto deadline = Clock::now() + std::chrono::duration<double>(graceSeconds);
         bool asked = false;
         for (;;) {
+            sampleMemory();
             int status = 0;
-            rusage usage{};
-            if (wait4(pid_, &status, WNOHANG, &usage) == pid_) {
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
                 while (!eof_) read(50);
                 pid_ = -1;
-                return static_cast<double>(usage.ru_maxrss) / 1024.0;
+                return peakMb();
             }
             if (!asked && Clock::now() >= deadline) {
                 kill(pid_, SIGTERM);
@@ -109,6 +113,8 @@ public:
             read(20);
         }
     }
+    // The highest peak seen so far, in MB.
+    double peakMb() const { return static_cast<double>(peakKb_) / 1024.0; }
 
     // The last line containing `marker`.
     std::string lastLine(const std::string& marker) const {
@@ -118,8 +124,17 @@ public:
     }
 
 private:
+    // The child's own high-water mark of resident memory, which starts at its exec: the last
+    // reading before it ends misses at most the last few milliseconds.
+    void sampleMemory() {
+        std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("VmHWM:", 0) == 0) peakKb_ = std::max(peakKb_, std::atol(line.c_str() + 6));
+    }
+
     // Reads what is there, waiting up to `ms`; false at the end of the output.
     bool read(int ms) {
+        if (pid_ > 0) sampleMemory();
         if (eof_) {
             usleep(static_cast<useconds_t>(ms) * 1000);
             return false;
@@ -147,6 +162,7 @@ private:
     pid_t pid_ = -1;
     int fd_ = -1;
     bool eof_ = false;
+    long peakKb_ = 0;
     Clock::time_point started_;
     std::string partial_;
     std::vector<std::pair<std::string, Clock::time_point>> lines_;
@@ -163,17 +179,24 @@ bool haveDisplay() {
     return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || (driver && *driver);
 }
 
-// A data folder for the game, fresh for each benchmark and gone after it.
+// A data folder and a sprite cache for the game, fresh for each benchmark and gone after it.
 struct DataFolder {
     fs::path path = fs::temp_directory_path() / ("spinshot-desktop-bench-" + std::to_string(getpid()));
+    fs::path cache = path / "cache";
     DataFolder() {
         fs::remove_all(path);
         fs::create_directories(path);
     }
     ~DataFolder() { fs::remove_all(path); }
+    // Every run keeps its drawn sprites here, not in the user's own cache.
+    std::vector<std::string> env(bool stats = true) const {
+        std::vector<std::string> e{"XDG_CACHE_HOME=" + cache.string()};
+        if (stats) e.push_back("SPIN_FRAME_STATS=1");
+        return e;
+    }
+    // As on a first start: nothing drawn yet.
+    void forgetSprites() const { fs::remove_all(cache); }
 };
-
-const std::vector<std::string> kStatsEnv{"SPIN_FRAME_STATS=1"};
 
 std::string binary(const char* override, const char* built) {
     const char* other = std::getenv(override);
@@ -183,35 +206,107 @@ std::string gameBinary() { return binary("SPIN_BENCH_GAME", SPIN_BINARY); }
 // The game's binary opening its demo instead of the game.
 std::vector<std::string> demoCommand() { return {gameBinary(), "--sandbox", "demo"}; }
 
-// Start to first present with the defaults: 0 the game in its window, 1 the game headless
-// (against the anchor on the offscreen driver), 2 the demo in its window.
-void BM_DesktopStartToFirstPresent(benchmark::State& state) {
-    const bool headless = state.range(0) == 1;
-    if (!headless && !haveDisplay()) {
+std::string sizeArg(const benchmark::State& state) {
+    return std::to_string(state.range(0)) + "x" + std::to_string(state.range(0) * 16 / 9);
+}
+
+// False (and the benchmark skipped) when the game could not open its window at the size asked
+// for: the screen is too small, and the figures would be of another size.
+bool openedAtSize(benchmark::State& state, const Child& game) {
+    if (game.lastLine("does not fit the screen").empty()) return true;
+    state.SkipWithError("the screen cannot hold the window: run Xvfb with -screen 0 1200x2000x24");
+    return false;
+}
+
+// The objects of a stage file, counted by their names.
+int objectsIn(const fs::path& file) {
+    std::ifstream in(file);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    int n = 0;
+    for (size_t at = text.find("\"name\""); at != std::string::npos; at = text.find("\"name\"", at + 1)) ++n;
+    return n;
+}
+
+// The shipped stage with the most objects.
+int busiestStage() {
+    const fs::path stages = fs::path(SPIN_TEST_ASSET_DIR) / "Stages";
+    int stage = 1, most = -1;
+    for (int n = 1; fs::exists(stages / ("Stage" + std::to_string(n) + ".json")); ++n)
+        if (const int objects = objectsIn(stages / ("Stage" + std::to_string(n) + ".json")); objects > most) {
+            most = objects;
+            stage = n;
+        }
+    return stage;
+}
+
+// Exec to the first frame presented at 540x960 or 1080x1920 (argument: the width): the game on
+// its busiest stage (as `--stage N`) against the anchor, cold (the sprite cache emptied before
+// each start) or warm (the sprites drawn by an earlier start).
+void BM_DesktopExecToFirstFrame(benchmark::State& state) {
+    if (!haveDisplay()) {
         state.SkipWithError("no display: run under xvfb-run");
         return;
     }
+    const bool cold = state.range(1) == 1;
     DataFolder data;
-    std::vector<std::string> game =
-        state.range(0) == 2 ? demoCommand() : std::vector<std::string>{gameBinary()};
-    game.insert(game.end(), {"--data-dir", data.path.string()});
-    std::vector<std::string> anchorEnv{};
-    if (headless) {
-        game.push_back("--headless");
-        anchorEnv.push_back("SDL_VIDEODRIVER=offscreen");
+    const std::string size = sizeArg(state);
+    const int stage = busiestStage();
+    const std::vector<std::string> game{gameBinary(), "--data-dir", data.path.string(),   "--window",
+                                        size,         "--stage",    std::to_string(stage)};
+    const std::vector<std::string> anchorArgs{SPIN_ANCHOR_BINARY, "--window", size};
+    bool sized = true;
+    auto once = [&](const std::vector<std::string>& args, bool ours) -> double {
+        Child c(args, data.env());
+        const auto ms = c.waitFor("first frame presented", 30.0);
+        c.end(0.0);
+        if (ours) sized = sized && openedAtSize(state, c);
+        return ms.value_or(-1.0);
+    };
+    once(game, true);  // the first run after a build reads everything from disk
+    std::vector<double> ours, anchor;
+    for (auto _ : state) {
+        const double a = once(anchorArgs, false);
+        if (cold) data.forgetSprites();
+        const double o = once(game, true);
+        if (!sized) return;
+        if (a < 0 || o < 0) {
+            state.SkipWithError("a program did not show its first frame");
+            return;
+        }
+        anchor.push_back(a);
+        ours.push_back(o);
+        state.SetIterationTime(o / 1000.0);
     }
-    auto once = [&](const std::vector<std::string>& args, const std::vector<std::string>& env) -> double {
+    state.counters["stage"] = stage;
+    state.counters["anchor_ms"] = median(anchor);
+    state.counters["ours_ms"] = median(ours);
+    state.counters["ours_min_ms"] = *std::min_element(ours.begin(), ours.end());
+    state.counters["ratio"] = median(ours) / median(anchor);
+}
+BENCHMARK(BM_DesktopExecToFirstFrame)
+    ->ArgNames({"width", "cold"})
+    ->ArgsProduct({{540, 1080}, {1, 0}})
+    ->UseManualTime()
+    ->Iterations(15)
+    ->Unit(benchmark::kMillisecond);
+
+// Start to first present headless, against the anchor on the offscreen driver.
+void BM_DesktopStartToFirstPresentHeadless(benchmark::State& state) {
+    DataFolder data;
+    const std::vector<std::string> game{gameBinary(), "--data-dir", data.path.string(), "--headless"};
+    auto once = [&](const std::vector<std::string>& args, std::vector<std::string> env) -> double {
         Child c(args, env);
         const auto ms = c.waitFor("first frame presented", 20.0);
         c.end(0.0);
         return ms.value_or(-1.0);
     };
-    std::vector<std::string> gameEnv = kStatsEnv;
-    once(game, gameEnv);  // the first run after a build reads everything from disk
+    std::vector<std::string> anchorEnv = data.env(false);
+    anchorEnv.push_back("SDL_VIDEODRIVER=offscreen");
+    once(game, data.env());
     std::vector<double> ours, anchor;
     for (auto _ : state) {
         const double a = once({SPIN_ANCHOR_BINARY}, anchorEnv);
-        const double o = once(game, gameEnv);
+        const double o = once(game, data.env());
         if (a < 0 || o < 0) {
             state.SkipWithError("a program did not show its first frame");
             return;
@@ -222,14 +317,9 @@ void BM_DesktopStartToFirstPresent(benchmark::State& state) {
     }
     state.counters["anchor_ms"] = median(anchor);
     state.counters["ours_ms"] = median(ours);
-    state.counters["ours_min_ms"] = *std::min_element(ours.begin(), ours.end());
     state.counters["ratio"] = median(ours) / median(anchor);
 }
-BENCHMARK(BM_DesktopStartToFirstPresent)
-    ->ArgName("game_headless_demo")
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
+BENCHMARK(BM_DesktopStartToFirstPresentHeadless)
     ->UseManualTime()
     ->Iterations(15)
     ->Unit(benchmark::kMillisecond);
@@ -249,40 +339,43 @@ FrameFigures parseFrames(const Child& c, double peakMb) {
     return f;
 }
 
-// Five seconds of a program in its default window with a ball fired every quarter second,
-// against five seconds of the anchor: CPU per frame (p50, p99) and peak memory.
-void framesAgainstAnchor(benchmark::State& state, std::vector<std::string> program, const DataFolder& data) {
+// A program's run in its window of the benchmark's size against as long a run of the anchor at
+// that size: CPU per frame (p50, p99, from the last figures the program gave) and peak memory.
+// `script` drives the program and ends it; `prepare` and the script are run before, as a
+// player's earlier starts would (the sprites drawn, the store made, the terms accepted).
+void framesAgainstAnchor(benchmark::State& state, std::vector<std::string> program, const DataFolder& data,
+                         const std::string& script, double seconds, const std::string& prepare = "") {
     if (!haveDisplay()) {
         state.SkipWithError("no display: run under xvfb-run");
         return;
     }
-    constexpr double kSeconds = 5.0;
-    const std::string script = (data.path / "balls.txt").string();
+    const std::string size = sizeArg(state);
+    program.insert(program.end(), {"--data-dir", data.path.string(), "--window", size, "--script"});
+    auto run = [&](const std::string& name, const std::string& text, bool stats, double grace) {
+        const std::string file = (data.path / name).string();
+        std::ofstream(file) << text;
+        std::vector<std::string> args = program;
+        args.push_back(file);
+        auto c = std::make_unique<Child>(args, data.env(stats));
+        const double peak = c->end(grace);
+        return std::pair{std::move(c), peak};
+    };
     {
-        std::ofstream out(script);
-        out << "wait 0.5\n";
-        for (int i = 0; i < static_cast<int>(kSeconds * 4) - 2; ++i) out << "tap\nwait 0.25\n";
-        out << "quit\n";
-    }
-    program.insert(program.end(), {"--data-dir", data.path.string(), "--script", script});
-    {
-        // As a player's start after the first: sprites come from the cache, the store exists.
-        const std::string first = (data.path / "quit.txt").string();
-        std::ofstream(first) << "frames 2\nquit\n";
-        std::vector<std::string> once(program.begin(), program.end() - 1);
-        once.push_back(first);
-        Child(once, {}).end(20.0);
+        // Twice: a slow first run may not reach what a later one shows.
+        auto [first, peak] = run("prepare.txt", prepare + script, false, seconds + 30.0);
+        if (!openedAtSize(state, *first)) return;
+        run("prepare.txt", script, false, seconds + 10.0);
     }
     FrameFigures ours, anchor;
     for (auto _ : state) {
         {
-            Child a(
-                {SPIN_ANCHOR_BINARY, "--stats", "--frames", std::to_string(static_cast<int>(kSeconds * 60))},
-                {});
-            anchor = parseFrames(a, a.end(kSeconds + 5.0));
+            Child a({SPIN_ANCHOR_BINARY, "--stats", "--window", size, "--frames",
+                     std::to_string(static_cast<int>(seconds * 60))},
+                    {});
+            anchor = parseFrames(a, a.end(seconds + 5.0));
         }
-        Child o(program, kStatsEnv);
-        ours = parseFrames(o, o.end(kSeconds + 2.0));
+        auto [o, peak] = run("run.txt", script, true, seconds + 5.0);
+        ours = parseFrames(*o, peak);
         state.SetIterationTime(ours.p50 / 1000.0);
     }
     if (ours.p50 <= 0 || anchor.p50 <= 0) {
@@ -300,43 +393,54 @@ void framesAgainstAnchor(benchmark::State& state, std::vector<std::string> progr
     state.counters["ratio_peak"] = ours.peakMb / anchor.peakMb;
 }
 
+// Five seconds with a ball fired every quarter second.
+std::string ballsScript() {
+    std::string s = "wait 0.5\n";
+    for (int i = 0; i < 18; ++i) s += "tap\nwait 0.25\n";
+    return s + "quit\n";
+}
+
 void BM_DesktopDemo(benchmark::State& state) {
     DataFolder data;
-    framesAgainstAnchor(state, demoCommand(), data);
+    framesAgainstAnchor(state, demoCommand(), data, ballsScript(), 5.0);
 }
-BENCHMARK(BM_DesktopDemo)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DesktopDemo)
+    ->ArgName("width")
+    ->Arg(540)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
-// The objects of a stage file, counted by their names.
-int objectsIn(const fs::path& file) {
-    std::ifstream in(file);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    int n = 0;
-    for (size_t at = text.find("\"name\""); at != std::string::npos; at = text.find("\"name\"", at + 1)) ++n;
-    return n;
-}
-
-// The play scene on its first stage (0), the lightest, and on the stage with the most
-// objects (1).
+// The play scene on its first stage (busiest 0), the lightest, and on the stage with the most
+// objects (busiest 1), at each size.
 void BM_DesktopPlayScene(benchmark::State& state) {
     DataFolder data;
-    std::vector<std::string> game{gameBinary()};
-    int stage = 1, most = -1;
-    const fs::path stages = fs::path(SPIN_TEST_ASSET_DIR) / "Stages";
-    for (int n = 1; state.range(0) == 1 && fs::exists(stages / ("Stage" + std::to_string(n) + ".json")); ++n)
-        if (const int objects = objectsIn(stages / ("Stage" + std::to_string(n) + ".json")); objects > most) {
-            most = objects;
-            stage = n;
-        }
-    if (!fs::exists(stages / "Stage1.json"))
-        game.insert(game.end(), {"--assets", std::string(SPIN_SOURCE_DIR) + "/tests/fixtures/play"});
-    game.insert(game.end(), {"--stage", std::to_string(stage)});
-    framesAgainstAnchor(state, game, data);
+    const int stage = state.range(1) == 1 ? busiestStage() : 1;
+    framesAgainstAnchor(state, {gameBinary(), "--stage", std::to_string(stage)}, data, ballsScript(), 5.0);
     state.counters["stage"] = stage;
 }
 BENCHMARK(BM_DesktopPlayScene)
-    ->ArgName("busiest")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"width", "busiest"})
+    ->ArgsProduct({{540, 1080}, {0, 1}})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// From the entry scene to the menu standing idle, as every start after the first: the terms
+// accepted and the language chosen by an earlier start. The entry shows its splash for five
+// seconds; the frame figures are those of the menu alone (the last report, the four seconds
+// after the first ten), the peak memory that of the whole run.
+void BM_DesktopMenuIdle(benchmark::State& state) {
+    DataFolder data;
+    const std::string firstRun =
+        "click AcceptTerms\nwait 6.5\nclick English\nwait 0.7\nclick ChooseStartupLanguage\nwait 0.6\n"
+        "click CloseHowToPlay\nwait 0.6\n";
+    framesAgainstAnchor(state, {gameBinary()}, data, "wait 14\nquit\n", 4.0, firstRun);
+}
+BENCHMARK(BM_DesktopMenuIdle)
+    ->ArgName("width")
+    ->Arg(540)
+    ->Arg(1080)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
