@@ -188,7 +188,9 @@ TEST_F(Attacks, GetTheirStatusWhileTheServerStaysSmallAndAnswersOthers) {
         EXPECT_EQ(statusOf(answer), attack.status) << answer.substr(0, 200);
         EXPECT_TRUE(healthy());
     }
-    EXPECT_LT(server_.peakMemoryKb(), 100 * 1024) << "peak memory in kB";
+    long peak = server_.peakMemoryKb();
+    std::printf("peak memory of the server through the attacks: %ld kB\n", peak);  // for the record
+    EXPECT_LT(peak, 100 * 1024) << "peak memory in kB";
     std::string log = server_.stderrText();
     EXPECT_EQ(log.find('\x1b'), std::string::npos) << log;
     EXPECT_EQ(log.find("\r"), std::string::npos) << log;
