@@ -26,6 +26,8 @@ for size in 48 64 128 256; do
   [ "$dims" = "${size}x${size}" ] || fail "the ${size}x${size} icon is $dims"
 done
 [ -f "$prefix/share/spinshot/assets/Desktop/spinshot.png" ] || fail "no window icon among the assets"
+# The HTTP client, opened when a board on a server is first reached.
+[ -f "$prefix/lib/spinshot/libspinshot-http.so" ] || fail "no lib/spinshot/libspinshot-http.so"
 
 # The installed game finds its assets by itself.
 data=$(mktemp -d)

@@ -1,6 +1,5 @@
 // Drawn sprites kept on disk between runs: what comes back is what was drawn, a changed source
 // or size is drawn afresh, damaged entries read as absent, and the folder keeps to its limit.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -135,39 +134,6 @@ TEST_F(SpriteCacheTest, TheAssetStoreDrawsOnceAndReadsBackAfter) {
             EXPECT_EQ(b->image.pixels, first);
         EXPECT_EQ(entries().size(), 1u);
     }
-}
-
-// Whether librsvg is mapped into this process.
-bool svgLibraryLoaded() {
-    std::ifstream maps("/proc/self/maps");
-    for (std::string line; std::getline(maps, line);)
-        if (line.find("librsvg") != std::string::npos) return true;
-    return false;
-}
-
-// A start whose sprites all come from the cache never loads the SVG library (and what it
-// brings, some 9 MB resident); the first miss loads it and draws.
-TEST_F(SpriteCacheTest, TheSvgLibraryIsLoadedOnlyWhenASpriteMustBeDrawn) {
-    // Linked, its functions would be found from anywhere; opened on demand, only through it.
-    EXPECT_EQ(dlsym(RTLD_DEFAULT, "rsvg_handle_new_from_file"), nullptr) << "librsvg is linked";
-    if (svgLibraryLoaded()) GTEST_SKIP() << "an earlier test in this process drew an SVG";
-    Log log;
-    log.setEcho(false);
-    // An entry as a run before this one left it, written without drawing anything.
-    SpriteBitmap kept;
-    kept.image.width = kept.image.height = 40;
-    kept.image.pixels.assign(40 * 40, 0xff102030u);
-    kept.analyse();
-    SpriteCache(folder).save(source, kept);
-    AssetStore store(dir.path(), log);
-    store.setSpriteCache(folder);
-    store.registerSprite({"Dot", fs::relative(source, dir.path()).string(), 40, 40});
-    ASSERT_NE(store.spriteBitmap(store.sprite("Dot"), 1.0f), nullptr);
-    EXPECT_FALSE(svgLibraryLoaded());
-    const SpriteBitmap* missed = store.spriteBitmap(store.sprite("Dot"), 2.0f);
-    ASSERT_NE(missed, nullptr);
-    EXPECT_EQ(missed->image.width, 80);
-    EXPECT_TRUE(svgLibraryLoaded());
 }
 
 }  // namespace

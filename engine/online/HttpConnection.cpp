@@ -1,7 +1,5 @@
 #include "engine/online/HttpConnection.hpp"
 
-#include <httplib.h>
-
 #include <cctype>
 #include <regex>
 
@@ -39,37 +37,32 @@ bool HttpConnection::isServerAddress(std::string_view address) {
 
 HttpConnection::HttpConnection(std::string address, HttpTimeouts timeouts) : address_(std::move(address)) {
     if (!address_.empty() && address_.back() == '/') address_.pop_back();
-    client_ = std::make_unique<httplib::Client>(address_);
-    client_->set_connection_timeout(timeouts.connect);
-    client_->set_read_timeout(timeouts.read);
-    client_->set_write_timeout(timeouts.write);
-    client_->set_keep_alive(true);
+    client_ = HttpClient::open(address_, timeouts, &noClient_);
 }
 
 HttpConnection::~HttpConnection() = default;
 
-void HttpConnection::abort() { client_->stop(); }
+void HttpConnection::abort() {
+    if (client_) client_->stop();
+}
 
 HttpConnection::Reply HttpConnection::send(Method method, const std::string& path, const std::string& token,
                                            const std::string& body) {
-    httplib::Headers headers;
-    if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
-    httplib::Result res = method == Method::Get    ? client_->Get(path, headers)
-                          : method == Method::Post ? client_->Post(path, headers, body, "application/json")
-                                                   : client_->Put(path, headers, body, "application/json");
-    if (!res)
-        return {server::fail(ErrorCode::Unavailable,
-                             "no answer from " + address_ + ": " + httplib::to_string(res.error())),
-                {}};
-    if (res->status != 200) {
-        int retryAfter = 0;
-        if (res->has_header("Retry-After"))
-            retryAfter = std::atoi(res->get_header_value("Retry-After").c_str());
-        server::Error e = wire::error(res->status, res->body, retryAfter);
-        if (e.message.empty()) e.message = "the server answered " + std::to_string(res->status);
+    if (!client_)
+        return {server::fail(ErrorCode::Unavailable, "no answer from " + address_ + ": " + noClient_), {}};
+    const HttpClient::Method how = method == Method::Get    ? HttpClient::Method::Get
+                                   : method == Method::Post ? HttpClient::Method::Post
+                                                            : HttpClient::Method::Put;
+    HttpAnswer res = client_->send(how, path, token.empty() ? "" : "Bearer " + token, body);
+    if (!res.answered)
+        return {server::fail(ErrorCode::Unavailable, "no answer from " + address_ + ": " + res.failure), {}};
+    if (res.status != 200) {
+        const int retryAfter = res.retryAfter.empty() ? 0 : std::atoi(res.retryAfter.c_str());
+        server::Error e = wire::error(res.status, res.body, retryAfter);
+        if (e.message.empty()) e.message = "the server answered " + std::to_string(res.status);
         return {e, {}};
     }
-    return {std::nullopt, std::move(res->body)};
+    return {std::nullopt, std::move(res.body)};
 }
 
 server::Result<server::LoginAnswer> HttpConnection::login(const server::LoginRequest& request) {

@@ -2,25 +2,17 @@
 // The leaderboard service over HTTP: spinshot-server's /v1 API, in the wire format of
 // server/http/JsonMapping. One keep-alive connection, used by the online worker only; every
 // call has time-outs, and a call that gets no answer fails with 503 naming the server and
-// the cause. Tokens travel only in the Authorization header and are never logged.
+// the cause. Tokens travel only in the Authorization header and are never logged. The HTTP
+// client itself is a module opened when the first connection is made (HttpClient.hpp).
 #include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "engine/online/BoardConnection.hpp"
-
-namespace httplib {
-class Client;
-}
+#include "engine/online/HttpClient.hpp"
 
 namespace spin {
-
-struct HttpTimeouts {
-    std::chrono::milliseconds connect{5000};
-    std::chrono::milliseconds read{10000};
-    std::chrono::milliseconds write{10000};
-};
 
 class HttpConnection final : public BoardConnection {
 public:
@@ -50,7 +42,8 @@ private:
     Reply send(Method method, const std::string& path, const std::string& token, const std::string& body);
 
     std::string address_;
-    std::unique_ptr<httplib::Client> client_;
+    std::unique_ptr<HttpClient> client_;
+    std::string noClient_;  // why there is no client, when there is none
 };
 
 }  // namespace spin
