@@ -449,7 +449,11 @@ void HttpFront::run() {
         std::lock_guard lock(impl_->connectionsMutex);
         if (!impl_->stopping) impl_->keepRunning.emplace(impl_->io.get_executor());
     }
-    net::post(impl_->acceptStrand, [this] { impl_->accept(); });
+    // Several accepts waiting at once: a crowd of connections arriving together is taken in
+    // as fast as they come, not one per turn of the loop behind a thousand busy ones.
+    net::post(impl_->acceptStrand, [this] {
+        for (int i = 0; i < 16; ++i) impl_->accept();
+    });
     std::vector<std::thread> threads;
     for (int i = 1; i < ioThreadCount(impl_->options.ioThreads); ++i)
         threads.emplace_back([this] { impl_->io.run(); });
