@@ -133,12 +133,11 @@ std::unique_ptr<Template> AssetStore::parseTemplate(const std::string& json, con
 
 std::unique_ptr<Template> AssetStore::parseTemplate(const std::string& json, const std::string& origin,
                                                     std::string* error) {
-    std::unique_ptr<TemplateNode> root = parseTemplateNode(json, error);
-    if (!root) return nullptr;
+    // The decoded tree lives as long as the template (and its copies) that builds from it.
+    std::shared_ptr<const TemplateNode> node = parseTemplateNode(json, error);
+    if (!node) return nullptr;
     auto tmpl = std::make_unique<Template>();
-    tmpl->name = root->name;
-    const TemplateNode* node = root.get();
-    templateNodes_[origin].push_back(std::move(root));
+    tmpl->name = node->name;
     auto logged = std::make_shared<bool>(false);
     tmpl->build = [this, node, origin, logged](SceneObject& object) {
         // Every build finds the same problems: a sink hears them each time, the log once.

@@ -17,7 +17,6 @@ namespace spin {
 class Log;
 class Runtime;
 struct SpriteBitmap;
-struct TemplateNode;
 
 class AssetStore final : public Assets {
 public:
@@ -102,7 +101,6 @@ private:
     std::map<std::string, TemplateProblem, std::less<>> failedTemplates_;
     Log& log_;
     std::map<std::string, std::unique_ptr<Template>, std::less<>> templates_;
-    std::map<std::string, std::vector<std::unique_ptr<TemplateNode>>, std::less<>> templateNodes_;
     std::unordered_map<std::string, ComponentFactory> factories_;
     std::unordered_map<ComponentClass, Dumped> dumps_;
     std::vector<SpriteEntry> sprites_;

@@ -49,8 +49,7 @@ inline std::vector<StageHazard> stageHazards() {
          "\"radius\" is 0; it must be from 1 to"},
         {"TargetZeroScale", hazardFile("TargetZeroScale"), "/children/1", "has the scale [0, 1]"},
         {"TwoMazeScripts", hazardFile("TwoMazeScripts"), "/", "the root carries 2 MazeScripts"},
-        {"FarTarget", hazardFile("FarTarget"), "/children/1",
-         "reaches 3000000000 units from the centre"},
+        {"FarTarget", hazardFile("FarTarget"), "/children/1", "reaches 3000000000 units from the centre"},
     };
 
     // A list nested 100,000 levels deep inside one field: 200 KB.
