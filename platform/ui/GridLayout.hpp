@@ -33,11 +33,13 @@ public:
         t.field("cellSize", &GridLayout::cellSize).within(0, bounds::kExtent);
         t.field("spacing", &GridLayout::spacing).within(-bounds::kExtent, bounds::kExtent);
         t.field("columns", &GridLayout::columns).within(0, 1000);
-        for (auto [name, side] :
-             {std::pair{"paddingLeft", &Padding::left}, std::pair{"paddingRight", &Padding::right},
-              std::pair{"paddingTop", &Padding::top}, std::pair{"paddingBottom", &Padding::bottom}}) {
-            auto set = [side](GridLayout& g, float v) { g.padding.*side = v; };
-            t.setter(name, set).within(0, bounds::kExtent);
+        const std::pair<const char*, float Padding::*> sides[] = {{"paddingLeft", &Padding::left},
+                                                                  {"paddingRight", &Padding::right},
+                                                                  {"paddingTop", &Padding::top},
+                                                                  {"paddingBottom", &Padding::bottom}};
+        for (const auto& side : sides) {
+            auto set = [member = side.second](GridLayout& g, float v) { g.padding.*member = v; };
+            t.setter(side.first, set).within(0, bounds::kExtent);
         }
         t.field("align", &GridLayout::align).names(kHorizontalAlignNames);
         t.field("fitHeight", &GridLayout::fitHeight);
