@@ -280,9 +280,15 @@ void drawRows(const TurnedSource& src, const Affine& m, uint32_t* dst, int dstSt
                 return 1.0f;
             }
         };
-        if (du == 65536 && dv == 0 && (u & 0xffff) == 0 && (v & 0xffff) == 0) {
-            // On whole texels at its own size: a copy, one texel a pixel, a clear cell
-            // passed at once.
+#if defined(__SSE2__)
+        const __m128i k4 =
+            _mm_set_epi16(static_cast<short>(tint.a), static_cast<short>(tint.r), static_cast<short>(tint.g),
+                          static_cast<short>(tint.b), static_cast<short>(tint.a), static_cast<short>(tint.r),
+                          static_cast<short>(tint.g), static_cast<short>(tint.b));
+#endif
+        // On whole texels at its own size: a copy, one texel a pixel, a clear cell passed at once.
+        const bool copy = du == 65536 && dv == 0 && (u & 0xffff) == 0 && (v & 0xffff) == 0;
+        auto copySpan = [&]<bool CutHere>(int from, int to, int32_t u, int32_t v) {
             const int ty = v >> 16;
             int tx = u >> 16;
             for (int x = from; x < to;) {
@@ -299,44 +305,33 @@ void drawRows(const TurnedSource& src, const Affine& m, uint32_t* dst, int dstSt
                 const uint32_t* row = whole ? src.pixels + static_cast<size_t>(ty) * stride : nullptr;
 #if defined(__SSE2__)
                 if (row) {
-                    const __m128i k = _mm_set_epi16(static_cast<short>(tint.a), static_cast<short>(tint.r),
-                                                    static_cast<short>(tint.g), static_cast<short>(tint.b),
-                                                    static_cast<short>(tint.a), static_cast<short>(tint.r),
-                                                    static_cast<short>(tint.g), static_cast<short>(tint.b));
                     for (; x + 4 <= end; x += 4, tx += 4) {
                         const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + tx));
                         if (_mm_movemask_epi8(_mm_cmpeq_epi32(four, _mm_setzero_si128())) == 0xffff) continue;
-                        if constexpr (Cut) {
+                        if constexpr (CutHere) {
                             // Near the wedge's edges, pixel by pixel.
                             if (std::min({inside(x), inside(x + 1), inside(x + 2), inside(x + 3)}) < 0.5f) {
                                 for (int i = 0; i < 4; ++i) {
                                     const float in = inside(x + i);
                                     if (row[tx + i] != 0 && in > -0.5f)
-                                        put<Tinted, Cut>(out[x + i], row[tx + i], tint, in);
+                                        put<Tinted, CutHere>(out[x + i], row[tx + i], tint, in);
                                 }
                                 continue;
                             }
                         }
-                        putFour<Tinted>(out + x, four, k);
+                        putFour<Tinted>(out + x, four, k4);
                     }
                 }
 #endif
                 for (; x < end; ++x, ++tx) {
                     const uint32_t t = row ? row[tx] : texel(tx, ty);
                     if (t == 0) continue;
-                    const float in = inside(x);
-                    if (Cut && in <= -0.5f) continue;
-                    put<Tinted, Cut>(out[x], t, tint, in);
+                    const float in = CutHere ? inside(x) : 1.0f;
+                    if (CutHere && in <= -0.5f) continue;
+                    put<Tinted, CutHere>(out[x], t, tint, in);
                 }
             }
-            continue;
-        }
-#if defined(__SSE2__)
-        const __m128i k4 =
-            _mm_set_epi16(static_cast<short>(tint.a), static_cast<short>(tint.r), static_cast<short>(tint.g),
-                          static_cast<short>(tint.b), static_cast<short>(tint.a), static_cast<short>(tint.r),
-                          static_cast<short>(tint.g), static_cast<short>(tint.b));
-#endif
+        };
         // Samples pixels [x, end) from texel position (u, v) on; CutHere: near a wedge's edge.
         auto span = [&]<bool CutHere>(int x, int end, int32_t u, int32_t v) {
             // The clear-cell test is made once a cell: neighbouring pixels mostly read the same one.
@@ -431,23 +426,24 @@ void drawRows(const TurnedSource& src, const Affine& m, uint32_t* dst, int dstSt
             int lo = std::max(al, bl), hi = std::min(ah, bh);
             if (hi < lo) lo = hi = to;
             auto at = [&](int x) { return std::pair{u + du * (x - from), v + dv * (x - from)}; };
+            auto run = [&]<bool CutHere>(int x, int end) {
+                auto [su, sv] = at(x);
+                if (copy)
+                    copySpan.template operator()<CutHere>(x, end, su, sv);
+                else
+                    span.template operator()<CutHere>(x, end, su, sv);
+            };
             const bool middleNear = wedge.wide;
-            if (from < lo) {
-                auto [su, sv] = at(from);
-                middleNear ? span.template operator()<false>(from, lo, su, sv)
-                           : span.template operator()<true>(from, lo, su, sv);
-            }
-            if (lo < hi) {
-                auto [su, sv] = at(lo);
-                middleNear ? span.template operator()<true>(lo, hi, su, sv)
-                           : span.template operator()<false>(lo, hi, su, sv);
-            }
-            if (std::max(hi, from) < to) {
-                const int start = std::max(hi, from);
-                auto [su, sv] = at(start);
-                middleNear ? span.template operator()<false>(start, to, su, sv)
-                           : span.template operator()<true>(start, to, su, sv);
-            }
+            if (from < lo)
+                middleNear ? run.template operator()<false>(from, lo)
+                           : run.template operator()<true>(from, lo);
+            if (lo < hi)
+                middleNear ? run.template operator()<true>(lo, hi) : run.template operator()<false>(lo, hi);
+            if (const int start = std::max(hi, from); start < to)
+                middleNear ? run.template operator()<false>(start, to)
+                           : run.template operator()<true>(start, to);
+        } else if (copy) {
+            copySpan.template operator()<false>(from, to, u, v);
         } else {
             span.template operator()<false>(from, to, u, v);
         }
