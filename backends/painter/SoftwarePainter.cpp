@@ -516,22 +516,27 @@ void SoftwarePainter::followShownSizes(const DrawList& list, const DrawCommand* 
     for (const DrawCommand& c : list.commands) {
         if (c.kind != DrawCommand::Kind::Image || !c.sprite) continue;
         const Affine& m = c.transform;
+        // A picture the same at every angle is drawn upright however it turns: only its scale
+        // counts.
+        const SpriteBitmap* held = assets_.heldBitmap(c.sprite);
+        const bool turnsFreely = held && held->sameAtEveryAngle && similarity(m) && !c.nineSlice;
+        const float kx = turnsFreely ? std::hypot(m.a, m.b) : std::abs(m.a),
+                    ky = turnsFreely ? kx : std::abs(m.d);
         // Sized for the settled scale, like every sprite, so a window being resized
         // stretches the old one for a moment rather than drawing it anew each frame.
-        const int w = roundPx(c.rect.w * std::abs(m.a) * spriteScale),
-                  h = roundPx(c.rect.h * std::abs(m.d) * spriteScale);
+        const int w = roundPx(c.rect.w * kx * spriteScale), h = roundPx(c.rect.h * ky * spriteScale);
         auto it = shown_.find(c.sprite.id);
         if (it == shown_.end()) {
             if (w * h < kShownAtSizeArea) continue;
             // Worth it for a picture that covers the canvas and for one that is mostly clear,
             // whose cells with ink alone are then laid down; known once it has been drawn.
-            const SpriteBitmap* drawn = assets_.heldBitmap(c.sprite);
-            if (&c != backdrop && !(drawn && drawn->sparse)) continue;
+            if (&c != backdrop && !(held && held->sparse)) continue;
             it = shown_.emplace(c.sprite.id, ShownSize{}).first;
         }
         ShownSize& s = it->second;
         if (s.shared) continue;
-        if (uses_[c.sprite.id] > 1 || c.nineSlice || !straight(m) || m.a <= 0.0f || m.d <= 0.0f) {
+        if (uses_[c.sprite.id] > 1 || c.nineSlice ||
+            (!turnsFreely && (!straight(m) || m.a <= 0.0f || m.d <= 0.0f))) {
             // Shown twice, sliced, turned or mirrored: no longer followed.
             s.shared = true;
             continue;
