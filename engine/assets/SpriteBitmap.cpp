@@ -27,7 +27,8 @@ uint32_t sample(const ArgbImage& img, float x, float y) {
             static_cast<float>(channel(p00, k)) * (1 - fx) + static_cast<float>(channel(p10, k)) * fx;
         const float bottom =
             static_cast<float>(channel(p01, k)) * (1 - fx) + static_cast<float>(channel(p11, k)) * fx;
-        out |= static_cast<uint32_t>(std::lround(top * (1 - fy) + bottom * fy)) << (8 * k);
+        // Rounded half up, as lround does for these non-negative values.
+        out |= static_cast<uint32_t>(top * (1 - fy) + bottom * fy + 0.5f) << (8 * k);
     }
     return out;
 }
@@ -67,7 +68,18 @@ bool looksSameAtEveryAngle(const ArgbImage& img) {
     const float inside = (centre - 1.0f) * (centre - 1.0f);
     // A quarter turn is exact on the pixel grid; an odd angle shows what a quarter turn
     // cannot (a square, a cross).
-    const float angles[] = {90.0f, 37.0f};
+    struct Turn {
+        float cs, sn;
+    };
+    auto turn = [](float deg) {
+        const float r = deg * 3.14159265f / 180.0f;
+        return Turn{std::cos(r), std::sin(r)};
+    };
+    const Turn turns[] = {turn(90.0f), turn(37.0f)};
+    // More outliers than the whole disc (its pixels counted generously) could allow: no need
+    // to look further (most sprites are not round, and tell so early).
+    const float discPixels = 3.3f * inside + 8.0f * centre;
+    const long mostOutliers = static_cast<long>(discPixels * std::size(turns) * 0.002f) + 1;
     long content = 0, outliers = 0;
     double difference = 0.0;
     for (int y = 0; y < img.height; ++y)
@@ -82,20 +94,20 @@ bool looksSameAtEveryAngle(const ArgbImage& img) {
             }
             if (p == 0) continue;
             ++content;
-            for (float deg : angles) {
-                const float r = deg * 3.14159265f / 180.0f, cs = std::cos(r), sn = std::sin(r);
-                const uint32_t q = sample(img, centre + dx * cs - dy * sn, centre + dx * sn + dy * cs);
+            for (const Turn& t : turns) {
+                const uint32_t q =
+                    sample(img, centre + dx * t.cs - dy * t.sn, centre + dx * t.sn + dy * t.cs);
                 int worst = 0;
                 for (int k = 0; k < 4; ++k) {
                     const int d = std::abs(channel(p, k) - channel(q, k));
                     worst = std::max(worst, d);
                     difference += d;
                 }
-                if (worst > 64) ++outliers;
+                if (worst > 64 && ++outliers > mostOutliers) return false;
             }
         }
     if (content == 0) return false;
-    const double samples = static_cast<double>(content) * std::size(angles);
+    const double samples = static_cast<double>(content) * std::size(turns);
     return static_cast<double>(outliers) <= samples * 0.002 && difference / (samples * 4.0) <= 3.0;
 }
 
