@@ -88,6 +88,7 @@ TEST_F(SpriteCacheTest, DamagedEntriesReadAsAbsent) {
         SCOPED_TRACE(c.name);
         SpriteCache cache(folder);
         cache.save(source, b);
+        cache.flush();
         ASSERT_EQ(entries().size(), 1u);
         c.damage(entries().front());
         EXPECT_EQ(cache.load(source, 48, 48), nullptr);
@@ -115,23 +116,41 @@ TEST_F(SpriteCacheTest, KeepsToItsLimitDroppingTheLeastRecentlyUsed) {
     EXPECT_EQ(SpriteCache(folder).load(source, 21, 21), nullptr);
 }
 
+// The bitmap is copied when saved: the caller may change or free it at once, and what was
+// saved is what comes back.
+TEST_F(SpriteCacheTest, WhatIsSavedIsWhatWasDrawnThenEvenIfTheBitmapChangesAfter) {
+    SpriteBitmap b = drawn(source, 48, 48);
+    const std::vector<uint32_t> saved = b.image.pixels;
+    {
+        SpriteCache cache(folder);
+        cache.save(source, b);
+        std::fill(b.image.pixels.begin(), b.image.pixels.end(), 0xffffffffu);
+    }
+    const auto back = SpriteCache(folder).load(source, 48, 48);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->image.pixels, saved);
+}
+
 TEST_F(SpriteCacheTest, TheAssetStoreDrawsOnceAndReadsBackAfter) {
     Log log;
     log.setEcho(false);
     const SpriteInfo info{"Dot", fs::relative(source, dir.path()).string(), 40, 40};
     std::vector<uint32_t> first;
     for (int run = 0; run < 2; ++run) {
-        AssetStore store(dir.path(), log);
-        store.setSpriteCache(folder);
-        store.registerSprite(info);
-        const SpriteBitmap* b = store.spriteBitmap(store.sprite("Dot"), 1.5f);
-        ASSERT_NE(b, nullptr);
-        EXPECT_EQ(b->image.width, 60);
-        EXPECT_FLOAT_EQ(b->pixelsPerUnit, 1.5f);
-        if (run == 0)
-            first = b->image.pixels;
-        else
-            EXPECT_EQ(b->image.pixels, first);
+        {
+            AssetStore store(dir.path(), log);
+            store.setSpriteCache(folder);
+            store.registerSprite(info);
+            const SpriteBitmap* b = store.spriteBitmap(store.sprite("Dot"), 1.5f);
+            ASSERT_NE(b, nullptr);
+            EXPECT_EQ(b->image.width, 60);
+            EXPECT_FLOAT_EQ(b->pixelsPerUnit, 1.5f);
+            if (run == 0)
+                first = b->image.pixels;
+            else
+                EXPECT_EQ(b->image.pixels, first);
+        }
+        // The store finishes its writes when it goes.
         EXPECT_EQ(entries().size(), 1u);
     }
 }

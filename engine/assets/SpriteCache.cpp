@@ -5,11 +5,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "engine/assets/SpriteBitmap.hpp"
@@ -114,66 +117,139 @@ std::unique_ptr<SpriteBitmap> SpriteCache::load(const std::string& source, int w
     return b;
 }
 
-void SpriteCache::save(const std::string& source, const SpriteBitmap& b) {
-    SourceStamp stamp;
-    const std::string file = entryFile(source, b.image.width, b.image.height, stamp);
-    if (file.empty()) return;
-    std::error_code ec;
-    fs::create_directories(folder_, ec);
-    if (!pruned_) prune();
-    Header head{};
-    std::memcpy(head.magic, kMagic, sizeof kMagic);
-    head.version = kVersion;
-    head.width = static_cast<uint32_t>(b.image.width);
-    head.height = static_cast<uint32_t>(b.image.height);
-    head.flags = (b.opaque ? 1u : 0u) | (b.sameAtEveryAngle ? 2u : 0u) | (b.sparse ? 4u : 0u);
-    head.cellsW = static_cast<uint32_t>(b.cellsW);
-    head.cellsH = static_cast<uint32_t>(b.cellsH);
-    head.pathBytes = static_cast<uint32_t>(source.size());
-    head.sourceBytes = stamp.bytes;
-    head.sourceModifiedNs = stamp.modifiedNs;
-    const std::string temp = file + "." + std::to_string(::getpid()) + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(&head), sizeof head);
-        out.write(source.data(), static_cast<std::streamsize>(source.size()));
-        out.write(reinterpret_cast<const char*>(b.image.pixels.data()),
-                  static_cast<std::streamsize>(b.image.pixels.size() * sizeof(uint32_t)));
-        out.write(reinterpret_cast<const char*>(b.clearAround.data()),
-                  static_cast<std::streamsize>(b.clearAround.size()));
-        if (!out) {
-            out.close();
-            fs::remove(temp, ec);
-            return;
+// The writes, one after the other, on a thread that lives as long as the cache.
+struct SpriteCache::Writer {
+    struct Entry {
+        std::string file, source;
+        SourceStamp stamp;
+        SpriteBitmap bitmap;
+    };
+    std::string folder;
+    uintmax_t maxBytes;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<Entry> queue;
+    bool busy = false, stopping = false;
+    std::thread thread;
+
+    Writer(std::string f, uintmax_t max) : folder(std::move(f)), maxBytes(max) {
+        thread = std::thread([this] { run(); });
+    }
+    ~Writer() {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        changed.notify_all();
+        thread.join();
+    }
+    void add(Entry e) {
+        {
+            std::lock_guard lock(mutex);
+            queue.push_back(std::move(e));
+        }
+        changed.notify_all();
+    }
+    void flush() {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [this] { return queue.empty() && !busy; });
+    }
+    void run() {
+        bool pruned = false;
+        std::unique_lock lock(mutex);
+        for (;;) {
+            changed.wait(lock, [this] { return stopping || !queue.empty(); });
+            if (queue.empty()) return;  // stopping, with everything written
+            std::vector<Entry> batch = std::move(queue);
+            queue.clear();
+            busy = true;
+            lock.unlock();
+            std::error_code ec;
+            fs::create_directories(folder, ec);
+            if (!pruned) {
+                prune();
+                pruned = true;
+            }
+            for (const Entry& e : batch) write(e);
+            lock.lock();
+            busy = false;
+            changed.notify_all();
         }
     }
-    fs::rename(temp, file, ec);
-    if (ec) fs::remove(temp, ec);
+    void write(const Entry& e) const {
+        const SpriteBitmap& b = e.bitmap;
+        Header head{};
+        std::memcpy(head.magic, kMagic, sizeof kMagic);
+        head.version = kVersion;
+        head.width = static_cast<uint32_t>(b.image.width);
+        head.height = static_cast<uint32_t>(b.image.height);
+        head.flags = (b.opaque ? 1u : 0u) | (b.sameAtEveryAngle ? 2u : 0u) | (b.sparse ? 4u : 0u);
+        head.cellsW = static_cast<uint32_t>(b.cellsW);
+        head.cellsH = static_cast<uint32_t>(b.cellsH);
+        head.pathBytes = static_cast<uint32_t>(e.source.size());
+        head.sourceBytes = e.stamp.bytes;
+        head.sourceModifiedNs = e.stamp.modifiedNs;
+        std::error_code ec;
+        const std::string temp = e.file + "." + std::to_string(::getpid()) + ".tmp";
+        {
+            std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(&head), sizeof head);
+            out.write(e.source.data(), static_cast<std::streamsize>(e.source.size()));
+            out.write(reinterpret_cast<const char*>(b.image.pixels.data()),
+                      static_cast<std::streamsize>(b.image.pixels.size() * sizeof(uint32_t)));
+            out.write(reinterpret_cast<const char*>(b.clearAround.data()),
+                      static_cast<std::streamsize>(b.clearAround.size()));
+            if (!out) {
+                out.close();
+                fs::remove(temp, ec);
+                return;
+            }
+        }
+        fs::rename(temp, e.file, ec);
+        if (ec) fs::remove(temp, ec);
+    }
+    void prune() const {
+        struct Found {
+            fs::path path;
+            uintmax_t bytes;
+            fs::file_time_type used;
+        };
+        std::vector<Found> entries;
+        uintmax_t total = 0;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(folder, ec)) {
+            std::error_code ignored;
+            if (!e.is_regular_file(ignored)) continue;
+            Found entry{e.path(), e.file_size(ignored), e.last_write_time(ignored)};
+            total += entry.bytes;
+            entries.push_back(std::move(entry));
+        }
+        if (total <= maxBytes) return;
+        std::sort(entries.begin(), entries.end(),
+                  [](const Found& a, const Found& b) { return a.used < b.used; });
+        for (const Found& e : entries) {
+            if (total <= maxBytes * 3 / 4) break;
+            if (fs::remove(e.path, ec)) total -= e.bytes;
+        }
+    }
+};
+
+SpriteCache::SpriteCache(std::string folder, uintmax_t maxBytes)
+    : folder_(std::move(folder)), maxBytes_(maxBytes) {}
+SpriteCache::~SpriteCache() = default;
+SpriteCache::SpriteCache(SpriteCache&&) noexcept = default;
+SpriteCache& SpriteCache::operator=(SpriteCache&&) noexcept = default;
+
+void SpriteCache::save(const std::string& source, const SpriteBitmap& b) {
+    SourceStamp stamp;
+    std::string file = entryFile(source, b.image.width, b.image.height, stamp);
+    if (file.empty()) return;
+    if (!writer_) writer_ = std::make_unique<Writer>(folder_, maxBytes_);
+    writer_->add({std::move(file), source, stamp, b});
 }
 
-void SpriteCache::prune() {
-    pruned_ = true;
-    struct Entry {
-        fs::path path;
-        uintmax_t bytes;
-        fs::file_time_type used;
-    };
-    std::vector<Entry> entries;
-    uintmax_t total = 0;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(folder_, ec)) {
-        std::error_code ignored;
-        if (!e.is_regular_file(ignored)) continue;
-        Entry entry{e.path(), e.file_size(ignored), e.last_write_time(ignored)};
-        total += entry.bytes;
-        entries.push_back(std::move(entry));
-    }
-    if (total <= maxBytes_) return;
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.used < b.used; });
-    for (const Entry& e : entries) {
-        if (total <= maxBytes_ * 3 / 4) break;
-        if (fs::remove(e.path, ec)) total -= e.bytes;
-    }
+void SpriteCache::flush() {
+    if (writer_) writer_->flush();
 }
 
 }  // namespace spin

@@ -8,7 +8,8 @@
 // written for another source reads as absent. Entries are written to a temporary file and
 // renamed into place, so that two copies of the game can share the folder; the least recently
 // used ones go once the folder holds more than its limit (checked once a run, at the first
-// write).
+// write). Entries are written by a thread of the cache's own, so a start that draws its
+// sprites is not held up by the disk; the cache finishes its writes when it goes.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,24 +23,29 @@ public:
     static constexpr uintmax_t kMaxBytes = 64u << 20;
 
     // `folder` empty: nothing is kept. The folder is made when first written.
-    explicit SpriteCache(std::string folder = {}, uintmax_t maxBytes = kMaxBytes)
-        : folder_(std::move(folder)), maxBytes_(maxBytes) {}
+    explicit SpriteCache(std::string folder = {}, uintmax_t maxBytes = kMaxBytes);
+    ~SpriteCache();
+    SpriteCache(SpriteCache&&) noexcept;
+    SpriteCache& operator=(SpriteCache&&) noexcept;
 
     // The drawn sprite of `source` at w x h pixels, or nullptr.
     std::unique_ptr<SpriteBitmap> load(const std::string& source, int w, int h) const;
-    // Keeps `bitmap`, drawn from `source`. Failures are silent: it is only a cache.
+    // Keeps a copy of `bitmap`, drawn from `source`, written soon after. Failures are silent:
+    // it is only a cache.
     void save(const std::string& source, const SpriteBitmap& bitmap);
+    // Waits until what was saved so far is written.
+    void flush();
 
     // $XDG_CACHE_HOME/spinshot/sprites, else ~/.cache/spinshot/sprites; empty without either.
     static std::string defaultFolder();
 
 private:
+    struct Writer;
     std::string entryFile(const std::string& source, int w, int h, struct SourceStamp& stamp) const;
-    void prune();
 
     std::string folder_;
+    std::unique_ptr<Writer> writer_;  // made at the first save
     uintmax_t maxBytes_;
-    bool pruned_ = false;
 };
 
 }  // namespace spin
