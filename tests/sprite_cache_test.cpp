@@ -100,7 +100,13 @@ TEST_F(SpriteCacheTest, KeepsToItsLimitDroppingTheLeastRecentlyUsed) {
     const uintmax_t entry = 48 * 48 * 4;  // about the size of one entry's pixels
     {
         SpriteCache cache(folder, 100 * entry);
-        for (int size = 20; size < 48; ++size) cache.save(source, drawn(source, size, size));
+        for (int size = 20; size < 48; ++size) {
+            cache.save(source, drawn(source, size, size));
+            // Written one after the other, each at a time of its own even on a coarse clock:
+            // the order of use is what the limit keeps to.
+            cache.flush();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
     }
     const auto before = entries().size();
     ASSERT_EQ(before, 28u);
