@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Builds Spinshot with its tests and runs every test. With --sanitize the build and the run
 # use AddressSanitizer and UndefinedBehaviorSanitizer (folder build-sanitize). With --tsan
-# only the code that other threads reach (the hand-over queue, the advert layer) is built
-# with its tests under ThreadSanitizer (folder build-tsan; tests/tsan says why apart).
+# only the code that other threads reach (the hand-over queue, the advert layer, the
+# leaderboard server) is built with its tests under ThreadSanitizer (folder build-tsan;
+# tests/tsan says why apart).
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
 if [ "${1:-}" = "--tsan" ]; then
   cmake -S tests/tsan -B build-tsan -G Ninja >/dev/null
   cmake --build build-tsan
-  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 build-tsan/spinshot_tsan_tests
+  export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+  build-tsan/spinshot_tsan_tests
+  build-tsan/server/spinshot_server_tests --gtest_brief=1
   exit 0
 fi
 build=build

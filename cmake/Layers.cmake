@@ -11,13 +11,14 @@
 #   spinshot               everything, to wire it up     app/
 #
 # Paths given are relative to the source tree, for example "backends/painter".
+get_filename_component(SPIN_SOURCE_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
 function(spin_include_view target scope)
   set(view ${CMAKE_BINARY_DIR}/include-views/${target})
   file(REMOVE_RECURSE ${view})
   foreach(path IN LISTS ARGN)
     get_filename_component(parent ${view}/${path} DIRECTORY)
     file(MAKE_DIRECTORY ${parent})
-    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${path} ${view}/${path} SYMBOLIC)
+    file(CREATE_LINK ${SPIN_SOURCE_ROOT}/${path} ${view}/${path} SYMBOLIC)
   endforeach()
   target_include_directories(${target} ${scope} ${view})
 endfunction()
