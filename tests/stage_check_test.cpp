@@ -210,7 +210,7 @@ class StageHazards : public ::testing::TestWithParam<spin::test::StageHazard> {}
 TEST_P(StageHazards, AreRefusedWithTheirPlace) {
     const auto& c = GetParam();
     Harness h(gameAssets());
-    auto problems = check(h, c.json);
+    auto problems = check(h, c.json());
     ASSERT_FALSE(problems.empty());
     EXPECT_EQ(problems[0].path, c.path) << problems[0].text();
     EXPECT_NE(problems[0].message.find(c.message), std::string::npos) << problems[0].text();

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 
@@ -98,6 +99,7 @@ struct RefusedCase {
     std::string stageFile;  // written as the player's Stages/Stage3.json; empty: none there
     int stage;
     std::string logged;
+    std::function<std::string()> make;  // when set, makes the stage file in the test
 };
 
 class RefusedStage : public ::testing::TestWithParam<RefusedCase> {};
@@ -106,7 +108,8 @@ TEST_P(RefusedStage, IsOneLineAndBackToTheMenu) {
     const RefusedCase& c = GetParam();
     TempFolder dir, own;
     fs::create_directories(own.path() + "/Stages");
-    if (!c.stageFile.empty()) std::ofstream(own.path() + "/Stages/Stage3.json") << c.stageFile;
+    const std::string file = c.make ? c.make() : c.stageFile;
+    if (!file.empty()) std::ofstream(own.path() + "/Stages/Stage3.json") << file;
     const std::string scene = dir.path() + "/scene.json";
     GameRun r = play("frames 5\ndump scene " + scene + "\nquit\n", dir.path(),
                      {"--assets", own.path(), "--stage", std::to_string(c.stage)});
@@ -141,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Files that once crashed or stalled the game (support/StageHazards.hpp).
 std::vector<RefusedCase> hazards() {
     std::vector<RefusedCase> out;
-    for (auto& h : spin::test::stageHazards()) out.push_back({h.name, h.json, 3, h.message});
+    for (auto& h : spin::test::stageHazards()) out.push_back({h.name, "", 3, h.message, h.json});
     return out;
 }
 
