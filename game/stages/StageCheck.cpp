@@ -12,7 +12,7 @@
 #include "game/stages/StageGeometry.hpp"
 #include "game/stages/StageLimits.hpp"
 #include "game/stages/StagePart.hpp"
-#include "platform/FieldTable.hpp"
+#include "platform/FieldValues.hpp"
 #include "platform/ParticleEmitter.hpp"
 #include "platform/Runtime.hpp"
 #include "platform/SceneObject.hpp"
