@@ -13,6 +13,13 @@
 // The letterbox bars show the scene's background (the list's first image, when it covers
 // the canvas) mirrored outwards from the canvas's edges and darkened; without one, the
 // list's background colour, darkened.
+//
+// A paint spends where pixels change. Into a target that kept the last paint's pixels (a
+// window's framebuffer), only the boxes of commands that are new, gone or changed since are
+// painted again (ChangedArea.hpp). The first commands that have stood still for a while
+// (the background, the orbit guide) are kept as one layer, which a box painted again starts
+// from. Small sprites shown upright at another size are drawn once at each size they are shown
+// at and copied after.
 #include <cstdint>
 #include <memory>
 #include <string>
