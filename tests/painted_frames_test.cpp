@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/painter/ChangedArea.hpp"
 #include "backends/painter/SoftwarePainter.hpp"
 #include "engine/render/DrawList.hpp"
 #include "engine/ui/UiSystem.hpp"
@@ -97,6 +98,40 @@ INSTANTIATE_TEST_SUITE_P(Scenes, PaintedFrames,
                                            SceneCase{"PlayLastStage", "GamePlay", -1, 540, 960},
                                            SceneCase{"PlayLastStageFullSize", "GamePlay", -1, 1080, 1920}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// What changed between two frames, from their commands alone.
+TEST(ChangedArea, IsTheBoxesOfCommandsNewGoneOrMoved) {
+    const PixelBox canvas{0, 0, 1000, 1000};
+    const CommandLook bg{1, canvas}, a{2, {100, 100, 200, 200}}, a2{3, {120, 100, 220, 200}},
+        b{4, {150, 150, 250, 250}}, far{5, {800, 800, 820, 820}}, big{6, {100, 100, 700, 700}},
+        beside{7, {705, 300, 745, 340}};
+    using Looks = std::vector<CommandLook>;
+    using Boxes = std::vector<PixelBox>;
+    const struct {
+        const char* name;
+        Looks before, now;
+        Boxes painted;
+    } cases[] = {
+        {"nothing changed", {bg, a, b}, {bg, a, b}, {}},
+        {"one moved: where it was and where it is, as one", {bg, a, b}, {bg, a2, b}, {{100, 100, 220, 200}}},
+        {"one came", {bg, a}, {bg, a, far}, {far.box}},
+        {"one went", {bg, a, far}, {bg, a}, {far.box}},
+        // The overlap shows the other one on top now.
+        {"two swapped", {bg, a, b}, {bg, b, a}, {a.box}},
+        {"a small box beside a large one stays apart", {bg, a}, {bg, big, beside}, {big.box, beside.box}},
+        {"the background changed: everything", {bg, a}, {{9, canvas}, a}, {canvas}},
+    };
+    auto sorted = [](Boxes v) {
+        std::sort(v.begin(), v.end(), [](const PixelBox& p, const PixelBox& q) { return p.x0 < q.x0; });
+        return v;
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sorted(changedArea(c.before, c.now, canvas)), sorted(c.painted)) << c.name;
+    // Past a few dozen scattered boxes a pass over the whole canvas is cheaper.
+    Looks before{bg}, now{bg};
+    for (int i = 0; i < 40; ++i) now.push_back({100u + i, {i * 24, i * 24, i * 24 + 4, i * 24 + 4}});
+    EXPECT_EQ(changedArea(before, now, canvas), Boxes{canvas});
+}
 
 }  // namespace
 }  // namespace spin::test

@@ -7,23 +7,27 @@ namespace spin {
 
 namespace {
 
-// Boxes nearer than this are repainted as one: a pass over the list costs more than the few
-// pixels between them.
+// Boxes nearer than this are painted as one when their union costs few more pixels than the two
+// (a pass over the list costs more than those pixels); a small box beside a large one (the
+// launcher beside the spinning stage) stays a box of its own, or the union would take in all
+// the space around the large one.
 constexpr int kMergeGap = 16;
-// Past this many boxes, or this share of the canvas, the whole canvas is repainted.
-constexpr size_t kMaxBoxes = 12;
+constexpr long long kMergeSlack = 64 * 64;
+// Past this many boxes, or this share of the canvas, the whole canvas is painted.
+constexpr size_t kMaxBoxes = 24;
 constexpr double kWholeShare = 0.7;
 
-bool near(const PixelBox& a, const PixelBox& b) {
-    return a.x0 <= b.x1 + kMergeGap && b.x0 <= a.x1 + kMergeGap && a.y0 <= b.y1 + kMergeGap &&
-           b.y0 <= a.y1 + kMergeGap;
+bool worthMerging(const PixelBox& a, const PixelBox& b) {
+    const bool near = a.x0 <= b.x1 + kMergeGap && b.x0 <= a.x1 + kMergeGap && a.y0 <= b.y1 + kMergeGap &&
+                      b.y0 <= a.y1 + kMergeGap;
+    return near && unite(a, b).area() <= a.area() + b.area() + kMergeSlack;
 }
 
 void addBox(std::vector<PixelBox>& boxes, PixelBox box) {
     if (box.empty()) return;
-    // A merged box may now reach others: merge until nothing is near.
+    // A merged box may now reach others: merge until nothing is worth it.
     for (size_t i = 0; i < boxes.size();) {
-        if (near(boxes[i], box)) {
+        if (worthMerging(boxes[i], box)) {
             box = unite(boxes[i], box);
             boxes[i] = boxes.back();
             boxes.pop_back();
@@ -71,7 +75,7 @@ std::vector<PixelBox> changedArea(const std::vector<CommandLook>& before, const 
     }
     for (size_t i = 0; i < before.size(); ++i)
         if (!kept[i]) addBox(boxes, intersect(before[i].box, canvas));
-    long long area = 0;
+    long long area = 0;  // overlaps counted twice: they are painted twice
     for (const PixelBox& b : boxes) area += b.area();
     if (boxes.size() > kMaxBoxes ||
         static_cast<double>(area) > kWholeShare * static_cast<double>(canvas.area()))

@@ -17,8 +17,8 @@ struct CommandLook {
     PixelBox box;
 };
 
-// The boxes to repaint, few and not overlapping much (close ones are merged), each inside
-// `canvas`. Empty when nothing changed. One box, the whole canvas, when so much changed that
+// The boxes to repaint, each inside `canvas`: boxes close together are merged where their
+// union costs few more pixels than they do. Empty when nothing changed. One box, the whole canvas, when so much changed that
 // repainting it all costs about the same.
 std::vector<PixelBox> changedArea(const std::vector<CommandLook>& before, const std::vector<CommandLook>& now,
                                   const PixelBox& canvas);

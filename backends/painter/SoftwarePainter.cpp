@@ -68,6 +68,17 @@ bool similarity(const Affine& m) {
            std::abs(m.a * m.c + m.b * m.d) <= 1e-3f * sx * sy;
 }
 
+// Where the command's picture is sampled: a picture that looks the same at every angle is
+// sampled upright, since turning it would change nothing but the cost; only its place and size
+// count (and a radial fill's outline, which still turns).
+Affine pictureToPixels(const DrawCommand& c, const SpriteBitmap& b, const Affine& toPixels) {
+    const Affine& m = c.transform;
+    if (!b.sameAtEveryAngle || !similarity(m) || c.nineSlice) return toPixels * m;
+    const Vec2 centre = c.rect.center(), at = m.apply(centre);
+    const float k = std::hypot(m.a, m.b);
+    return toPixels * Affine{k, 0, 0, k, at.x - k * centre.x, at.y - k * centre.y};
+}
+
 pixman_image_t* imageOf(const ArgbImage& img, const Box& b) {
     auto* first = const_cast<uint32_t*>(img.pixels.data()) +
                   static_cast<size_t>(b.y0) * static_cast<size_t>(img.width) + static_cast<size_t>(b.x0);
@@ -456,6 +467,7 @@ CommandLook SoftwarePainter::look(const DrawList& list, size_t index, Frame& f) 
     key.add(static_cast<uint64_t>(clip.x1)).add(static_cast<uint64_t>(clip.y1));
     // The pixels it may touch: its rectangle's corners, and a pixel around for the sampling.
     Rect reach = c.rect;
+    Affine placed = toPx;
     if (c.kind == DrawCommand::Kind::Image) {
         key.add(static_cast<uint64_t>(c.sprite.id)).add(static_cast<uint64_t>(c.fill)).add(c.fillAmount);
         key.add(static_cast<uint64_t>(c.fillOrigin)).add(static_cast<uint64_t>(c.fillClockwise));
@@ -464,7 +476,10 @@ CommandLook SoftwarePainter::look(const DrawList& list, size_t index, Frame& f) 
         if (c.sprite) {
             const SpriteBitmap* b = bitmapFor(c, f);
             key.add(b).add(b ? b->image.pixels.data() : nullptr);
-            if (b) key.add(static_cast<uint64_t>(b->image.width)).add(static_cast<uint64_t>(b->image.height));
+            if (b) {
+                key.add(static_cast<uint64_t>(b->image.width)).add(static_cast<uint64_t>(b->image.height));
+                placed = pictureToPixels(c, *b, f.toPixels);
+            }
         }
     } else if (c.text >= 0 && c.text < static_cast<int>(list.texts.size())) {
         const DrawText& block = list.texts[static_cast<size_t>(c.text)];
@@ -494,9 +509,9 @@ CommandLook SoftwarePainter::look(const DrawList& list, size_t index, Frame& f) 
                 reach.h = std::max(c.rect.y + c.rect.h, y1) - reach.y;
             }
     }
-    const Vec2 corners[4] = {toPx.apply({reach.x, reach.y}), toPx.apply({reach.x + reach.w, reach.y}),
-                             toPx.apply({reach.x, reach.y + reach.h}),
-                             toPx.apply({reach.x + reach.w, reach.y + reach.h})};
+    const Vec2 corners[4] = {placed.apply({reach.x, reach.y}), placed.apply({reach.x + reach.w, reach.y}),
+                             placed.apply({reach.x, reach.y + reach.h}),
+                             placed.apply({reach.x + reach.w, reach.y + reach.h})};
     float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
     for (const Vec2& p : corners) {
         x0 = std::min(x0, p.x);
@@ -665,16 +680,7 @@ void SoftwarePainter::image(const DrawCommand& c, Frame& f) {
     }
     const ArgbImage& img = b->image;
     const int bw = img.width, bh = img.height;
-    // A picture that looks the same at every angle is sampled upright: turning it would change
-    // nothing but the cost. Only its place and size count (and a radial fill's outline, which
-    // still turns).
-    Affine picturePx = toPx;
-    if (b->sameAtEveryAngle && similarity(c.transform) && !c.nineSlice) {
-        const Affine& m = c.transform;
-        const Vec2 centre = r.center(), at = m.apply(centre);
-        const float k = std::hypot(m.a, m.b);
-        picturePx = f.toPixels * Affine{k, 0, 0, k, at.x - k * centre.x, at.y - k * centre.y};
-    }
+    const Affine picturePx = pictureToPixels(c, *b, f.toPixels);
     switch (c.fill) {
         case FillMethod::None: {
             if (c.nineSlice) {
