@@ -25,14 +25,16 @@
 //   stage checks    refuse every stage that the reader reported a problem for, so the checker
 //                   and the game refuse the same files with the same messages
 //
-// Row kinds, in the order they run:
-//   field(name, &C::member)         a member; also through a getter and a setter, or only a
-//                                   setter (a file's instruction such as "stretch"), read only
-//                                   when the file gives it
-//   objects<S>(name, add)           a list of objects, each read by S's own table
-//   reference(name, &C::ref, what)  another object of the same copy, by path (Fields.hpp)
-//   check(fn)                       a rule across fields, which may report
-//   shown(name, &C::member or fn)   for the dumps only
+// Row kinds, run in the order declared:
+//   field(name, &C::member)          a member, of C or of a base of C
+//   field(name, &C::get, &C::set)    the same through a getter and a setter
+//   setter(name, fn)                 only a setter (a file's instruction such as "stretch"),
+//                                    read when the file gives it, never shown
+//   objects(name, add)               a list of objects, each read by its own type's table and
+//                                    handed to add(component, object, its fields)
+//   reference(name, &C::ref, what)   another object of the same copy, by path (Fields.hpp)
+//   check(fn)                        a rule across fields, which may report
+//   shown(name, &C::member or fn)    for the dumps only
 // Options of a field: within(lo, hi[, unit]) for numbers and every part of a pair or a list,
 // count(lo, hi, noun) for the length of a list or a text, names({...}) for an enumeration,
 // rule(ok, message) for anything else.
@@ -65,7 +67,6 @@ public:
         virtual ~Row() = default;
         virtual void read(C&, const Fields&) const {}
         virtual void write(const C&, FieldWriter&) const {}
-        const std::string& name() const { return name_; }
 
     protected:
         std::string name_;
@@ -106,6 +107,7 @@ public:
         }
 
         void read(C& c, const Fields& f) const override {
+            if (!set_) return;  // shown only: a file cannot give it
             const bool present = f.has(this->name_);
             if (!present && !(get_ && bounds_.set)) return;
             T v = get_ ? get_(c) : T{};
@@ -295,7 +297,6 @@ public:
             using V = std::remove_cvref_t<std::invoke_result_t<G, const C&>>;
             add<V>(name, std::function<V(const C&)>(get), nullptr);
         }
-        shownOnly_.push_back(rows_.back().get());
     }
 
     // The table's components appear in "dump scene" and "dump state".
@@ -303,8 +304,7 @@ public:
     bool isDumped() const { return dumped_; }
 
     void read(C& c, const Fields& f) const {
-        for (auto& row : rows_)
-            if (!isShownOnly(row.get())) row->read(c, f);
+        for (auto& row : rows_) row->read(c, f);
     }
     void write(const C& c, FieldWriter& out) const {
         for (auto& row : rows_) row->write(c, out);
@@ -318,14 +318,8 @@ private:
         rows_.push_back(std::move(row));
         return ref;
     }
-    bool isShownOnly(const Row* row) const {
-        for (const Row* r : shownOnly_)
-            if (r == row) return true;
-        return false;
-    }
 
     std::vector<std::unique_ptr<Row>> rows_;
-    std::vector<const Row*> shownOnly_;
     bool dumped_ = false;
 };
 
