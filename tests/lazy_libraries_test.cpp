@@ -1,5 +1,5 @@
-// Libraries a run may not need are opened when first needed: the SVG library when the sprite
-// cache misses, the HTTP client (and the TLS library behind it) when a board on a server is
+// Libraries a run may not need are opened when first needed: the SVG library (and cairo) when
+// the sprite cache misses, the HTTP client (and the TLS library behind it) when a board on a server is
 // first reached. Each case runs in a process of its own (one ctest case a test).
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -51,6 +51,7 @@ TEST(LazyLibraries, TheSvgLibraryIsLoadedOnlyWhenASpriteMustBeDrawn) {
     store.registerSprite({"Dot", fs::relative(source, dir.path()).string(), 40, 40});
     ASSERT_NE(store.spriteBitmap(store.sprite("Dot"), 1.0f), nullptr);
     EXPECT_FALSE(loaded("librsvg"));
+    EXPECT_FALSE(loaded("libcairo"));
     const SpriteBitmap* missed = store.spriteBitmap(store.sprite("Dot"), 2.0f);
     ASSERT_NE(missed, nullptr);
     EXPECT_EQ(missed->image.width, 80);

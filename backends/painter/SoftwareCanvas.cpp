@@ -1,7 +1,6 @@
 #include "backends/painter/SoftwareCanvas.hpp"
 
-#include <cairo.h>
-
+#include "engine/assets/SvgRaster.hpp"
 #include "engine/core/Engine.hpp"
 #include "platform/Log.hpp"
 
@@ -36,19 +35,14 @@ bool SoftwareCanvas::savePng(const std::string& file, std::string* error) const 
         if (error) *error = "no canvas to save";
         return false;
     }
-    // The canvas is opaque, so its pixels read the same premultiplied or not; its rows are
-    // packed, as cairo's own are.
-    // cairo only reads the pixels it writes out.
-    auto* bytes = reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(pixels_.data()));
-    cairo_surface_t* png =
-        cairo_image_surface_create_for_data(bytes, CAIRO_FORMAT_ARGB32, width_, height_, width_ * 4);
-    const cairo_status_t status = cairo_surface_write_to_png(png, file.c_str());
-    cairo_surface_destroy(png);
-    if (status != CAIRO_STATUS_SUCCESS) {
-        if (error) *error = "cannot write " + file + ": " + cairo_status_to_string(status);
-        return false;
-    }
-    return true;
+    // The canvas is opaque, so its pixels read the same premultiplied or not.
+    RgbaImage rgba;
+    rgba.width = width_;
+    rgba.height = height_;
+    rgba.pixels.reserve(pixels_.size() * 4);
+    for (uint32_t p : pixels_)
+        for (int shift : {16, 8, 0, 24}) rgba.pixels.push_back(static_cast<uint8_t>(p >> shift));
+    return writePng(rgba, file, error);
 }
 
 Color SoftwareCanvas::pixel(int x, int y) const {

@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 #include <librsvg/rsvg.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cstring>
@@ -15,14 +16,21 @@ void setError(std::string* error, std::string text) {
     if (error) *error = std::move(text);
 }
 
-// librsvg and what it brings (GIO, libxml2, Pango, ICU: about 9 MB resident) are loaded the
-// first time a sprite is drawn from its source: a start whose sprites all come from the sprite
-// cache never loads them.
+// librsvg and what it brings (cairo, GIO, libxml2, Pango, ICU: about 10 MB resident) are
+// loaded the first time a sprite is drawn from its source: a start whose sprites all come from
+// the sprite cache never loads them. Cairo's functions are found through librsvg, which needs
+// them.
 struct Rsvg {
     decltype(&rsvg_handle_new_from_file) newFromFile = nullptr;
     decltype(&rsvg_handle_render_document) renderDocument = nullptr;
     decltype(&g_object_unref) unref = nullptr;
     decltype(&g_error_free) freeError = nullptr;
+    decltype(&cairo_image_surface_create_for_data) surfaceForData = nullptr;
+    decltype(&cairo_create) create = nullptr;
+    decltype(&cairo_scale) scale = nullptr;
+    decltype(&cairo_destroy) destroy = nullptr;
+    decltype(&cairo_surface_finish) finishSurface = nullptr;
+    decltype(&cairo_surface_destroy) destroySurface = nullptr;
 
     // nullptr with the reason when the library is missing.
     static const Rsvg* get(std::string* error) {
@@ -34,6 +42,12 @@ struct Rsvg {
             lib.resolve("rsvg_handle_render_document", r.renderDocument);
             lib.resolve("g_object_unref", r.unref);
             lib.resolve("g_error_free", r.freeError);
+            lib.resolve("cairo_image_surface_create_for_data", r.surfaceForData);
+            lib.resolve("cairo_create", r.create);
+            lib.resolve("cairo_scale", r.scale);
+            lib.resolve("cairo_destroy", r.destroy);
+            lib.resolve("cairo_surface_finish", r.finishSurface);
+            lib.resolve("cairo_surface_destroy", r.destroySurface);
             failure = lib.problem();
             return failure.empty() ? &r : nullptr;
         }();
@@ -72,15 +86,15 @@ std::optional<ArgbImage> rasterizeSvgArgb(const std::string& file, int width, in
     img.height = height;
     img.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0u);
     // Cairo draws straight into the image: its ARGB32 rows are exactly 4 * width bytes.
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(img.pixels.data()), CAIRO_FORMAT_ARGB32, width, height, width * 4);
-    cairo_t* cr = cairo_create(surface);
-    cairo_scale(cr, static_cast<double>(width) / designW, static_cast<double>(height) / designH);
+    cairo_surface_t* surface = rsvg->surfaceForData(reinterpret_cast<unsigned char*>(img.pixels.data()),
+                                                    CAIRO_FORMAT_ARGB32, width, height, width * 4);
+    cairo_t* cr = rsvg->create(surface);
+    rsvg->scale(cr, static_cast<double>(width) / designW, static_cast<double>(height) / designH);
     const RsvgRectangle viewport{0, 0, static_cast<double>(designW), static_cast<double>(designH)};
     const bool ok = rsvg->renderDocument(handle, cr, &viewport, &gerr);
-    cairo_destroy(cr);
-    cairo_surface_finish(surface);
-    cairo_surface_destroy(surface);
+    rsvg->destroy(cr);
+    rsvg->finishSurface(surface);
+    rsvg->destroySurface(surface);
     rsvg->unref(handle);
     if (!ok) {
         setError(error, gerr ? gerr->message : "cannot draw the file");
@@ -129,60 +143,43 @@ ArgbImage toArgb(const RgbaImage& image) {
     return out;
 }
 
-cairo_surface_t* toCairoSurface(const RgbaImage& image) {
-    const ArgbImage argb = toArgb(image);
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width, image.height);
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < image.height; ++y)
-        std::memcpy(data + y * stride,
-                    argb.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(image.width),
-                    static_cast<size_t>(image.width) * 4);
-    cairo_surface_mark_dirty(surface);
-    return surface;
-}
-
+// PNG files through libpng's simple interface, straight RGBA both ways.
 bool writePng(const RgbaImage& image, const std::string& file, std::string* error) {
     if (image.width <= 0 || image.height <= 0 ||
         image.pixels.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4) {
         setError(error, "the image is empty or malformed");
         return false;
     }
-    cairo_surface_t* surface = toCairoSurface(image);
-    const cairo_status_t status = cairo_surface_write_to_png(surface, file.c_str());
-    cairo_surface_destroy(surface);
-    if (status != CAIRO_STATUS_SUCCESS) {
-        setError(error, std::string("cannot write ") + file + ": " + cairo_status_to_string(status));
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(image.width);
+    png.height = static_cast<png_uint_32>(image.height);
+    png.format = PNG_FORMAT_RGBA;
+    if (!png_image_write_to_file(&png, file.c_str(), 0, image.pixels.data(), 0, nullptr)) {
+        setError(error, "cannot write " + file + ": " + png.message);
         return false;
     }
     return true;
 }
 
 std::optional<RgbaImage> readPng(const std::string& file, std::string* error) {
-    cairo_surface_t* loaded = cairo_image_surface_create_from_png(file.c_str());
-    const cairo_status_t status = cairo_surface_status(loaded);
-    if (status != CAIRO_STATUS_SUCCESS) {
-        setError(error, cairo_status_to_string(status));
-        cairo_surface_destroy(loaded);
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, file.c_str())) {
+        setError(error, png.message);
         return std::nullopt;
     }
-    // Whatever the PNG held, as premultiplied ARGB.
-    const int w = cairo_image_surface_get_width(loaded), h = cairo_image_surface_get_height(loaded);
-    ArgbImage argb;
-    argb.width = w;
-    argb.height = h;
-    argb.pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
-    cairo_surface_t* target = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(argb.pixels.data()), CAIRO_FORMAT_ARGB32, w, h, w * 4);
-    cairo_t* cr = cairo_create(target);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, loaded, 0, 0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_finish(target);
-    cairo_surface_destroy(target);
-    cairo_surface_destroy(loaded);
-    return toRgba(argb);
+    png.format = PNG_FORMAT_RGBA;
+    RgbaImage out;
+    out.width = static_cast<int>(png.width);
+    out.height = static_cast<int>(png.height);
+    out.pixels.resize(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, out.pixels.data(), 0, nullptr)) {
+        setError(error, png.message);
+        png_image_free(&png);
+        return std::nullopt;
+    }
+    return out;
 }
 
 }  // namespace spin

@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-typedef struct _cairo_surface cairo_surface_t;
-
 namespace spin {
 
 // RGBA8 pixels, straight (not premultiplied) alpha, top row first.
@@ -36,9 +34,6 @@ std::optional<RgbaImage> rasterizeSvg(const std::string& file, int width, int he
 RgbaImage toRgba(const ArgbImage& image);
 ArgbImage toArgb(const RgbaImage& image);
 bool writePng(const RgbaImage& image, const std::string& file, std::string* error);
-// The image as a new premultiplied cairo surface, for tools that compose images; the
-// caller destroys it.
-cairo_surface_t* toCairoSurface(const RgbaImage& image);
 // Reads a PNG into straight RGBA.
 std::optional<RgbaImage> readPng(const std::string& file, std::string* error);
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -19,6 +20,20 @@
 #include "tools/art/Legibility.hpp"
 
 namespace {
+
+// The image as a new premultiplied cairo surface; the caller destroys it.
+cairo_surface_t* toCairoSurface(const spin::RgbaImage& image) {
+    const spin::ArgbImage argb = spin::toArgb(image);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width, image.height);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < image.height; ++y)
+        std::memcpy(data + y * stride,
+                    argb.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(image.width),
+                    static_cast<size_t>(image.width) * 4);
+    cairo_surface_mark_dirty(surface);
+    return surface;
+}
 
 struct Cell {
     std::string label;
@@ -102,7 +117,7 @@ int drawSheet(const std::vector<Cell>& cells, const std::string& title, int colu
         cairo_fill(cr);
         const Cell& c = cells[i];
         if (c.image) {
-            cairo_surface_t* s = spin::toCairoSurface(*c.image);
+            cairo_surface_t* s = toCairoSurface(*c.image);
             const double scale = std::min(1.0, (cellSize - 16.0) / std::max(c.image->width, c.image->height));
             const double w = c.image->width * scale, h = c.image->height * scale;
             paintScaled(cr, s, x + (cellSize - w) / 2, y + (cellSize - h) / 2, scale);
@@ -145,7 +160,7 @@ bool place(cairo_t* cr, const std::string& assets, std::string_view name, double
            double degrees = 0) {
     const auto img = drawCatalogued(assets, name);
     if (!img) return false;
-    cairo_surface_t* s = spin::toCairoSurface(*img);
+    cairo_surface_t* s = toCairoSurface(*img);
     cairo_save(cr);
     cairo_translate(cr, x, y);
     cairo_rotate(cr, degrees * M_PI / 180);
