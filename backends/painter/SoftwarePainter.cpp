@@ -3,6 +3,7 @@
 #include <pixman.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "backends/painter/ChangedArea.hpp"
@@ -85,6 +86,20 @@ pixman_image_t* imageOf(const ArgbImage& img, const Box& b) {
     return pixman_image_create_bits(PIXMAN_a8r8g8b8, b.w(), b.h(), first, img.width * 4);
 }
 
+// The box (x0, y0, x1, y1) that `r` covers under `m`.
+std::array<float, 4> boundsUnder(const Affine& m, const Rect& r) {
+    const Vec2 corners[4] = {m.apply({r.x, r.y}), m.apply({r.x + r.w, r.y}), m.apply({r.x, r.y + r.h}),
+                             m.apply({r.x + r.w, r.y + r.h})};
+    std::array<float, 4> b{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
+    for (const Vec2& c : corners) {
+        b[0] = std::min(b[0], c.x);
+        b[1] = std::min(b[1], c.y);
+        b[2] = std::max(b[2], c.x);
+        b[3] = std::max(b[3], c.y);
+    }
+    return b;
+}
+
 // Where a source of sw x sh pixels lands under `f` (source pixels to output pixels), and how
 // to sample it there. Upright placements snap to whole pixels, so neighbours meet exactly.
 struct Placement {
@@ -118,15 +133,7 @@ Placement place(Affine f, int sw, int sh, const Box& bounds, bool snap = false) 
         p.dx = -static_cast<int>(f.tx);
         p.dy = -static_cast<int>(f.ty);
     }
-    const Vec2 corners[4] = {f.apply({0, 0}), f.apply({float(sw), 0}), f.apply({0, float(sh)}),
-                             f.apply({float(sw), float(sh)})};
-    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
-    for (const Vec2& c : corners) {
-        x0 = std::min(x0, c.x);
-        x1 = std::max(x1, c.x);
-        y0 = std::min(y0, c.y);
-        y1 = std::max(y1, c.y);
-    }
+    const auto [x0, y0, x1, y1] = boundsUnder(f, {0, 0, float(sw), float(sh)});
     if (aligned) {
         // The edge pixels sample inside the source, never the transparent outside.
         p.region = {roundPx(x0), roundPx(y0), roundPx(x1), roundPx(y1)};
@@ -509,16 +516,7 @@ CommandLook SoftwarePainter::look(const DrawList& list, size_t index, Frame& f) 
                 reach.h = std::max(c.rect.y + c.rect.h, y1) - reach.y;
             }
     }
-    const Vec2 corners[4] = {placed.apply({reach.x, reach.y}), placed.apply({reach.x + reach.w, reach.y}),
-                             placed.apply({reach.x, reach.y + reach.h}),
-                             placed.apply({reach.x + reach.w, reach.y + reach.h})};
-    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
-    for (const Vec2& p : corners) {
-        x0 = std::min(x0, p.x);
-        x1 = std::max(x1, p.x);
-        y0 = std::min(y0, p.y);
-        y1 = std::max(y1, p.y);
-    }
+    const auto [x0, y0, x1, y1] = boundsUnder(placed, reach);
     const Box box{static_cast<int>(std::floor(x0)) - 2, static_cast<int>(std::floor(y0)) - 2,
                   static_cast<int>(std::ceil(x1)) + 2, static_cast<int>(std::ceil(y1)) + 2};
     return {key.h, intersect(box, clip)};

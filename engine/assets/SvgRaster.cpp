@@ -34,25 +34,22 @@ struct Rsvg {
 
     // nullptr with the reason when the library is missing.
     static const Rsvg* get(std::string* error) {
-        static std::string failure;
-        static const Rsvg* loaded = []() -> const Rsvg* {
-            static LoadedLibrary lib("librsvg-2.so.2");
-            static Rsvg r;
-            lib.resolve("rsvg_handle_new_from_file", r.newFromFile);
-            lib.resolve("rsvg_handle_render_document", r.renderDocument);
-            lib.resolve("g_object_unref", r.unref);
-            lib.resolve("g_error_free", r.freeError);
-            lib.resolve("cairo_image_surface_create_for_data", r.surfaceForData);
-            lib.resolve("cairo_create", r.create);
-            lib.resolve("cairo_scale", r.scale);
-            lib.resolve("cairo_destroy", r.destroy);
-            lib.resolve("cairo_surface_finish", r.finishSurface);
-            lib.resolve("cairo_surface_destroy", r.destroySurface);
-            failure = lib.problem();
-            return failure.empty() ? &r : nullptr;
-        }();
-        if (!loaded) setError(error, "cannot draw SVG: " + failure);
-        return loaded;
+        std::string why;
+        const Rsvg* r = openOnce<Rsvg>("librsvg-2.so.2", resolveAll, &why);
+        if (!r) setError(error, "cannot draw SVG: " + why);
+        return r;
+    }
+    static void resolveAll(LoadedLibrary& lib, Rsvg& r) {
+        lib.resolve("rsvg_handle_new_from_file", r.newFromFile);
+        lib.resolve("rsvg_handle_render_document", r.renderDocument);
+        lib.resolve("g_object_unref", r.unref);
+        lib.resolve("g_error_free", r.freeError);
+        lib.resolve("cairo_image_surface_create_for_data", r.surfaceForData);
+        lib.resolve("cairo_create", r.create);
+        lib.resolve("cairo_scale", r.scale);
+        lib.resolve("cairo_destroy", r.destroy);
+        lib.resolve("cairo_surface_finish", r.finishSurface);
+        lib.resolve("cairo_surface_destroy", r.destroySurface);
     }
 };
 }  // namespace

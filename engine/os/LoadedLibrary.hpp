@@ -31,4 +31,21 @@ private:
     std::string missing_;
 };
 
+// The functions of `file` gathered into one T by `resolveAll`, the library opened once for the
+// run (on the first call, from whichever thread); nullptr with the reason when it is missing or
+// lacks one of them.
+template <class T>
+const T* openOnce(const char* file, void (*resolveAll)(LoadedLibrary&, T&), std::string* error) {
+    static std::string failure;
+    static const T* loaded = [&]() -> const T* {
+        static LoadedLibrary lib(file);
+        static T functions;
+        resolveAll(lib, functions);
+        failure = lib.problem();
+        return failure.empty() ? &functions : nullptr;
+    }();
+    if (!loaded && error) *error = failure;
+    return loaded;
+}
+
 }  // namespace spin
