@@ -6,6 +6,7 @@
 
 #include "platform/Ads.hpp"
 #include "platform/Assets.hpp"
+#include "platform/Collation.hpp"
 #include "platform/Device.hpp"
 #include "platform/Log.hpp"
 #include "platform/MainThread.hpp"
@@ -34,6 +35,8 @@ public:
     virtual Preferences& prefs() = 0;
     virtual Assets& assets() = 0;
     virtual Device& device() = 0;
+    // Each language's own order and search of texts.
+    virtual Collation& collation() = 0;
     virtual Log& log() = 0;
     virtual Random& random() = 0;
     virtual Tweens& tweens() = 0;

@@ -8,7 +8,7 @@ packages=(
   librsvg2-dev libcairo2-dev libthai-dev libpixman-1-dev libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk fonts-noto-core fonts-dejavu-core
-  iso-codes
+  iso-codes libicu-dev
   libcpp-httplib-dev libsodium-dev libutf8proc-dev libgeoip-dev geoip-database
   libpq-dev libhiredis-dev postgresql redis-server
   libboost-dev zlib1g-dev libbrotli-dev nginx-light

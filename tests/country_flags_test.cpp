@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 
 #include "game/localisation/GameMultiLang.hpp"
+#include "game/localisation/LanguageCodes.hpp"
 #include "game/localisation/TextTranslator.hpp"
+#include "game/online/CountryList.hpp"
 #include "game/online/CountryTable.hpp"
 #include "game/online/OnFlagClick.hpp"
 #include "game/persistence/PrefKeys.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/InputField.hpp"
 #include "server/core/GeoCountry.hpp"
 #include "tests/support/Harness.hpp"
 #include "tests/support/LeaderboardFixture.hpp"
+#include "tests/support/MenuFixture.hpp"
 
 namespace spin {
 namespace {
@@ -149,6 +153,98 @@ TEST(CountryList, TheTenthEntryShowsAndChoosesTheTenthFlagInEveryLanguage) {
         EXPECT_EQ(ls.flags->mainCountryFlagName->text(), c.shown);
         EXPECT_EQ(ls.flags->GetCountryCode(lh.runtime().prefs().readText(keys::kCountryFlag)), "AG");
     }
+    GameMultiLang::forgetTable();
+}
+
+// The menu's own country list, opened in a language.
+class MenuCountryList {
+public:
+    explicit MenuCountryList(const char* language) {
+        f.prefs().writeText(keys::kLanguage, language);
+        m = &f.openMenu();
+        m->OnButtonClick("LanguageBtn");
+        m->OnButtonClick("CountryFlagBtn");
+        f.h().frames(2);
+        list = find(*m->countrySelectionPanel);
+    }
+    std::vector<std::string> shown() { return list ? list->shownNames() : std::vector<std::string>{}; }
+    void search(const std::string& text) {
+        list->search->setText(text);
+        f.h().frames(2);
+    }
+    // The entries whose mark is on.
+    std::vector<std::string> marked() {
+        std::vector<std::string> out;
+        for (auto& entry : list->object().children())
+            for (auto& child : entry->children())
+                if (child->name() == CountryList::kChosenMark && child->activeSelf())
+                    out.push_back(entry->name());
+        return out;
+    }
+    test::MenuFixture f{3};
+    MainMenuManager* m = nullptr;
+    CountryList* list = nullptr;
+
+private:
+    static CountryList* find(SceneObject& o) {
+        if (auto* l = o.get<CountryList>()) return l;
+        for (auto& child : o.children())
+            if (CountryList* l = find(*child)) return l;
+        return nullptr;
+    }
+};
+
+TEST(CountryList, EveryLanguageListsTheCountriesInItsOwnOrder) {
+    for (const LanguageCode& l : kLanguages) {
+        SCOPED_TRACE(l.code);
+        MenuCountryList c(std::string(l.code).c_str());
+        ASSERT_NE(c.list, nullptr);
+        const std::vector<std::string> names = c.shown();
+        ASSERT_GT(names.size(), 200u);
+        Collation& collation = c.f.rt().collation();
+        for (size_t i = 1; i < names.size(); ++i)
+            EXPECT_LE(collation.sortKey(l.textLanguage, names[i - 1]),
+                      collation.sortKey(l.textLanguage, names[i]))
+                << names[i - 1] << " before " << names[i];
+    }
+    GameMultiLang::forgetTable();
+}
+
+TEST(CountryList, TheSearchFiltersAsTypedAndEachVisitStartsWithTheWholeList) {
+    MenuCountryList c("vi");
+    const size_t all = c.shown().size();
+    // Without the accents, in the player's language or in English.
+    c.search("nhat");
+    EXPECT_EQ(c.shown(), std::vector<std::string>{"Nhật Bản"});
+    c.search("Japan");
+    EXPECT_EQ(c.shown(), std::vector<std::string>{"Nhật Bản"});
+    EXPECT_FALSE(c.list->noMatch->activeSelf());
+    c.search("zzzz");
+    EXPECT_TRUE(c.shown().empty());
+    EXPECT_TRUE(c.list->noMatch->activeSelf()) << "an empty list says why";
+    c.m->OnButtonClick("CountryFlagBack");
+    c.m->OnButtonClick("CountryFlagBtn");
+    c.f.h().frames(2);
+    EXPECT_EQ(c.list->search->text(), "");
+    EXPECT_EQ(c.shown().size(), all);
+    EXPECT_FALSE(c.list->noMatch->activeSelf());
+    GameMultiLang::forgetTable();
+}
+
+TEST(CountryList, TheChosenCountryIsMarkedAndTheMarkFollowsATap) {
+    MenuCountryList c("en");
+    EXPECT_TRUE(c.marked().empty()) << "nothing chosen yet";
+    c.search("japan");
+    ASSERT_EQ(c.shown(), std::vector<std::string>{"Japan"});
+    for (auto& entry : c.list->object().children())
+        if (entry->activeSelf() && entry->get<Button>()) entry->get<Button>()->click();
+    c.f.h().frames(2);
+    EXPECT_EQ(c.f.prefs().readText(keys::kCountryFlag), "Japan");
+    EXPECT_EQ(c.marked(), std::vector<std::string>{"Japan"});
+    // A choice made elsewhere (the profile's country) moves the mark too.
+    c.f.prefs().writeText(keys::kCountryFlag, "France");
+    c.f.h().frames(1);
+    EXPECT_EQ(c.marked(), std::vector<std::string>{"France"});
     GameMultiLang::forgetTable();
 }
 

@@ -15,6 +15,7 @@
 #include "engine/core/SceneLoader.hpp"
 #include "engine/core/TreeWalk.hpp"
 #include "engine/effects/TweenSystem.hpp"
+#include "engine/locale/IcuCollation.hpp"
 #include "engine/online/HttpConnection.hpp"
 #include "engine/online/OnlineBackends.hpp"
 #include "engine/os/DesktopDevice.hpp"
@@ -36,6 +37,7 @@ Engine::Engine(EngineConfig config, Backend* backend)
     setOutputSize(static_cast<int>(kCanvasWidth), static_cast<int>(kCanvasHeight));
     device_ = std::make_unique<DesktopDevice>(config_.dataFolder, config_.appIdentifier, log_,
                                               backend_ && backend_->paced());
+    collation_ = std::make_unique<IcuCollation>(log_);
     prefs_ = std::make_unique<SqlitePreferences>(device_->dataFolder() + "/preferences.sqlite3", log_);
     assets_ = std::make_unique<AssetStore>(config_.assetFolder, log_, config_.assetOverlays);
     assets_->setSpriteCache(config_.spriteCacheFolder);
@@ -76,6 +78,7 @@ Scenes& Engine::scenes() { return *loader_; }
 Preferences& Engine::prefs() { return *prefs_; }
 Assets& Engine::assets() { return *assets_; }
 Device& Engine::device() { return *device_; }
+Collation& Engine::collation() { return *collation_; }
 Tweens& Engine::tweens() { return *tweens_; }
 MainThread& Engine::mainThread() { return *handOver_; }
 Ads& Engine::ads() { return *ads_; }

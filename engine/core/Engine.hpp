@@ -39,6 +39,7 @@ class LocalEventLog;
 class Backend;
 class BoardClient;
 class DesktopDevice;
+class IcuCollation;
 class PhysicsWorld;
 class SceneLoader;
 class TweenSystem;
@@ -73,6 +74,7 @@ public:
     Preferences& prefs() override;
     Assets& assets() override;
     Device& device() override;
+    Collation& collation() override;
     Log& log() override { return log_; }
     Random& random() override { return random_; }
     Tweens& tweens() override;
@@ -162,6 +164,7 @@ private:
     Time time_;
     Scheduler scheduler_;
     std::unique_ptr<DesktopDevice> device_;
+    std::unique_ptr<IcuCollation> collation_;
     std::unique_ptr<SqlitePreferences> prefs_;
     std::unique_ptr<AssetStore> assets_;
     std::unique_ptr<AudioOut> ownAudio_;

@@ -11,7 +11,9 @@
 
 #include "game/art/SpriteCatalog.hpp"
 #include "game/frontend/MainMenuManager.hpp"
+#include "game/localisation/GameMultiLang.hpp"
 #include "game/localisation/LanguageCodes.hpp"
+#include "game/online/CountryList.hpp"
 #include "game/online/OnFlagClick.hpp"
 #include "game/scenes/menu/MenuParts.hpp"
 #include "game/ui/Dialog.hpp"
@@ -21,6 +23,7 @@
 #include "platform/ui/Button.hpp"
 #include "platform/ui/GridLayout.hpp"
 #include "platform/ui/Image.hpp"
+#include "platform/ui/InputField.hpp"
 #include "platform/ui/ScrollView.hpp"
 #include "platform/ui/Text.hpp"
 
@@ -81,8 +84,18 @@ void countryPanel(UiBuilder& ui, SceneObject& canvas, MainMenuManager& m) {
     SceneObject* card = dialogCard(ui, p, "Card", {0, 80}, {960, 1560});
     dialogHeader(ui, card, "country.title");
 
-    const Vec2 view{900, 1100};
-    ScrollList list = scrollList(ui, card, "Countries", {kTop, {0, -180 - view.y * 0.5f}, view});
+    Image* searchBack = ui.image("Search", card, {kTop, {0, -230}, {840, 104}}, "TextField", true);
+    searchBack->preserveAspect = false;
+    auto* search = searchBack->object().add<InputField>();
+    search->placeholder = GameMultiLang::GetTraduction("country.search", rt.log());
+    search->fontSize = theme::kBody;
+    search->textColor = theme::kText;
+    search->placeholderColor = theme::kTextSecondary.withAlpha(0.7f);
+    search->padding = 36.0f;
+    search->characterLimit = 40;
+
+    const Vec2 view{900, 990};
+    ScrollList list = scrollList(ui, card, "Countries", {kTop, {0, -300 - view.y * 0.5f}, view});
     list.view->lineStep = kFlag.y + 130.0f;
     auto* grid = list.content->add<GridLayout>();
     grid->cellSize = kFlag;
@@ -103,8 +116,22 @@ void countryPanel(UiBuilder& ui, SceneObject& canvas, MainMenuManager& m) {
             key += static_cast<char>(std::toupper(c));
         ui.words("Name", &entry->object(), {kCentre, {0, -120}, kCountryName}, key,
                  {27, theme::kText, false});
+        // Around the flag and its name: the country the player has chosen.
+        Image* chosen = ui.image(std::string(CountryList::kChosenMark), &entry->object(),
+                                 {kCentre, {0, -50}, {kCountryName.x, 250}}, "LeaderboardOwnMark");
+        chosen->preserveAspect = false;
+        chosen->object().setActive(false);
         entry->object().add<OnFlagClick>();
     }
+    Text* none = ui.words("NoMatch", card, {kTop, {0, -420}, {760, 120}}, "country.noMatch",
+                          {theme::kBody, theme::kTextSecondary});
+    none->object().setActive(false);
+
+    auto* order = list.content->add<CountryList>();
+    order->search = search;
+    order->searchHintKey = "country.search";
+    order->scroll = list.view;
+    order->noMatch = &none->object();
 
     ui.captionButton("CountryFlagBack", card, {kBottom, {0, 120}, {420, 140}}, "ButtonBlue", "common.back",
                      "CountryFlagBack", "IconBack");
