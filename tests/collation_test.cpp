@@ -37,7 +37,8 @@ TEST(Collation, EachLanguageSortsInItsOwnOrderNotByTheBytes) {
         {"id", {"belanda", "Austria", "Belgia"}, {"Austria", "belanda", "Belgia"}},
     };
     test::Harness h;
-    for (const Case& c : cases) EXPECT_EQ(sorted(h.runtime().collation(), c.locale, c.texts), c.expected) << c.locale;
+    for (const Case& c : cases)
+        EXPECT_EQ(sorted(h.runtime().collation(), c.locale, c.texts), c.expected) << c.locale;
 }
 
 TEST(Collation, AnUnknownLocaleStillSorts) {
@@ -53,10 +54,10 @@ TEST(Collation, SearchSetsCaseAccentsAndKanaKindAside) {
         bool found;
     };
     const Case cases[] = {
-        {"Nhật Bản", "nhat", true},     {"Việt Nam", "VIET", true},  {"Côte d'Ivoire", "cote", true},
-        {"Curaçao", "curacao", true},  {"ニホン", "にほん", true},   {"中国", "国", true},
-        {"ประเทศไทย", "ไทย", true},     {"France", "", true},        {"", "a", false},
-        {"France", "germ", false},     {"Nhật Bản", "nhap", false},
+        {"Nhật Bản", "nhat", true},   {"Việt Nam", "VIET", true},  {"Côte d'Ivoire", "cote", true},
+        {"Curaçao", "curacao", true}, {"ニホン", "にほん", true},  {"中国", "国", true},
+        {"ประเทศไทย", "ไทย", true},   {"France", "", true},        {"", "a", false},
+        {"France", "germ", false},    {"Nhật Bản", "nhap", false},
     };
     test::Harness h;
     for (const Case& c : cases)

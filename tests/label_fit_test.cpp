@@ -1,9 +1,10 @@
 // Every text fits its box in every language: each scene of the game is opened in each of the
 // six languages, in each of its states that words depend on (the play scene in both modes,
 // in the tutorial, and with its result panels as the tutorial words them), and every label,
-// shown or hidden, is laid out as the painter would. A label that overflows, that shows a
-// character no face has, whose key has no text, or that shows English without a translator
-// fails the test with its object path.
+// shown or hidden, is laid out as the painter would, in windows of five shapes at their own
+// scale. A label that overflows, that wraps into tiny lines, that shows a character no face
+// has, whose key has no text, or that shows English without a translator fails the test with
+// its object path.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -100,6 +101,9 @@ const std::vector<GameState>& gameStates() {
     return states;
 }
 
+// Tall phones, the design shape, and landscape desktops.
+constexpr std::pair<int, int> kWindows[] = {{390, 844}, {540, 960}, {1080, 1920}, {1366, 768}, {1920, 1080}};
+
 class EveryLabelFits : public ::testing::TestWithParam<LanguageCode> {};
 
 TEST_P(EveryLabelFits, InEveryStateOfEveryScene) {
@@ -118,8 +122,15 @@ TEST_P(EveryLabelFits, InEveryStateOfEveryScene) {
         state.open(h);
         ASSERT_EQ(GameMultiLang::loadedLanguage(), language.code);
         LabelFit fit(h.engine().log());
-        for (const LabelProblem& p : fit.check(h.engine(), english, std::string(language.code)))
-            ADD_FAILURE() << p;
+        for (const auto& [w, hgt] : kWindows) {
+            SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(hgt));
+            h.engine().setOutputSize(w, hgt);
+            h.frame();  // the layout of the new shape
+            const float pixelsPerUnit = static_cast<float>(w) / h.engine().screen().size.x;
+            for (const LabelProblem& p :
+                 fit.check(h.engine(), english, std::string(language.code), pixelsPerUnit))
+                ADD_FAILURE() << p;
+        }
     }
 }
 
@@ -138,7 +149,7 @@ TEST_P(EveryLabelFits, NoTwoNeighboursInTheCountryListOverlap) {
     MainMenuManager* menu = MainMenuManager::instance.get();
     ASSERT_NE(menu, nullptr);
     menu->countrySelectionPanel->setActive(true);
-    for (const auto& [w, hgt] : {std::pair{390, 844}, {540, 960}, {1080, 1920}, {1366, 768}, {1920, 1080}}) {
+    for (const auto& [w, hgt] : kWindows) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(hgt));
         h.engine().setOutputSize(w, hgt);
         h.frames(2);

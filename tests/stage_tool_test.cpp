@@ -36,10 +36,10 @@ PlayRecord play(int goalBalls, double goalSeconds, int allBalls, double allSecon
 TEST(StagePlays, ABudgetWinsThePlaysThatMetTheirGoalsWithinIt) {
     PlayReport report;
     report.plays = {
-        play(6, 20, 6, 20, 3),     // every target with the par, at once
-        play(7, 25, 9, 31, 2),     // the goals with 7 balls, the last gem with 9
-        play(8, 40, -1, -1, 0),    // the goals, then a hazard: never everything
-        play(-1, -1, -1, -1, 0),   // lost
+        play(6, 20, 6, 20, 3),    // every target with the par, at once
+        play(7, 25, 9, 31, 2),    // the goals with 7 balls, the last gem with 9
+        play(8, 40, -1, -1, 0),   // the goals, then a hazard: never everything
+        play(-1, -1, -1, -1, 0),  // lost
     };
     struct Case {
         int moves;
@@ -95,7 +95,8 @@ TEST(StageBudgets, TheCurveFallsThroughEachWorldWithBreathers) {
 // them, the first ten with three stars.
 PlayReport steadyPlays(int par) {
     PlayReport r;
-    for (int i = 0; i < 40; ++i) r.plays.push_back(play(6 + i / 4, 10 + i, 6 + i / 4, 10 + i, i < 10 ? 3 : 2, par));
+    for (int i = 0; i < 40; ++i)
+        r.plays.push_back(play(6 + i / 4, 10 + i, 6 + i / 4, 10 + i, i < 10 ? 3 : 2, par));
     return r;
 }
 
@@ -126,7 +127,8 @@ TEST(StageBudgets, AreTheFewestThatReachTheTarget) {
 
 TEST(StageBudgets, AnOutOfReachTargetTakesTheFewestThatWinTheMost) {
     PlayReport r = steadyPlays(6);
-    for (int i = 30; i < 40; ++i) r.plays[static_cast<size_t>(i)] = play(-1, -1, -1, -1, 0);  // lost: 75% at best
+    for (int i = 30; i < 40; ++i)
+        r.plays[static_cast<size_t>(i)] = play(-1, -1, -1, -1, 0);  // lost: 75% at best
     const budget::Budget b = budget::choose(26, r, 0);
     EXPECT_EQ(b.moves, 13);
     EXPECT_EQ(b.seconds, 39);
@@ -197,7 +199,8 @@ std::string copyCase(double gapAt, double pointX, bool mirrored, double turn) {
     return R"({ "name": "S", "tag": "Maze", "components": [ { "type": "MazeScript", "TotalNumberOfMoves": 8,
         "TotalTimeInSeconds": 40, "BallShootingSpeed": 2 } ], "children": [
       { "name": "Ring", "tag": "Maze", "components": [ { "type": "RingArc", "radius": 300, "startAngle": )" +
-           std::to_string(start + turn) + R"(, "endAngle": )" + std::to_string(start + turn + 300.0) + R"( } ] },
+           std::to_string(start + turn) + R"(, "endAngle": )" + std::to_string(start + turn + 300.0) +
+           R"( } ] },
       { "name": "Wall", "tag": "Maze", "position": )" +
            place(0, -150) + R"(, "rotation": )" + std::to_string(wallAngle) + R"(,
         "components": [ { "type": "Wall", "length": 200 } ] },
@@ -275,7 +278,8 @@ TEST(StageJobs, EachResultComesBackInItsPlaceAndAFailedOneAsNothing) {
             continue;
         }
         ASSERT_TRUE(results[static_cast<size_t>(i)]) << i;
-        EXPECT_EQ(results[static_cast<size_t>(i)]->size(), static_cast<size_t>(i) * 1000 + std::to_string(i).size());
+        EXPECT_EQ(results[static_cast<size_t>(i)]->size(),
+                  static_cast<size_t>(i) * 1000 + std::to_string(i).size());
     }
     EXPECT_EQ(finished.size(), 12u);
 }

@@ -76,6 +76,38 @@ TEST_P(TextFit, LaysOut) {
     }
 }
 
+// Sibling labels of a fit group shrink together: a short caption takes the size its
+// tightest companion fits at, down to its own floor, and never grows past its own fit.
+TEST(TextFitGroup, ALabelTakesTheScaleOfItsTightestCompanion) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, float>> companions;  // one-line texts, box width
+        const char* text;
+        float expected;
+    };
+    const Case cases[] = {
+        {"alone", {}, "OK", 1.0f},
+        {"companions that fit", {{"AB", 400}, {"CD", 400}}, "OK", 1.0f},
+        // Ten characters of half their size in 160 pixels: 32 pixels, 0.8 of 40.
+        {"one tight companion", {{"AB", 400}, {"ABCDEFGHIJ", 160}}, "OK", 0.8f},
+        {"a companion past the floor", {{std::string(30, 'X'), 160}}, "OK", 0.7f},
+        // Its own text needs less than the companion allows.
+        {"its own fit is tighter", {{"ABCDEFGHIJ", 160}}, "ABCDEFGHIJKLMNOP", 0.5f},
+    };
+    BoxMetrics m;
+    for (const Case& c : cases) {
+        TextBlock block;
+        block.runs = {{c.text, Color{}, 40.0f, false}};
+        block.flow = TextFlow::OneLine;
+        block.minScale = 0.5f;
+        for (const auto& [text, w] : c.companions)
+            block.companions.push_back({{{text, Color{}, 40.0f, false}}, TextFlow::OneLine, 0.7f, w, 60.0f});
+        const TextLayout l = layoutText(block, 160.0f, 60.0f, 1.0f, m);
+        EXPECT_NEAR(l.scale, c.expected, 1e-4) << c.name;
+        EXPECT_TRUE(l.fits) << c.name;
+    }
+}
+
 // At size 40 a character is 20 wide and a line 50 high, from line to line too.
 INSTANTIATE_TEST_SUITE_P(
     Cases, TextFit,

@@ -52,6 +52,16 @@ const std::vector<TextPiece>& TextPieces::layout(const DrawText& text, float box
         key += buf;
         key += r.text;
     }
+    // A fit group's other labels bound the size.
+    for (const TextCompanion& c : text.companions) {
+        std::snprintf(buf, sizeof buf, "\x1e%.1f,%.1f,%d,%.3f", c.w, c.h, int(c.flow), c.minScale);
+        key += buf;
+        for (const StyledRun& r : c.runs) {
+            std::snprintf(buf, sizeof buf, "|%.2f,%d|", r.size, int(r.bold));
+            key += buf;
+            key += r.text;
+        }
+    }
     CachedLayout& out = layouts_[key];
     if (out.used != 0) {
         out.used = frame_;

@@ -101,7 +101,8 @@ private:
                 image(n, *img);
             } else if (auto* styled = componentAs<StyledText>(c)) {
                 if (!n.rect && styled->text().empty()) continue;
-                text(n, labelRect(*styled, n.rect), labelBlock(*styled, styled->runs(), n.rect));
+                text(n, labelRect(*styled, n.rect),
+                     grouped(*styled, labelBlock(*styled, styled->runs(), n.rect)));
             } else if (auto* f = componentAs<InputField>(c)) {
                 field(n, *f);
             } else if (auto* d = componentAs<Dropdown>(c)) {
@@ -110,9 +111,14 @@ private:
                 appendParticles(*e, n, out_);
             } else if (auto* t = componentAs<Text>(c)) {
                 if (t->text().empty()) continue;
-                text(n, labelRect(*t, n.rect), labelBlock(*t, labelRuns(*t, t->text()), n.rect));
+                text(n, labelRect(*t, n.rect), grouped(*t, labelBlock(*t, labelRuns(*t, t->text()), n.rect)));
             }
         }
+    }
+
+    static TextBlock grouped(const Text& label, TextBlock block) {
+        if (label.fitGroup) block.companions = labelCompanions(label, [](const Text& t) { return t.text(); });
+        return block;
     }
 
     void image(const UiNode& n, const Image& img) {

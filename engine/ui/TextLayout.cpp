@@ -7,6 +7,8 @@
 #include <cmath>
 #include <memory>
 
+#include "platform/SceneObject.hpp"
+
 namespace spin {
 
 namespace {
@@ -88,18 +90,26 @@ public:
         if (clusters_.empty()) return {};
         words();
         const float floor = std::clamp(block_.minScale, 0.05f, 1.0f);
+        // A fit group: no larger than its tightest member. Each companion lays out alone,
+        // as it would without the group.
+        for (const TextCompanion& c : block_.companions) {
+            const TextBlock other{c.runs, HorizontalAlign::Center, VerticalAlign::Middle, c.flow, c.minScale};
+            const TextLayout l = layoutText(other, c.w * ppu_, c.h * ppu_, ppu_, m_);
+            if (!l.lines.empty()) cap_ = std::min(cap_, l.scale);
+        }
+        cap_ = std::max(cap_, floor);
         const bool canWrap = boxW_ > 0.0f && block_.flow != TextFlow::OneLine;
 
         if (block_.flow != TextFlow::Wrap) {
             // The authored lines, as large as they fit. Their width shrinks with the size, so
             // the first try tells roughly where to look.
-            TextLayout full = attempt(1.0f, false, false);
+            TextLayout full = attempt(cap_, false, false);
             if (full.fits) return finish(std::move(full));
-            float guess = 1.0f;
+            float guess = cap_;
             if (full.width > 0) guess = std::min(guess, boxW_ / static_cast<float>(full.width));
             if (full.height > 0) guess = std::min(guess, boxH_ / static_cast<float>(full.height));
             for (float s : scales(floor))
-                if (s < 1.0f && s <= guess * 1.03f)
+                if (s < 1.0f && allowed(s) && s <= guess * 1.03f)
                     if (TextLayout l = attempt(s, false, false); l.fits) return finish(std::move(l));
             if (!canWrap) {
                 TextLayout l = attempt(floor, false, false);
@@ -107,13 +117,23 @@ public:
             }
         }
         for (float s : scales(floor))
-            if (TextLayout l = attempt(s, canWrap, false); l.fits) return finish(std::move(l));
+            if (allowed(s))
+                if (TextLayout l = attempt(s, canWrap, false); l.fits) return finish(std::move(l));
         TextLayout last = attempt(floor, canWrap, canWrap);
         last.fits = false;
         return finish(std::move(last));
     }
 
 private:
+    // Whether the group's cap lets the block take scale s: a scale that draws at the same
+    // pixel sizes as the cap counts as the cap.
+    bool allowed(float s) const {
+        if (s <= cap_ + 1e-4f) return true;
+        for (size_t r = 0; r < block_.runs.size(); ++r)
+            if (pixels(r, s) != pixels(r, cap_)) return false;
+        return true;
+    }
+
     void cluster() {
         for (size_t ri = 0; ri < block_.runs.size(); ++ri) {
             const std::string& s = block_.runs[ri].text;
@@ -387,6 +407,7 @@ private:
 
     const TextBlock& block_;
     float boxW_, boxH_, ppu_;
+    float cap_ = 1.0f;  // the largest scale the block may take
     TextMetrics& m_;
     std::vector<Cluster> clusters_;
     std::vector<std::pair<size_t, size_t>> words_;
@@ -410,6 +431,32 @@ TextBlock labelBlock(const Text& label, std::vector<StyledRun> runs, bool hasRec
 Rect labelRect(const Text& label, const RectTransform* rect) {
     if (rect) return rect->rect();
     return {-kCanvasWidth * 0.5f, -label.fontSize, kCanvasWidth, label.fontSize * 2.0f};
+}
+
+namespace {
+void collectCompanions(const SceneObject& o, const Text& label, const SceneObject* group,
+                       const std::function<std::string(const Text&)>& textOf,
+                       std::vector<TextCompanion>& out) {
+    if (!o.alive() || o.destroyPending()) return;
+    const RectTransform* rect = o.get<RectTransform>();
+    for (auto& comp : o.components()) {
+        const auto* t = dynamic_cast<const Text*>(comp.get());
+        if (!t || t == &label || !t->alive() || t->fitGroup.get() != group) continue;
+        const std::string text = textOf(*t);
+        if (text.empty()) continue;
+        const TextBlock b = labelBlock(*t, labelRuns(*t, text), rect != nullptr);
+        const Rect box = labelRect(*t, rect);
+        out.push_back({b.runs, b.flow, b.minScale, box.w, box.h});
+    }
+    for (auto& child : o.children()) collectCompanions(*child, label, group, textOf, out);
+}
+}  // namespace
+
+std::vector<TextCompanion> labelCompanions(const Text& label,
+                                           const std::function<std::string(const Text&)>& textOf) {
+    std::vector<TextCompanion> out;
+    if (const SceneObject* group = label.fitGroup.get()) collectCompanions(*group, label, group, textOf, out);
+    return out;
 }
 
 TextFace scriptFace(char32_t cp) {

@@ -27,6 +27,7 @@
 // The floor is minScale times each run's size. A block laid out by the last resort, or that
 // breaks a word, does not fit (TextLayout::fits), and says why.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,15 @@ enum class TextFace : uint8_t { Latin, Thai, Cjk, Fallback };
 
 enum class TextFlow : uint8_t { Wrap, Lines, OneLine };
 
+// Another label of a block's fit group (Text::fitGroup), with its box in canvas units: the
+// block is drawn no larger than the largest scale at which each of them fits.
+struct TextCompanion {
+    std::vector<StyledRun> runs;
+    TextFlow flow = TextFlow::Wrap;
+    float minScale = 1.0f;
+    float w = 0.0f, h = 0.0f;
+};
+
 // A block of text as the painter gets it.
 struct TextBlock {
     std::vector<StyledRun> runs;
@@ -48,6 +58,7 @@ struct TextBlock {
     VerticalAlign verticalAlign = VerticalAlign::Middle;
     TextFlow flow = TextFlow::Wrap;
     float minScale = 1.0f;  // the floor of the fit; 1: never shrinks
+    std::vector<TextCompanion> companions;
 };
 
 struct FontMeasures {
@@ -102,6 +113,11 @@ TextBlock labelBlock(const Text& label, std::vector<StyledRun> runs, bool hasRec
 // Where a label lays out: its rectangle, or on a stage part a canvas-wide band two lines high
 // centred on the object.
 Rect labelRect(const Text& label, const RectTransform* rect);
+
+// The other labels of a label's fit group, each with the text `textOf` gives it (what it
+// shows, or will show); empty for a label of no group.
+std::vector<TextCompanion> labelCompanions(const Text& label,
+                                           const std::function<std::string(const Text&)>& textOf);
 
 // Which face a code point belongs to by its script (Latin for those of no script).
 TextFace scriptFace(char32_t cp);

@@ -42,7 +42,8 @@ void CountryList::onEnable() {
     // Every visit starts with the whole list.
     if (InputField* field = search.get()) {
         field->setTextWithoutNotify("");
-        if (!searchHintKey.empty()) field->placeholder = GameMultiLang::GetTraduction(searchHintKey, runtime().log());
+        if (!searchHintKey.empty())
+            field->placeholder = GameMultiLang::GetTraduction(searchHintKey, runtime().log());
     }
     query_.clear();
     filter();
@@ -83,10 +84,12 @@ void CountryList::sort(const std::string& language) {
         Entry& e = entries_[i];
         e.shown = e.english;
         if (GameMultiLang::Fields)
-            if (auto it = GameMultiLang::Fields->find(e.key); it != GameMultiLang::Fields->end()) e.shown = it->second;
+            if (auto it = GameMultiLang::Fields->find(e.key); it != GameMultiLang::Fields->end())
+                e.shown = it->second;
         keys.emplace_back(collation.sortKey(locale, e.shown), i);
     }
-    std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<Entry> sorted;
     for (auto& [key, i] : keys) sorted.push_back(std::move(entries_[i]));
     entries_ = std::move(sorted);

@@ -125,6 +125,19 @@ Text* UiBuilder::caption(Button& b, At at, std::string_view icon) {
                  {h * 0.38f, theme::kText, true});
 }
 
+void UiBuilder::sameType(SceneObject& group, std::initializer_list<Button*> buttons) {
+    std::vector<Text*> captions;
+    for (Button* b : buttons)
+        if (SceneObject* c = b ? b->object().findChild("Caption") : nullptr)
+            captions.push_back(c->get<Text>());
+    sameType(group, captions);
+}
+
+void UiBuilder::sameType(SceneObject& group, const std::vector<Text*>& labels) {
+    for (Text* t : labels)
+        if (t) t->fitGroup = &group;
+}
+
 Button* UiBuilder::captionButton(std::string name, SceneObject* parent, At at, std::string_view sprite,
                                  std::string_view key, std::string command, std::string_view icon) {
     Button* b = button(std::move(name), parent, at, sprite, std::move(command));

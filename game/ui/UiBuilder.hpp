@@ -8,8 +8,10 @@
 // Decorative images let presses through by default, so that a tap anywhere outside a
 // button reaches what lies behind (the play scene's shoot area); panels that must stop
 // presses say so.
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/frontend/PriceTag.hpp"
 #include "platform/Math.hpp"
@@ -90,6 +92,12 @@ public:
     // The same with a number for its caption (a price).
     Button* numberButton(std::string name, SceneObject* parent, At at, std::string_view sprite,
                          std::string_view number, std::string command, std::string_view icon = {});
+    // The captions of `buttons` (and any other labels given) shrink together: to the size at
+    // which the longest fits, never one alone (Text::fitGroup). `group` names the row; it
+    // holds them all.
+    void sameType(SceneObject& group, std::initializer_list<Button*> buttons);
+    void sameType(SceneObject& group, const std::vector<Text*>& labels);
+
     // The price tag of a face (a button's, or a price plate's) that costs `price` gems: its
     // sprite as it is now while the balance pays, grey while the balance is short.
     PriceTag priceTag(Image& face, int price);

@@ -10,8 +10,11 @@
 #include "platform/Component.hpp"
 #include "platform/FieldBounds.hpp"
 #include "platform/Math.hpp"
+#include "platform/Ref.hpp"
 
 namespace spin {
+
+class SceneObject;
 
 enum class HorizontalAlign { Left, Center, Right };
 enum class VerticalAlign { Top, Middle, Bottom };
@@ -40,6 +43,10 @@ public:
     bool wrap = true;
     bool shrinkToFit = true;
     float minFontScale = kDefaultMinFontScale;
+    // Labels that name the same object here shrink together, to the largest size at which
+    // every one of them fits: a row of buttons keeps one size of type, never one caption
+    // smaller than its neighbours. Shown or hidden, every such label below that object counts.
+    Ref<SceneObject> fitGroup;
 
     const std::string& text() const { return text_; }
     virtual void setText(std::string_view text) { text_ = std::string(text); }

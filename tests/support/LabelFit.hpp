@@ -1,12 +1,15 @@
 #pragma once
 // Checks every label of the loaded scenes, shown or hidden, as it reads in the loaded
-// language: laid out with the painter's own faces and rules, at the full canvas and at phone
-// size, it must fit its rectangle and have every character in its faces. A label that shows
+// language: laid out with the painter's own faces and rules (its fit group included), at one
+// pixel a unit and at the window's own scale, it must fit its rectangle, have every character
+// in its faces, and not wrap into lines of tiny type. A label that shows
 // a text of the English table without a translator, in another language, was left behind.
 //
 // Hidden subtrees are laid out as showing them would. Texts are what the label will show: a translated
 // label's key looked up in the loaded table (so hidden panels are checked in the current language too), else
 // the label's own text.
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -21,6 +24,7 @@
 #include "game/localisation/GameMultiLang.hpp"
 #include "game/localisation/LanguageTable.hpp"
 #include "game/localisation/TextTranslator.hpp"
+#include "game/ui/Theme.hpp"
 #include "platform/Scene.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/ui/Dropdown.hpp"
@@ -51,18 +55,18 @@ inline std::ostream& operator<<(std::ostream& os, const LabelProblem& p) {
 
 class LabelFit {
 public:
-    // The scales the canvas is checked at: one pixel a unit, and a phone 390 pixels wide.
-    static constexpr float kScales[] = {1.0f, 390.0f / 1080.0f};
-
     explicit LabelFit(Log& log) : fonts_(log) {}
 
-    // `english` holds the English table's texts; `language` is the game's code of the loaded
-    // table.
+    // Checks the loaded scenes as the engine's screen now shapes them, at full size (one
+    // pixel a unit) and at `windowPixelsPerUnit`, the window's own scale. `english` holds the
+    // English table's texts; `language` is the game's code of the loaded table.
     std::vector<LabelProblem> check(Engine& engine, const std::set<std::string>& english,
-                                    const std::string& language) {
+                                    const std::string& language, float windowPixelsPerUnit = 1.0f) {
         problems_.clear();
         english_ = &english;
         language_ = language;
+        scales_ = {1.0f};
+        if (std::abs(windowPixelsPerUnit - 1.0f) > 1e-3f) scales_.push_back(windowPixelsPerUnit);
         languageTexts_.clear();
         if (GameMultiLang::Fields)
             for (auto& [k, v] : *GameMultiLang::Fields) languageTexts_.insert(v);
@@ -95,21 +99,30 @@ private:
         for (auto& child : o.children()) visit(*child, path + "/" + child->name(), childRect, false);
     }
 
+    // What the label shows, or will show once its panel opens: a translated label's key in
+    // the loaded table, else its own text. Empty when its key has no text.
+    std::string shownText(const Text& t) const {
+        if (const TextTranslator* tr = t.object().get<TextTranslator>()) {
+            if (!GameMultiLang::Fields || !GameMultiLang::Fields->contains(tr->key)) return {};
+            return fillPlaceholders(GameMultiLang::Fields->at(tr->key), tr->args);
+        }
+        return t.text();
+    }
+
     void label(const std::string& path, const Text& t, const RectTransform* rect) {
         const TextTranslator* tr = t.object().get<TextTranslator>();
-        std::string text = t.text();
-        if (tr) {
-            if (!GameMultiLang::Fields || !GameMultiLang::Fields->contains(tr->key)) {
-                problems_.push_back({path, tr->key, "no text for this key in \"" + language_ + "\""});
-                return;
-            }
-            text = fillPlaceholders(GameMultiLang::Fields->at(tr->key), tr->args);
-        } else if (language_ != "en" && english_->contains(text) && !languageTexts_.contains(text)) {
-            problems_.push_back({path, text, "shows English: it has no translator"});
+        const std::string text = shownText(t);
+        if (tr && (!GameMultiLang::Fields || !GameMultiLang::Fields->contains(tr->key))) {
+            problems_.push_back({path, tr->key, "no text for this key in \"" + language_ + "\""});
+            return;
         }
+        if (!tr && language_ != "en" && english_->contains(text) && !languageTexts_.contains(text))
+            problems_.push_back({path, text, "shows English: it has no translator"});
         if (text.empty()) return;
         const Rect box = labelRect(t, rect);
-        fit(path, text, labelBlock(t, labelRuns(t, text), rect != nullptr), box.w, box.h);
+        TextBlock block = labelBlock(t, labelRuns(t, text), rect != nullptr);
+        block.companions = labelCompanions(t, [this](const Text& other) { return shownText(other); });
+        fit(path, text, block, box.w, box.h);
     }
 
     void dropdown(const std::string& path, const Dropdown& d, const RectTransform* rect) {
@@ -136,7 +149,7 @@ private:
     }
 
     void fit(const std::string& path, const std::string& text, const TextBlock& block, float w, float h) {
-        for (float scale : kScales) {
+        for (float scale : scales_) {
             const TextLayout l = layoutText(block, w * scale, h * scale, scale, *metrics_);
             if (!l.missing.empty()) {
                 std::ostringstream s;
@@ -154,11 +167,40 @@ private:
                 problems_.push_back({path, text, s.str()});
                 return;
             }
+            if (const std::string why = tooSmallWhenWrapped(block, l, h); !why.empty()) {
+                problems_.push_back({path, text, why});
+                return;
+            }
         }
     }
 
+    // A box made for one line (under two lines high at the label's size) that the fit wraps
+    // into more lines than the text was written in gets them only by shrinking: tiny type
+    // (the chip's country name in two lines). Below the smallest style, or below the label's
+    // own size if it was made smaller, the label must rather get room. A box made for a few
+    // lines may wrap as it needs.
+    static std::string tooSmallWhenWrapped(const TextBlock& block, const TextLayout& l, float boxH) {
+        size_t written = 1;
+        float size = 0.0f;
+        for (const StyledRun& r : block.runs) {
+            written += static_cast<size_t>(std::count(r.text.begin(), r.text.end(), '\n'));
+            size = std::max(size, r.size);
+        }
+        if (l.lines.size() <= written || boxH >= 2.0f * kLineHeight * size) return {};
+        const float drawn = size * l.scale, least = std::min(size, kSmallestWrappedType);
+        if (drawn >= least - 0.01f) return {};
+        std::ostringstream s;
+        s << "wraps into " << l.lines.size() << " lines of " << drawn
+          << " units in a box made for one, under " << least;
+        return s.str();
+    }
+
+    static constexpr float kLineHeight = 1.4f;  // a line's height, in font sizes
+    static constexpr float kSmallestWrappedType = theme::kSmall;
+
     FontFaces fonts_;
     FontFaces::Metrics* metrics_ = nullptr;
+    std::vector<float> scales_{1.0f};
     Rect canvas_;
     const std::set<std::string>* english_ = nullptr;
     std::set<std::string> languageTexts_;

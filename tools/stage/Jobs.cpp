@@ -75,7 +75,8 @@ std::vector<Result> run(int count, int parallel, const std::function<std::string
             }
             close(r.fd);
             int status = 0;
-            const bool ok = waitpid(r.pid, &status, 0) == r.pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            const bool ok =
+                waitpid(r.pid, &status, 0) == r.pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
             if (ok) results[static_cast<size_t>(r.index)] = std::move(r.out);
             const int index = r.index;
             running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));

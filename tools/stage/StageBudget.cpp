@@ -46,13 +46,13 @@ Budget choose(int stage, const PlayReport& plays, double scriptSeconds) {
     char note[160] = "";
 
     const int fewestBalls = std::min(par + kSpareBalls, stage::kMaxMoves);
-    const auto [moves, movesReached] = fewest(fewestBalls, stage::kMaxMoves, b.target,
-                                              [&](int m) { return plays.withMoves(m).winRate(); });
+    const auto [moves, movesReached] =
+        fewest(fewestBalls, stage::kMaxMoves, b.target, [&](int m) { return plays.withMoves(m).winRate(); });
     b.moves = moves;
     b.normal = plays.withMoves(b.moves);
     if (!movesReached)
-        std::snprintf(note, sizeof note, "normal mode: at most %.0f%% wins, with %d balls", 100 * b.normal.winRate(),
-                      b.moves);
+        std::snprintf(note, sizeof note, "normal mode: at most %.0f%% wins, with %d balls",
+                      100 * b.normal.winRate(), b.moves);
     else if (b.moves == fewestBalls && b.normal.winRate() > b.target + 0.1)
         std::snprintf(note, sizeof note, "normal mode: %.0f%% wins already with %d balls, the fewest allowed",
                       100 * b.normal.winRate(), b.moves);
@@ -65,8 +65,8 @@ Budget choose(int stage, const PlayReport& plays, double scriptSeconds) {
     b.seconds = seconds;
     b.time = plays.withSeconds(b.seconds);
     if (!*note && !secondsReached)
-        std::snprintf(note, sizeof note, "time mode: at most %.0f%% wins, within %d s", 100 * b.time.winRate(),
-                      b.seconds);
+        std::snprintf(note, sizeof note, "time mode: at most %.0f%% wins, within %d s",
+                      100 * b.time.winRate(), b.seconds);
     else if (!*note && b.seconds == fewestSeconds && b.time.winRate() > b.target + 0.1)
         std::snprintf(note, sizeof note, "time mode: the script's %d s already give %.0f%% wins", b.seconds,
                       100 * b.time.winRate());

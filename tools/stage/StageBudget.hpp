@@ -21,9 +21,9 @@ inline constexpr int kSpareBalls = 1;
 // Seconds the time-mode script must have to spare.
 inline constexpr double kScriptMargin = 3.0;
 
-int worldOf(int stage);        // 1 to 6
-int placeInWorld(int stage);   // 1 to kWorldSize
-bool isBreather(int stage);    // the sixth, eleventh, sixteenth and twenty-first of a world
+int worldOf(int stage);       // 1 to 6
+int placeInWorld(int stage);  // 1 to kWorldSize
+bool isBreather(int stage);   // the sixth, eleventh, sixteenth and twenty-first of a world
 double targetWinRate(int stage);
 
 struct Budget {

@@ -82,11 +82,12 @@ int solve(const std::vector<int>& stages, const SolveCommand& command) {
         auto results = solveStages(stages, run, [&](const SolveResult& r) {
             char line[200];
             if (r.won)
-                std::snprintf(line, sizeof line,
-                              "stage %d %s: %d stars with %d balls in %.1f s; the hardest shot works on %d frames "
-                              "in a row%s",
-                              r.stage, modeName(normalMode), r.stars, r.balls, r.frames / 60.0, r.narrowestWindow,
-                              r.cached ? " (cached)" : "");
+                std::snprintf(
+                    line, sizeof line,
+                    "stage %d %s: %d stars with %d balls in %.1f s; the hardest shot works on %d frames "
+                    "in a row%s",
+                    r.stage, modeName(normalMode), r.stars, r.balls, r.frames / 60.0, r.narrowestWindow,
+                    r.cached ? " (cached)" : "");
             else
                 std::snprintf(line, sizeof line, "stage %d %s: no win found", r.stage, modeName(normalMode));
             say(line);
@@ -101,10 +102,9 @@ int solve(const std::vector<int>& stages, const SolveCommand& command) {
                 continue;
             }
             const std::string name = "Stage" + std::to_string(r.stage) + ".txt";
-            const std::string path = toOneFile ? command.out
-                                     : normalMode
-                                         ? (fs::path(command.outDir) / name).string()
-                                         : (fs::path(command.outDir) / "time" / name).string();
+            const std::string path = toOneFile    ? command.out
+                                     : normalMode ? (fs::path(command.outDir) / name).string()
+                                                  : (fs::path(command.outDir) / "time" / name).string();
             if (!writeFile(path, r.script)) {
                 say("spinshot-stage: cannot write " + path);
                 return 1;
@@ -129,17 +129,18 @@ int rate(const std::vector<int>& stages, const RatingOptions& options, bool curv
         const PlayReport& p = r.report;
         auto within = [&](double q) {
             char text[32] = "never";
-            if (const double s = p.goalSecondsQuantile(q); s >= 0) std::snprintf(text, sizeof text, "%.1f s", s);
+            if (const double s = p.goalSecondsQuantile(q); s >= 0)
+                std::snprintf(text, sizeof text, "%.1f s", s);
             return std::string(text);
         };
         const std::string goals = "; the goals are met within " + within(0.5) + " in half the plays, " +
                                   within(0.9) + " in 9 of 10";
         std::cout << "stage " << r.stage << " normal " << playerName(options) << ": "
-                  << tallyText(p.withMoves(budgets->moves)) << " with its " << budgets->moves << " balls (par "
-                  << p.par() << ")\n";
+                  << tallyText(p.withMoves(budgets->moves)) << " with its " << budgets->moves
+                  << " balls (par " << p.par() << ")\n";
         std::cout << "stage " << r.stage << " time " << playerName(options) << ": "
-                  << tallyText(p.withSeconds(budgets->seconds)) << " in its " << budgets->seconds << " s" << goals
-                  << "\n";
+                  << tallyText(p.withSeconds(budgets->seconds)) << " in its " << budgets->seconds << " s"
+                  << goals << "\n";
         if (!curve) continue;
         for (int m = std::max(1, p.par() - 1); m <= p.par() + 12; ++m)
             std::cout << "  " << m << " balls: " << tallyText(p.withMoves(m)) << "\n";
@@ -169,15 +170,16 @@ int budget(const std::vector<int>& stages, const RatingOptions& rating, const So
         const budget::Budget b = budget::choose(r.stage, r.report, scriptSeconds);
         char line[320];
         std::snprintf(line, sizeof line,
-                      "stage %d: %d balls (was %d), %d s (was %d); target %s, normal %s, time %s%s%s", r.stage,
-                      b.moves, before->moves, b.seconds, before->seconds, percent(b.target).c_str(),
+                      "stage %d: %d balls (was %d), %d s (was %d); target %s, normal %s, time %s%s%s",
+                      r.stage, b.moves, before->moves, b.seconds, before->seconds, percent(b.target).c_str(),
                       percent(b.normal.winRate()).c_str(), percent(b.time.winRate()).c_str(),
                       b.note.empty() ? "" : "; ", b.note.c_str());
         std::cout << line << "\n";
         if (!write || (b.moves == before->moves && b.seconds == before->seconds)) continue;
         // The build's copy of the assets is made again from the source tree at every build.
         if (fs::path(file->path).lexically_relative(SPIN_STAGE_ASSET_DIR).native().rfind("..", 0) != 0) {
-            say("spinshot-stage: " + file->path + " is the build's copy; give --assets with the source asset folder");
+            say("spinshot-stage: " + file->path +
+                " is the build's copy; give --assets with the source asset folder");
             return 1;
         }
         const auto text = stagefiles::withBudgets(file->text, b.moves, b.seconds);

@@ -17,7 +17,7 @@ std::vector<int> parseStages(const std::vector<std::string>& words, const std::v
 enum class Modes { Normal, Time, Both };
 
 struct SolveCommand {
-    SolveRun run;                 // its mode is set per mode solved
+    SolveRun run;  // its mode is set per mode solved
     Modes modes = Modes::Normal;
     bool lookAheadGiven = false;  // else time mode looks ahead for less long
     std::string out;              // one stage, one mode: the script's file ("": standard output)
@@ -29,7 +29,8 @@ int rate(const std::vector<int>& stages, const RatingOptions& options, bool curv
 
 // The budgets the campaign's curve asks for; with `write`, set in the stage files (which must
 // be the source tree's, found through --assets).
-int budget(const std::vector<int>& stages, const RatingOptions& rating, const SolveCommand& timeSolve, bool write);
+int budget(const std::vector<int>& stages, const RatingOptions& rating, const SolveCommand& timeSolve,
+           bool write);
 
 // Writes `folder`/stages.md, and into `folder`/pictures the plot of the win rates and a
 // contact sheet per world. `self` is this tool, which draws the previews.

@@ -58,8 +58,8 @@ void visit(const SceneObject& o, const Affine& toRoot, Shape& shape) {
         // The way in counts as much as a target: the same rings with their gaps elsewhere are
         // another puzzle.
         if (arc->sweep() < 360.0f)
-            shape.targets.push_back({m.apply(rotated({r, 0.0f}, arc->endAngle + (360.0f - arc->sweep()) * 0.5f)),
-                                     kGapKind});
+            shape.targets.push_back(
+                {m.apply(rotated({r, 0.0f}, arc->endAngle + (360.0f - arc->sweep()) * 0.5f)), kGapKind});
     } else if (const auto* wall = o.get<Wall>()) {
         alongLine(shape.walls, m, {-wall->length * 0.5f, 0.0f}, {wall->length * 0.5f, 0.0f});
     } else if (const auto* polygon = o.get<Polygon>()) {
@@ -178,9 +178,10 @@ Likeness compare(const Shape& a, const Shape& b) {
         for (float turn = 0.0f; turn < 360.0f; turn += kTurnStep) {
             const Points wt = transformed(wa, turn, mirrored), tt = transformed(ta, turn, mirrored);
             Likeness l;
-            l.walls = std::min(shareNear(wt, gwb, wb.at.empty()), shareNear(wb, gridOf(wt, kWallNear), wt.at.empty()));
-            l.targets =
-                std::min(shareNear(tt, gtb, tb.at.empty()), shareNear(tb, gridOf(tt, kTargetNear), tt.at.empty()));
+            l.walls = std::min(shareNear(wt, gwb, wb.at.empty()),
+                               shareNear(wb, gridOf(wt, kWallNear), wt.at.empty()));
+            l.targets = std::min(shareNear(tt, gtb, tb.at.empty()),
+                                 shareNear(tb, gridOf(tt, kTargetNear), tt.at.empty()));
             l.turn = turn;
             l.mirrored = mirrored;
             if (l.overall() > best.overall()) best = l;
@@ -215,9 +216,9 @@ int check(const std::vector<std::string>& files, const std::vector<std::string>&
             if (l.overall() < kNearCopy) continue;
             ++copies;
             char line[160];
-            std::snprintf(line, sizeof line, "%.0f%% alike (walls %.0f%%, targets %.0f%%) turned by %.0f degrees%s",
-                          100 * l.overall(), 100 * l.walls, 100 * l.targets, l.turn,
-                          l.mirrored ? " and mirrored" : "");
+            std::snprintf(
+                line, sizeof line, "%.0f%% alike (walls %.0f%%, targets %.0f%%) turned by %.0f degrees%s",
+                100 * l.overall(), 100 * l.walls, 100 * l.targets, l.turn, l.mirrored ? " and mirrored" : "");
             std::cout << shapes[i].name << " and " << shapes[j].name << " are near-copies: " << line << "\n";
         }
     if (copies) std::cerr << copies << " pairs of near-copies among " << shapes.size() << " stages\n";

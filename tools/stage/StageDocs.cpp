@@ -78,8 +78,10 @@ std::string elementsOf(const nlohmann::json& stage) {
     count(tags["OrangeGem"], "1 orange gem", "orange gems");
     count(tags["BlackPoint"], "1 hazard", "hazards");
     count(tags["DestroyBall"], "1 trap", "traps");
-    if (rings) out.push_back(std::to_string(rings) + (rings == 1 ? " ring" : " rings") +
-                             (gaps ? " (" + std::to_string(gaps) + (gaps == 1 ? " with a gap)" : " with gaps)") : ""));
+    if (rings)
+        out.push_back(
+            std::to_string(rings) + (rings == 1 ? " ring" : " rings") +
+            (gaps ? " (" + std::to_string(gaps) + (gaps == 1 ? " with a gap)" : " with gaps)") : ""));
     count(walls, "1 wall", "walls");
     count(posts, "1 post", "posts");
     count(outlines, "1 outline", "outlines");
@@ -136,8 +138,8 @@ bool plot(const std::vector<Row>& rows, const std::string& out) {
         cairo_line_to(cr, X(to), h - bottom);
         cairo_stroke(cr);
         cairo_set_source_rgb(cr, 0.8, 0.8, 0.9);
-        text(cr, "world " + std::to_string(world), (X(from) + X(std::min<double>(to, last + 0.5))) / 2, h - 45, 18,
-             true);
+        text(cr, "world " + std::to_string(world), (X(from) + X(std::min<double>(to, last + 0.5))) / 2,
+             h - 45, 18, true);
     }
     text(cr, "stage", w / 2.0, h - 15, 16, true);
 
@@ -158,7 +160,8 @@ bool plot(const std::vector<Row>& rows, const std::string& out) {
         cairo_set_dash(cr, dash, l.dashed ? 2 : 0, 0);
         for (size_t i = 0; i < rows.size(); ++i) {
             // A line within each world: the curve starts again at every world.
-            const bool newWorld = i == 0 || budget::worldOf(rows[i].stage) != budget::worldOf(rows[i - 1].stage);
+            const bool newWorld =
+                i == 0 || budget::worldOf(rows[i].stage) != budget::worldOf(rows[i - 1].stage);
             if (newWorld)
                 cairo_move_to(cr, X(rows[i].stage), Y(l.value(rows[i])));
             else
@@ -190,7 +193,8 @@ constexpr int kCrop = 1060;
 constexpr int kCell = 300;
 constexpr int kColumns = 5;
 
-bool contactSheet(const std::vector<Row>& rows, const std::vector<std::string>& previews, const std::string& out) {
+bool contactSheet(const std::vector<Row>& rows, const std::vector<std::string>& previews,
+                  const std::string& out) {
     const int n = static_cast<int>(rows.size());
     const int cols = std::min(kColumns, n), lines = (n + kColumns - 1) / kColumns;
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, cols * kCell, lines * kCell);
@@ -231,15 +235,18 @@ bool contactSheet(const std::vector<Row>& rows, const std::vector<std::string>& 
 }
 
 // Draws every stage's preview with this tool, all cores at once; the PNGs' paths.
-std::vector<std::string> drawPreviews(const std::vector<Row>& rows, const std::string& self, const std::string& folder,
-                                      int jobs, const std::vector<std::string>& assets) {
+std::vector<std::string> drawPreviews(const std::vector<Row>& rows, const std::string& self,
+                                      const std::string& folder, int jobs,
+                                      const std::vector<std::string>& assets) {
     std::vector<std::string> out;
-    for (const Row& r : rows) out.push_back((fs::path(folder) / ("Stage" + std::to_string(r.stage) + ".png")).string());
+    for (const Row& r : rows)
+        out.push_back((fs::path(folder) / ("Stage" + std::to_string(r.stage) + ".png")).string());
     std::string options;
     for (const std::string& a : assets) options += " --assets '" + a + "'";
     jobs::run(static_cast<int>(rows.size()), jobs, [&](int i) {
-        const std::string cmd = "'" + self + "'" + options + " preview '" + rows[static_cast<size_t>(i)].file + "' '" +
-                                out[static_cast<size_t>(i)] + "' >/dev/null 2>&1";
+        const std::string cmd = "'" + self + "'" + options + " preview '" +
+                                rows[static_cast<size_t>(i)].file + "' '" + out[static_cast<size_t>(i)] +
+                                "' >/dev/null 2>&1";
         return std::system(cmd.c_str()) == 0 ? std::string("drawn") : std::string();
     });
     return out;
@@ -251,9 +258,10 @@ std::string table(const std::vector<Row>& rows) {
         "|---:|---|---:|---:|---:|---:|---:|---:|---:|\n";
     for (const Row& r : rows) {
         t += "| " + std::to_string(r.stage) + (budget::isBreather(r.stage) ? " (breather)" : "") + " | " +
-             r.elements + " | " + std::to_string(r.budgets.moves) + " | " + std::to_string(r.budgets.seconds) +
-             " | " + std::to_string(r.par) + " | " + pct(r.normal.winRate()) + " | " + pct(r.normal.threeStarRate()) +
-             " | " + pct(r.time.winRate()) + " | " + pct(r.time.threeStarRate()) + " |\n";
+             r.elements + " | " + std::to_string(r.budgets.moves) + " | " +
+             std::to_string(r.budgets.seconds) + " | " + std::to_string(r.par) + " | " +
+             pct(r.normal.winRate()) + " | " + pct(r.normal.threeStarRate()) + " | " + pct(r.time.winRate()) +
+             " | " + pct(r.time.threeStarRate()) + " |\n";
     }
     return t;
 }
@@ -262,11 +270,13 @@ std::string table(const std::vector<Row>& rows) {
 
 int docs(const std::vector<int>& stages, const RatingOptions& rating, const std::string& folder,
          const std::string& self) {
-    const auto ratings = rateStages(stages, rating, [](const std::string& line) { std::cerr << line << "\n"; });
+    const auto ratings =
+        rateStages(stages, rating, [](const std::string& line) { std::cerr << line << "\n"; });
     std::vector<Row> rows;
     for (const StageRating& r : ratings) {
         const auto file = stagefiles::find(r.stage, rating.play.assetOverlays);
-        const nlohmann::json json = file ? nlohmann::json::parse(file->text, nullptr, false) : nlohmann::json();
+        const nlohmann::json json =
+            file ? nlohmann::json::parse(file->text, nullptr, false) : nlohmann::json();
         const auto budgets = file ? stagefiles::budgetsOf(file->text) : std::nullopt;
         if (!r.found || !budgets || json.is_discarded() || r.report.plays.empty()) {
             std::cerr << "spinshot-stage: stage " << r.stage << " could not be played\n";
@@ -286,8 +296,8 @@ int docs(const std::vector<int>& stages, const RatingOptions& rating, const std:
     fs::create_directories(scratch, ec);
     std::error_code selfError;
     const fs::path tool = fs::read_symlink("/proc/self/exe", selfError);
-    const auto previews =
-        drawPreviews(rows, selfError ? self : tool.string(), scratch.string(), rating.play.jobs, rating.play.assetOverlays);
+    const auto previews = drawPreviews(rows, selfError ? self : tool.string(), scratch.string(),
+                                       rating.play.jobs, rating.play.assetOverlays);
     std::map<int, std::vector<size_t>> worlds;
     for (size_t i = 0; i < rows.size(); ++i) worlds[budget::worldOf(rows[i].stage)].push_back(i);
     for (const auto& [world, members] : worlds) {
@@ -296,29 +306,34 @@ int docs(const std::vector<int>& stages, const RatingOptions& rating, const std:
         for (size_t i : members) part.push_back(rows[i]), pics.push_back(previews[i]);
         const std::string name = "stages-world-" + std::to_string(world) + ".png";
         ok = contactSheet(part, pics, (pictures / name).string()) && ok;
-        sheets += "### World " + std::to_string(world) + ": stages " + std::to_string(part.front().stage) + " to " +
-                  std::to_string(part.back().stage) + "\n\n![The stages of world " + std::to_string(world) +
-                  "](pictures/" + name + ")\n\n";
+        sheets += "### World " + std::to_string(world) + ": stages " + std::to_string(part.front().stage) +
+                  " to " + std::to_string(part.back().stage) + "\n\n![The stages of world " +
+                  std::to_string(world) + "](pictures/" + name + ")\n\n";
     }
     fs::remove_all(scratch, ec);
 
     char settings[200];
-    std::snprintf(settings, sizeof settings, "%d plays of each stage by the aiming player with a timing error of %g ms",
+    std::snprintf(settings, sizeof settings,
+                  "%d plays of each stage by the aiming player with a timing error of %g ms",
                   rating.play.plays, rating.play.jitterMs);
     std::string md =
         "# The campaign\n\n"
         "Written by `build/tools/spinshot-stage docs all --out docs` from the stage files and the model "
         "players' plays; do not edit by hand.\n\n"
         "Six worlds of 25 stages, a background each. Every stage is proven in both modes: "
-        "`tests/levels/StageN.txt` wins it with three stars in normal mode and `tests/levels/time/StageN.txt` "
+        "`tests/levels/StageN.txt` wins it with three stars in normal mode and "
+        "`tests/levels/time/StageN.txt` "
         "before its clock runs out, and the tests replay both through the game. The budgets come from the "
-        "casual aiming player's plays (`spinshot-stage budget all --write`): within each world its wins fall from "
+        "casual aiming player's plays (`spinshot-stage budget all --write`): within each world its wins fall "
+        "from "
         "about 98% at the first stage to about 60% at the last, with a breather every five stages, and no "
-        "budget leaves fewer balls than three stars need (the par) or fewer seconds than the time-mode script "
+        "budget leaves fewer balls than three stars need (the par) or fewer seconds than the time-mode "
+        "script "
         "takes.\n\n"
         "The rates below come from " +
         std::string(settings) +
-        " on an open budget (the same plays serve both modes: a budget of M balls wins every play that met its "
+        " on an open budget (the same plays serve both modes: a budget of M balls wins every play that met "
+        "its "
         "goals within M balls, a clock of T seconds every play that met them within T seconds).\n\n"
         "![Win rates along the campaign](pictures/stages-win-rates.png)\n\n" +
         table(rows) + "\n## The stages\n\n" + sheets;

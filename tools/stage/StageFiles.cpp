@@ -59,7 +59,8 @@ namespace {
 
 // The root's settings record in a parsed stage; nullptr when there is none.
 nlohmann::json* mazeScript(nlohmann::json& stage) {
-    if (!stage.is_object() || !stage.contains("components") || !stage["components"].is_array()) return nullptr;
+    if (!stage.is_object() || !stage.contains("components") || !stage["components"].is_array())
+        return nullptr;
     for (auto& component : stage["components"])
         if (component.is_object() && component.value("type", "") == "MazeScript") return &component;
     return nullptr;
@@ -93,7 +94,8 @@ std::optional<std::string> withBudgets(const std::string& text, int moves, int s
         const std::regex number("\"" + std::string(field) + "\"\\s*:\\s*(-?[0-9]+)");
         std::smatch m;
         if (!std::regex_search(out, m, number)) return std::nullopt;
-        out.replace(static_cast<size_t>(m.position(1)), static_cast<size_t>(m.length(1)), std::to_string(value));
+        out.replace(static_cast<size_t>(m.position(1)), static_cast<size_t>(m.length(1)),
+                    std::to_string(value));
     }
     return out;
 }

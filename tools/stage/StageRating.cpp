@@ -17,7 +17,8 @@ constexpr const char* kPlayVersion = "play 1";
 
 std::string playerSettings(const PlayOptions& o) {
     char text[200];
-    std::snprintf(text, sizeof text, "%s plays=%d seed=%llu jitter=%g window=%d look=%g ahead=%g gap=%g flight=%g",
+    std::snprintf(text, sizeof text,
+                  "%s plays=%d seed=%llu jitter=%g window=%d look=%g ahead=%g gap=%g flight=%g",
                   o.player == PlayOptions::Player::Aiming ? "aiming" : "tapping", o.plays,
                   static_cast<unsigned long long>(o.seed), o.jitterMs, o.minWindowFrames, o.lookSeconds,
                   o.lookAheadSeconds, o.tapGapSeconds, o.maxFlightSeconds);

@@ -13,9 +13,9 @@
 namespace spin {
 
 struct RatingOptions {
-    PlayOptions play;       // its stage is ignored
-    std::string cache;      // folder; empty: the default (stagefiles::Cache)
-    bool fresh = false;     // play again even what the cache holds
+    PlayOptions play;    // its stage is ignored
+    std::string cache;   // folder; empty: the default (stagefiles::Cache)
+    bool fresh = false;  // play again even what the cache holds
     bool useCache = true;
 };
 

@@ -49,10 +49,10 @@ SceneObject* termsPanel(UiBuilder& ui, SceneObject& canvas) {
     dialogHeader(ui, card, "entry.welcome");
     ui.words("Intro", card, {kTop, {0, -290}, {760, 250}}, "entry.termsIntro",
              {theme::kBody, theme::kText, false});
-    ui.captionButton("TermsOfService", card, {kTop, {0, -510}, {600, 120}}, "ButtonBlue", "entry.termsTitle",
-                     "TermsOfService");
-    ui.captionButton("PrivacyPolicy", card, {kTop, {0, -650}, {600, 120}}, "ButtonBlue", "entry.privacyTitle",
-                     "PrivacyPolicy");
+    ui.sameType(*card, {ui.captionButton("TermsOfService", card, {kTop, {0, -510}, {600, 120}}, "ButtonBlue",
+                                         "entry.termsTitle", "TermsOfService"),
+                        ui.captionButton("PrivacyPolicy", card, {kTop, {0, -650}, {600, 120}}, "ButtonBlue",
+                                         "entry.privacyTitle", "PrivacyPolicy")});
     ui.captionButton("AcceptTerms", card, {kBottom, {0, 130}, {520, 160}}, "ButtonGreen", "entry.accept",
                      "AcceptTerms", "IconNext");
     appearWith(*p, card);

@@ -44,18 +44,20 @@ constexpr Vec2 kCountryName{kFlag.x + kCountryGap - 12.0f, 108};
 std::vector<Ref<SceneObject>> languageButtons(UiBuilder& ui, SceneObject* card, float top,
                                               MainMenuManager& m) {
     std::vector<Ref<SceneObject>> list;
+    std::vector<Text*> captions;
     for (const LanguageCode& l : kLanguages) {
         const float x = l.index % 2 == 0 ? -212.0f : 212.0f;
         const float y = top - 155.0f * static_cast<float>(l.index / 2);
         Button* b = ui.numberButton(std::string(l.button), card, {kTop, {x, y}, kLanguageButton},
                                     "ButtonGray", l.ownName, "");
-        // One size for all six names, the longest ("Bahasa Indonesia") whole on one line.
-        if (Text* caption = b->object().child(0)->get<Text>()) caption->fontSize = 44.0f;
+        captions.push_back(b->object().findChild("Caption")->get<Text>());
         b->onClick.push_back([menu = Ref<MainMenuManager>(&m), name = std::string(l.button)] {
             if (MainMenuManager* mm = menu.get()) mm->ClickToSelectLanguage(name);
         });
         list.emplace_back(&b->object());
     }
+    // One size for all six names, set by the longest ("Bahasa Indonesia").
+    ui.sameType(*card, captions);
     return list;
 }
 

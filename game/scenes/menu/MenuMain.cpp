@@ -34,10 +34,11 @@ constexpr Vec2 kButtonSide{0.73f, 0.5f};
 // the canvas, which is always shown, so that the list and the leaderboard reach it while
 // the main panel is hidden.
 void countryChip(UiBuilder& ui, SceneObject* parent, SceneObject& canvas) {
-    Image* chip = ui.image("PlayerChip", parent, {kTop, {-70, -100}, {400, 110}}, "TextField");
+    // Wide enough for the name on one line in every language: two lines would be tiny.
+    Image* chip = ui.image("PlayerChip", parent, {kTop, {-60, -100}, {500, 110}}, "TextField");
     chip->preserveAspect = false;
     Image* flag = ui.image("CountryFlag", &chip->object(), {kLeft, {80, 0}, {96, 72}}, art::kPlaceholderFlag);
-    Text* name = ui.words("CountryName", &chip->object(), {kLeft, {255, 0}, {230, 80}}, "menu.noCountry",
+    Text* name = ui.words("CountryName", &chip->object(), {kLeft, {300, 0}, {340, 80}}, "menu.noCountry",
                           {theme::kSmall, theme::kTextSecondary, true, HorizontalAlign::Left});
     auto* flags = canvas.add<FlagSelection>();
     flags->mainCountryFlagImg = flag;
@@ -108,13 +109,16 @@ void buildMainPanel(UiBuilder& ui, SceneObject& canvas, MainMenuManager& m) {
         {"LanguageBtn", "IconLanguage", "LanguageBtn", "menu.language"},
         {"RateUs", "IconRate", "RateUs", "menu.rateUs"},
     };
+    std::vector<Text*> captions;
     for (int i = 0; i < 4; ++i) {
         const float x = -375.0f + 250.0f * static_cast<float>(i);
         Button* b = iconButton(ui, p, rounds[i].name, {kCentre, {x, -390}}, rounds[i].icon, rounds[i].command,
                                rounds[i].caption);
         const Vec2 size = b->object().get<RectTransform>()->sizeDelta;
         ui.shaped(b->object(), {kButtonSide, {x, -170}, size});
+        captions.push_back(b->object().findChild("Caption")->get<Text>());
     }
+    ui.sameType(*p, captions);
 
     // How to play explains first; its own button starts the tutorial.
     Button* help = ui.captionButton("HowToPlayBtn", p, {kBottom, {0, kBannerRoom + 130}, {520, 140}},

@@ -36,8 +36,8 @@ SceneObject* field(UiBuilder& ui, SceneObject* card, std::string name, float y) 
     return &back->object();
 }
 
-void link(UiBuilder& ui, SceneObject* card, std::string name, float x, std::string_view caption,
-          std::string_view url, std::string_view titleKey, std::string_view asset, TextPanel& texts) {
+Button* link(UiBuilder& ui, SceneObject* card, std::string name, float x, std::string_view caption,
+             std::string_view url, std::string_view titleKey, std::string_view asset, TextPanel& texts) {
     Button* b =
         ui.captionButton(std::move(name), card, {kBottom, {x, 300}, {370, 124}}, "ButtonBlue", caption, "");
     auto* l = b->object().add<LinkButton>();
@@ -45,6 +45,7 @@ void link(UiBuilder& ui, SceneObject* card, std::string name, float x, std::stri
     l->titleKey = std::string(titleKey);
     l->textAsset = std::string(asset);
     l->textPanel = &texts;
+    return b;
 }
 
 }  // namespace
@@ -98,9 +99,10 @@ void buildSettingsPanel(UiBuilder& ui, SceneObject& canvas, MainMenuManager& m, 
 
     ui.words("TextsCaption", card, {kBottom, {0, 400}, {kRowWidth, 56}}, "settings.texts",
              {theme::kSmall, theme::kTextSecondary, true});
-    link(ui, card, "TermsLink", -195, "settings.terms", kTermsUrl, "entry.termsTitle", "Texts/Terms", texts);
-    link(ui, card, "PrivacyLink", 195, "settings.privacy", kPrivacyUrl, "entry.privacyTitle", "Texts/Privacy",
-         texts);
+    ui.sameType(*card, {link(ui, card, "TermsLink", -195, "settings.terms", kTermsUrl, "entry.termsTitle",
+                             "Texts/Terms", texts),
+                        link(ui, card, "PrivacyLink", 195, "settings.privacy", kPrivacyUrl,
+                             "entry.privacyTitle", "Texts/Privacy", texts)});
 
     ui.captionButton("SettingBack", card, {kBottom, {0, 120}, {420, 140}}, "ButtonBlue", "common.back",
                      "SettingBack", "IconBack");

@@ -220,13 +220,16 @@ void pausePanel(UiBuilder& ui, SceneObject& canvas, Controller& c) {
     c.pauseCurrentStageText = stageCaption(ui, box, "StageCaption", {kTop, {0, -170}, {600, 60}});
     ui.captionButton("ResumeButton", box, {kCentre, {0, 70}, {480, 160}}, "ButtonGreen", "pause.resume",
                      "Resume", "IconResume");
-    iconButton(ui, box, "RestartButton", {kCentre, {-230, -150}}, "IconRestart", "Restart", "pause.restart");
-    iconButton(ui, box, "HomeButton", {kCentre, {0, -150}}, "IconHome", "BackHome", "pause.home");
+    Button* restart = iconButton(ui, box, "RestartButton", {kCentre, {-230, -150}}, "IconRestart", "Restart",
+                                 "pause.restart");
+    Button* home =
+        iconButton(ui, box, "HomeButton", {kCentre, {0, -150}}, "IconHome", "BackHome", "pause.home");
     // The face shows the current state; pressing it switches to the other one.
     Button* on =
         iconButton(ui, box, "SoundOnButton", {kCentre, {230, -150}}, "IconSoundOn", "SoundOn", "pause.sound");
     Button* off = iconButton(ui, box, "SoundOffButton", {kCentre, {230, -150}}, "IconSoundOff", "SoundOff",
                              "pause.sound");
+    ui.sameType(*box, {restart, home, on, off});
     c.SoundOn.push_back(&on->object());
     c.SoundOff.push_back(&off->object());
     off->object().setActive(false);
@@ -244,7 +247,8 @@ SceneObject* offerRow(UiBuilder& ui, SceneObject* parent, std::string name, floa
     ui.image("Icon", row, {kLeft, {95, 0}, {140, 140}}, icon);
     ui.words("Title", row, {kLeft, {350, 38}, {370, 56}}, titleKey,
              {theme::kBody, theme::kText, true, HorizontalAlign::Left});
-    ui.words("Text", row, {kLeft, {350, -32}, {370, 80}}, textKey,
+    // Two lines of the small style: a longer offer wraps rather than shrinking to tiny type.
+    ui.words("Text", row, {kLeft, {350, -42}, {370, 96}}, textKey,
              {theme::kSmall, theme::kTextSecondary, false, HorizontalAlign::Left});
     priceButton(ui, row, "Buy", {kRight, {-125, 0}, {210, 110}}, price, std::move(command), c, open);
     return row;
