@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/UiSystem.hpp"
+#include "engine/ui/UiWalk.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Dropdown.hpp"
 #include "platform/ui/Group.hpp"
@@ -170,6 +171,23 @@ TEST_F(DropdownFixture, ClickOpensAndAClickOnAnOptionPicksIt) {
     EXPECT_EQ(dropdown->value(), 2);
     EXPECT_EQ(picked, (std::vector<int>{2}));
     EXPECT_EQ(behind, 0);
+}
+
+// Near the foot of the design area the list has room below on a tall screen, whose canvas
+// reaches lower, and opens upwards only where the canvas ends.
+TEST_F(DropdownFixture, OpensUpwardsOnlyWhereTheCanvasHasNoRoomBelow) {
+    struct Case {
+        int w, h;
+        bool upwards;
+    };
+    for (const Case c : {Case{1080, 1920, true}, Case{390, 844, false}, Case{1920, 1080, true}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        h.engine().setOutputSize(c.w, c.h);
+        dropdown->object().get<RectTransform>()->anchoredPosition = {0, -800};  // list: -850 to -1090
+        h.frame();
+        const DropdownListGeometry g = dropdownListGeometry(*dropdown, h.engine().screen().rect().y);
+        EXPECT_EQ(g.list.y > 0.0f, c.upwards) << g.list.y;
+    }
 }
 
 TEST_F(DropdownFixture, PressOutsideTheListClosesItWithoutPicking) {

@@ -194,7 +194,7 @@ private:
     }
 
     void list(const Dropdown& d, UiNode n) {
-        const DropdownListGeometry g = dropdownListGeometry(d);
+        const DropdownListGeometry g = dropdownListGeometry(d, engine_.screen().rect().y);
         n.world = g.world;
         n.clipped = false;  // the list is drawn above everything, outside any viewport
         base(n, g.list, d.listColor);

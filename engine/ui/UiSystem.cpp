@@ -85,7 +85,7 @@ void UiSystem::press(Vec2 p) {
     pressAt_ = lastAt_ = p;
 
     if (Dropdown* open = openDropdown()) {
-        const DropdownListGeometry g = dropdownListGeometry(*open);
+        const DropdownListGeometry g = dropdownListGeometry(*open, engine_.screen().rect().y);
         const Vec2 local = g.world.inverse().apply(p);
         open->hide();
         // The list may have stayed open while a group over it turned interaction off: then

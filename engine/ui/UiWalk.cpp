@@ -94,7 +94,7 @@ void walkUi(const std::vector<Scene*>& scenes, const std::function<bool(const Ui
         for (auto& r : s->roots()) visitTree(*r, UiNode{}, visit);
 }
 
-DropdownListGeometry dropdownListGeometry(const Dropdown& d) {
+DropdownListGeometry dropdownListGeometry(const Dropdown& d, float canvasBottom) {
     DropdownListGeometry g;
     g.world = d.object().worldMatrix();
     g.count = static_cast<int>(d.options.size());
@@ -104,7 +104,7 @@ DropdownListGeometry dropdownListGeometry(const Dropdown& d) {
     const float h = g.count * g.itemHeight;
     g.list = {own.x, own.y - h, own.w, h};
     const float bottom = g.world.apply({own.x, own.y - h}).y;
-    if (bottom < -kCanvasHeight * 0.5f) g.list.y = own.y + own.h;  // no room below: open upwards
+    if (bottom < canvasBottom) g.list.y = own.y + own.h;  // no room below: open upwards
     return g;
 }
 

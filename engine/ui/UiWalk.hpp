@@ -42,7 +42,8 @@ Rect boundsOf(const Affine& world, const Rect& local);
 Rect intersect(const Rect& a, const Rect& b);
 
 // Where an open drop-down's list lies, in the drop-down's own units: below the drop-down, or
-// above it when there is no room below on the canvas.
+// above it when there is no room below on the canvas, whose lower edge is `canvasBottom`
+// (the screen's shape sets it: lower than the design area's on a tall screen).
 struct DropdownListGeometry {
     Affine world;
     Rect list;
@@ -50,6 +51,6 @@ struct DropdownListGeometry {
     int count = 0;
     Rect item(int i) const { return {list.x, list.y + list.h - (i + 1) * itemHeight, list.w, itemHeight}; }
 };
-DropdownListGeometry dropdownListGeometry(const Dropdown& dropdown);
+DropdownListGeometry dropdownListGeometry(const Dropdown& dropdown, float canvasBottom);
 
 }  // namespace spin
