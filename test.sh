@@ -16,10 +16,10 @@ if [ "${1:-}" = "--tsan" ]; then
   exit 0
 fi
 build=build
-flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DSPIN_WERROR=ON)
 if [ "${1:-}" = "--sanitize" ]; then
   build=build-sanitize
-  flags=(-DCMAKE_BUILD_TYPE=Debug -DSPIN_SANITIZE=ON -DSPIN_BENCH=OFF)
+  flags=(-DCMAKE_BUILD_TYPE=Debug -DSPIN_SANITIZE=ON -DSPIN_BENCH=OFF -DSPIN_WERROR=ON)
   export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fi
