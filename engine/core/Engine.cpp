@@ -25,6 +25,7 @@
 #include "engine/social/LocalEventLog.hpp"
 #include "engine/ui/UiSystem.hpp"
 #include "platform/Animator.hpp"
+#include "platform/Assert.hpp"
 #include "platform/ParticleEmitter.hpp"
 
 namespace spin {
@@ -110,6 +111,7 @@ void Engine::setOnlineBackend(std::unique_ptr<OnlineBackend> online) {
 AudioOut& Engine::audio() { return backend_ ? backend_->audio() : *ownAudio_; }
 
 void Engine::start() {
+    SPIN_ASSERT(!active_, "Engine::start() runs once, before the first step");
     if (config_.onStart) config_.onStart(*this);
     if (!prefs_->writable()) showStoreNotice(*this, prefs_->problem());
     if (config_.scenes.empty()) {
@@ -315,6 +317,8 @@ void Engine::setOutputSize(int width, int height) {
 }
 
 void Engine::replaceActiveScene(int buildIndex) {
+    SPIN_ASSERT(buildIndex >= 0 && buildIndex < static_cast<int>(config_.scenes.size()),
+                "the scene loader hands over build indices of the scene list only");
     if (active_) destroyAllOf(*active_);
     const SceneEntry& entry = config_.scenes[static_cast<size_t>(buildIndex)];
     active_ = std::make_unique<Scene>(entry.name, buildIndex);
@@ -345,6 +349,7 @@ void Engine::collectLive(Scene& scene, std::vector<Ref<Component>>& out) {
 }
 
 void Engine::step(const std::vector<InputEvent>& input) {
+    SPIN_ASSERT(!inFrame_, "Engine::step() called from inside a frame");
     inFrame_ = true;
     ++frame_;
     EA::advance(time_, Time::kStep, frame_);

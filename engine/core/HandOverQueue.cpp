@@ -3,6 +3,7 @@
 #include <exception>
 #include <string>
 
+#include "platform/Assert.hpp"
 #include "platform/Log.hpp"
 
 namespace spin {
@@ -14,6 +15,8 @@ void HandOverQueue::post(std::function<void()> callback) {
 }
 
 size_t HandOverQueue::drain() {
+    SPIN_ASSERT(std::this_thread::get_id() == mainThread_,
+                "the hand-over queue is drained on the main thread only");
     std::vector<std::function<void()>> running;
     {
         std::lock_guard lock(mutex_);

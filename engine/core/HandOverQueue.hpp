@@ -4,6 +4,7 @@
 // pushed to or swapped out; the callbacks themselves run outside it, so one may post again.
 #include <functional>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/MainThread.hpp"
@@ -30,6 +31,7 @@ private:
     Log& log_;
     mutable std::mutex mutex_;
     std::vector<std::function<void()>> waiting_;
+    const std::thread::id mainThread_ = std::this_thread::get_id();  // the one that made it
 };
 
 }  // namespace spin

@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.hpp"
 #include "engine/core/EngineAccess.hpp"
+#include "platform/Assert.hpp"
 
 namespace spin {
 
@@ -27,6 +28,7 @@ int SceneObject::siblingIndex() const {
     const auto& list = parent_ ? parent_->children_ : scene_->roots();
     for (size_t i = 0; i < list.size(); ++i)
         if (list[i].get() == this) return static_cast<int>(i);
+    SPIN_ASSERT(false, "an object is missing from its parent's children");
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/Assert.hpp"
 #include "platform/Ref.hpp"
 
 namespace spin {
@@ -11,7 +12,11 @@ namespace spin {
 template <class T>
 class StepList {
 public:
-    void add(T& item) { items_.emplace_back(&item); }
+    void add(T& item) {
+        SPIN_ASSERT(std::find(items_.begin(), items_.end(), &item) == items_.end(),
+                    "an item is added once: twice would step it twice a frame");
+        items_.emplace_back(&item);
+    }
     // Cleared in place, so that a removal inside step() does not shift the list under it.
     void remove(T& item) {
         for (auto& r : items_)

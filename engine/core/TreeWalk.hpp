@@ -4,6 +4,7 @@
 // The tree must not change during the walk: walks that call game code work on snapshots.
 #include <vector>
 
+#include "platform/Assert.hpp"
 #include "platform/Scene.hpp"
 #include "platform/SceneObject.hpp"
 
@@ -12,7 +13,12 @@ namespace spin {
 template <class Visit>
 void walkTree(SceneObject& object, Visit&& visit) {
     if (!visit(object)) return;
-    for (auto& child : object.children()) walkTree(*child, visit);
+    const auto& children = object.children();
+    const size_t count = children.size();
+    for (size_t i = 0; i < count; ++i) {
+        SPIN_ASSERT(children.size() == count, "the tree changed under a walk: walk a snapshot instead");
+        walkTree(*children[i], visit);
+    }
 }
 
 template <class Visit>

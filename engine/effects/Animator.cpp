@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.hpp"
 #include "engine/core/EngineAccess.hpp"
+#include "platform/Assert.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/ui/Group.hpp"
 #include "platform/ui/Image.hpp"
@@ -23,6 +24,7 @@ struct Between {
 
 Between between(const AnimTrack& track, float t) {
     const auto& k = track.keys;
+    SPIN_ASSERT(!k.empty(), "addState drops tracks without keys");
     if (t <= k.front().time) return {&k.front(), &k.front(), 0.0f};
     if (t >= k.back().time) return {&k.back(), &k.back(), 0.0f};
     auto hi =
@@ -101,6 +103,7 @@ void Animator::play(std::string_view name) {
 
 void Animator::advance(float gameDt, float realDt) {
     if (!playing_ || currentIndex_ < 0) return;
+    SPIN_ASSERT(currentIndex_ < static_cast<int>(states_.size()), "the current state is one of the states");
     const AnimState& s = states_[static_cast<size_t>(currentIndex_)];
     const float dt = (realTime ? realDt : gameDt) * (std::isfinite(speed) ? std::max(0.0f, speed) : 0.0f);
     time_ += dt;
