@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Spinshot with its tests and runs every test. With --sanitize the build and the run
-# use AddressSanitizer and UndefinedBehaviorSanitizer (folder build-sanitize). With --tsan
+# use AddressSanitizer and UndefinedBehaviorSanitizer (folder build-sanitize), and then the
+# fuzz targets run for a fixed number of inputs each (scripts/fuzz.sh, with clang). With --tsan
 # only the code that other threads reach (the hand-over queue, the advert layer, the
 # leaderboard server) is built with its tests under ThreadSanitizer (folder build-tsan;
 # tests/tsan says why apart).
@@ -28,3 +29,6 @@ cmake --build "$build"
 # The tests run headless; SDL must not look for a display or a sound card.
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+if [ "${1:-}" = "--sanitize" ]; then
+  scripts/fuzz.sh
+fi

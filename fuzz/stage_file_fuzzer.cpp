@@ -1,6 +1,7 @@
 // libFuzzer: any bytes as a stage file, through the template reader and the stage checks, as
 // `spinshot-stage check` and the game's stage loader read one. Whatever crashes, hangs or
-// grows without end here would do the same to the game.
+// grows without end here would do the same to the game; and every problem found names its
+// place in the file as a JSON pointer.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -31,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     std::string error;
     if (auto tmpl = e.assetStore().parseTemplate(text, "fuzz.json", &error))
-        spin::checkStage(e, *tmpl, "fuzz.json");
+        for (const spin::TemplateProblem& p : spin::checkStage(e, *tmpl, "fuzz.json"))
+            if (p.path.empty() || p.path.front() != '/') __builtin_trap();
     e.step({});  // the checked copy is destroyed at the end of the frame
     return 0;
 }
