@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game builds, runs and tests with, only when some are missing.
+# Further packages named on the command line are installed with them (scripts/coverage.sh
+# asks for gcovr, which nothing else needs).
 set -euo pipefail
 packages=(
+  "$@"
   build-essential cmake ninja-build pkg-config python3
   libsdl2-dev libsdl2-mixer-dev libfreetype-dev libharfbuzz-dev
   libbox2d-dev libsqlite3-dev nlohmann-json3-dev libcli11-dev
