@@ -15,7 +15,7 @@ foreach(size IN LISTS SPIN_ICON_SIZES)
     COMMAND spinshot-icon ${CMAKE_SOURCE_DIR}/desktop/${SPIN_APP_ID}.svg ${size} ${png}
     DEPENDS spinshot-icon ${CMAKE_SOURCE_DIR}/desktop/${SPIN_APP_ID}.svg VERBATIM)
   list(APPEND SPIN_ICON_PNGS ${png})
-  install(FILES ${png} DESTINATION share/icons/hicolor/${size}x${size}/apps)
+  install(FILES ${png} DESTINATION share/icons/hicolor/${size}x${size}/apps COMPONENT game)
 endforeach()
 # The window's own icon, beside the assets: a PNG, so that showing it needs no SVG drawing.
 set(SPIN_WINDOW_ICON ${SPIN_ASSET_DIR}/Desktop/${SPIN_APP_ID}.png)
@@ -26,5 +26,7 @@ add_custom_command(OUTPUT ${SPIN_WINDOW_ICON}
 add_custom_target(spin_desktop_icons ALL DEPENDS ${SPIN_ICON_PNGS} ${SPIN_WINDOW_ICON})
 add_dependencies(spinshot spin_desktop_icons)
 
-install(FILES ${CMAKE_SOURCE_DIR}/desktop/${SPIN_APP_ID}.desktop DESTINATION share/applications)
-install(FILES ${CMAKE_SOURCE_DIR}/desktop/${SPIN_APP_ID}.svg DESTINATION share/icons/hicolor/scalable/apps)
+install(FILES ${CMAKE_SOURCE_DIR}/desktop/${SPIN_APP_ID}.desktop DESTINATION share/applications COMPONENT game)
+install(FILES ${CMAKE_SOURCE_DIR}/desktop/${SPIN_APP_ID}.svg DESTINATION share/icons/hicolor/scalable/apps COMPONENT game)
+# What software centres show of the game (AppStream), named after the game's identifier.
+install(FILES ${CMAKE_SOURCE_DIR}/desktop/com.spinshot.game.metainfo.xml DESTINATION share/metainfo COMPONENT game)

@@ -17,6 +17,7 @@ packages=(
   libboost-dev zlib1g-dev libbrotli-dev nginx-light
   xvfb clang-format
   clang libclang-rt-14-dev # the fuzzers (scripts/fuzz.sh)
+  appstream lintian dpkg-dev help2man systemd # the packages and their checks (scripts/package.sh)
 )
 # The flag package is installed from npm by the build; Debian's npm brings Node.js with it. A
 # Node.js installed otherwise comes with its own npm, which serves as well.

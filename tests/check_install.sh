@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a fresh prefix and checks what a desktop looks for there: the
 # binary and its assets, the desktop entry and the application icon under the icon theme's
-# names. Then starts the installed game once.
+# names, and beside the entry the AppStream file that software centres read. Then starts the
+# installed game once.
 set -euo pipefail
 build=$1
 prefix=$(mktemp -d)
@@ -17,6 +18,11 @@ for key in 'Type=Application' 'Name=Spinshot' 'Exec=spinshot' 'Icon=spinshot' 'C
   grep -qx "$key" "$entry" || fail "the desktop entry lacks $key"
 done
 if command -v desktop-file-validate >/dev/null; then desktop-file-validate "$entry"; fi
+metainfo=$prefix/share/metainfo/com.spinshot.game.metainfo.xml
+[ -f "$metainfo" ] || fail "no AppStream file at share/metainfo/com.spinshot.game.metainfo.xml"
+grep -q '<launchable type="desktop-id">spinshot.desktop</launchable>' "$metainfo" ||
+  fail "the AppStream file does not name the desktop entry"
+appstreamcli validate --no-net "$metainfo" >/dev/null || fail "$(appstreamcli validate --no-net "$metainfo")"
 [ -f "$prefix/share/icons/hicolor/scalable/apps/spinshot.svg" ] || fail "no scalable icon"
 for size in 48 64 128 256; do
   png=$prefix/share/icons/hicolor/${size}x${size}/apps/spinshot.png
