@@ -18,6 +18,8 @@
 #include "game/persistence/PrefKeys.hpp"
 #include "game/scenes/SceneList.hpp"
 #include "game/stages/StageLoader.hpp"
+#include "platform/SceneObject.hpp"
+#include "platform/ui/Image.hpp"
 #include "tests/support/Harness.hpp"
 
 namespace spin::test {
@@ -98,6 +100,50 @@ INSTANTIATE_TEST_SUITE_P(Scenes, PaintedFrames,
                                            SceneCase{"PlayLastStage", "GamePlay", -1, 540, 960},
                                            SceneCase{"PlayLastStageFullSize", "GamePlay", -1, 1080, 1920}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// An arc of a ring (the same at every angle) turning and growing, a dot crossing it: only what
+// the arc's rays swept is painted again, and the frames still match frames painted whole.
+TEST(PaintedFrames, ATurningArcPaintsOnlyWhatItsRaysSwept) {
+    HarnessOptions options;
+    options.onStart = [](Runtime& rt) { registerGameAssets(rt); };
+    Harness h(std::move(options));
+    SceneObject* arc = h.create("Arc");
+    Image* ring = arc->add<Image>();
+    ring->sprite = h.runtime().assets().sprite("Ring375");
+    ring->color = Color{1, 1, 1, 1};
+    ring->fillMethod = FillMethod::Radial360;
+    ring->fillAmount = 0.3f;
+    SceneObject* dot = h.create("Dot");
+    dot->add<Image>()->color = Color{1, 0.5f, 0, 1};
+    dot->setLocalScale({0.2f, 0.2f});
+    constexpr int w = 540, hgt = 960;
+    SoftwarePainter window(h.engine().assetStore(), h.engine().log()),
+        whole(h.engine().assetStore(), h.engine().log());
+    whole.setReuse(false);
+    std::vector<uint32_t> shown(static_cast<size_t>(w) * hgt), reference(shown.size());
+    DrawList list;
+    long long painted = 0;
+    for (int frame = 0; frame < 90; ++frame) {
+        arc->setLocalRotation(frame * 7.0f);
+        ring->fillAmount = 0.3f + frame * 0.006f;  // past a half turn on the way
+        dot->setPosition({-400.0f + frame * 9.0f, 100.0f});
+        h.frame();
+        buildDrawList(h.engine(), list);
+        window.paint(list, {shown.data(), w, hgt, w * 4, true, true});
+        whole.paint(list, {reference.data(), w, hgt, w * 4, true, false});
+        const Difference d = compare(shown, reference);
+        ASSERT_EQ(d.visible, 0) << "frame " << frame << ": " << d.visible << " pixels differ, by up to "
+                                << d.worst;
+        if (frame > 20) {
+            long long area = 0;
+            for (const PixelBox& b : window.lastPaintedArea()) area += b.area();
+            painted += area;
+        }
+    }
+    // The ring's box is some 410 pixels square here: painted whole every frame, that would be
+    // 170,000 pixels a frame.
+    EXPECT_LT(painted / 69, 410 * 410 / 2);
+}
 
 // What changed between two frames, from their commands alone.
 TEST(ChangedArea, IsTheBoxesOfCommandsNewGoneOrMoved) {

@@ -15,11 +15,19 @@ namespace spin {
 struct CommandLook {
     uint64_t key = 0;
     PixelBox box;
+    // A radial fill of a picture drawn upright whatever its turn (a ring the same at every
+    // angle): `picture` keys everything but the wedge, whose rays (angles in output pixels,
+    // about the centre, out to `radius`) are then all that changes between two frames, and
+    // only the pixels they swept are painted again. 0: not such a command.
+    uint64_t picture = 0;
+    float cx = 0, cy = 0, radius = 0;
+    float from = 0, to = 0;  // radians
+    bool wide = false;
 };
 
 // The boxes to repaint, each inside `canvas`: boxes close together are merged where their
-// union costs few more pixels than they do. Empty when nothing changed. One box, the whole canvas, when so much changed that
-// repainting it all costs about the same.
+// union costs few more pixels than they do. Empty when nothing changed. One box, the whole canvas, when so
+// much changed that repainting it all costs about the same.
 std::vector<PixelBox> changedArea(const std::vector<CommandLook>& before, const std::vector<CommandLook>& now,
                                   const PixelBox& canvas);
 

@@ -100,6 +100,26 @@ std::array<float, 4> boundsUnder(const Affine& m, const Rect& r) {
     return b;
 }
 
+// The wedge a radial fill shows of its picture, in output pixels: its rays turn with the
+// command even where the picture itself is sampled upright. Off when it sweeps the whole turn.
+TurnedWedge radialWedge(const DrawCommand& c, const Affine& toPx) {
+    const RadialSweep sweep = radialSweep(c.fillAmount, c.fillOrigin, c.fillClockwise);
+    TurnedWedge wedge;
+    if (std::abs(sweep.sweepDeg) >= 360.0f) return wedge;
+    auto towards = [&](float deg) {
+        const Vec2 v = toPx.applyVector({std::cos(deg * kDegToRad), std::sin(deg * kDegToRad)});
+        return v / std::max(1e-6f, std::hypot(v.x, v.y));
+    };
+    wedge.on = true;
+    wedge.centre = toPx.apply(c.rect.center());
+    wedge.from = towards(sweep.startDeg);
+    wedge.to = towards(sweep.startDeg + sweep.sweepDeg);
+    const Vec2 mid = towards(sweep.startDeg + sweep.sweepDeg * 0.5f);
+    wedge.turn = wedge.from.x * mid.y - wedge.from.y * mid.x >= 0.0f ? 1.0f : -1.0f;
+    wedge.wide = std::abs(sweep.sweepDeg) > 180.0f;
+    return wedge;
+}
+
 // Where a source of sw x sh pixels lands under `f` (source pixels to output pixels), and how
 // to sample it there. Upright placements snap to whole pixels, so neighbours meet exactly.
 struct Placement {
@@ -475,6 +495,7 @@ CommandLook SoftwarePainter::look(const DrawList& list, size_t index, Frame& f) 
     // The pixels it may touch: its rectangle's corners, and a pixel around for the sampling.
     Rect reach = c.rect;
     Affine placed = toPx;
+    bool wedgeOver = false;  // a turning wedge over a picture drawn upright
     if (c.kind == DrawCommand::Kind::Image) {
         key.add(static_cast<uint64_t>(c.sprite.id)).add(static_cast<uint64_t>(c.fill)).add(c.fillAmount);
         key.add(static_cast<uint64_t>(c.fillOrigin)).add(static_cast<uint64_t>(c.fillClockwise));
@@ -486,6 +507,8 @@ CommandLook SoftwarePainter::look(const DrawList& list, size_t index, Frame& f) 
             if (b) {
                 key.add(static_cast<uint64_t>(b->image.width)).add(static_cast<uint64_t>(b->image.height));
                 placed = pictureToPixels(c, *b, f.toPixels);
+                wedgeOver = c.fill == FillMethod::Radial360 && b->sameAtEveryAngle && !c.nineSlice &&
+                            similarity(c.transform);
             }
         }
     } else if (c.text >= 0 && c.text < static_cast<int>(list.texts.size())) {
@@ -519,7 +542,24 @@ CommandLook SoftwarePainter::look(const DrawList& list, size_t index, Frame& f) 
     const auto [x0, y0, x1, y1] = boundsUnder(placed, reach);
     const Box box{static_cast<int>(std::floor(x0)) - 2, static_cast<int>(std::floor(y0)) - 2,
                   static_cast<int>(std::ceil(x1)) + 2, static_cast<int>(std::ceil(y1)) + 2};
-    return {key.h, intersect(box, clip)};
+    CommandLook out{key.h, intersect(box, clip)};
+    if (const TurnedWedge wedge = wedgeOver ? radialWedge(c, toPx) : TurnedWedge{}; wedge.on) {
+        // Everything but the wedge: the picture as it is drawn, where.
+        LookHash picture;
+        for (int k : {out.box.x0, out.box.y0, out.box.x1, out.box.y1}) picture.add(static_cast<uint64_t>(k));
+        for (float k : {placed.a, placed.b, placed.c, placed.d, placed.tx, placed.ty, c.color.r, c.color.g,
+                        c.color.b, c.color.a})
+            picture.add(k);
+        picture.add(static_cast<uint64_t>(c.sprite.id)).add(bitmapFor(c, f));
+        out.picture = picture.h | 1u;
+        out.cx = wedge.centre.x;
+        out.cy = wedge.centre.y;
+        out.radius = 0.5f * std::hypot(x1 - x0, y1 - y0) + 2.0f;
+        out.from = std::atan2(wedge.from.y, wedge.from.x);
+        out.to = std::atan2(wedge.to.y, wedge.to.x);
+        out.wide = wedge.wide;
+    }
+    return out;
 }
 
 void SoftwarePainter::followShownSizes(const DrawList& list, const DrawCommand* backdrop, float spriteScale) {
@@ -714,26 +754,8 @@ void SoftwarePainter::image(const DrawCommand& c, Frame& f) {
             return;
         }
         case FillMethod::Radial360: {
-            // The wedge the fill sweeps, in output pixels: its rays turn with the command even
-            // where the picture itself is sampled upright.
-            const RadialSweep sweep = radialSweep(amount, c.fillOrigin, c.fillClockwise);
-            if (std::abs(sweep.sweepDeg) >= 360.0f) {
-                f.part(*b, {0, 0, bw, bh}, picturePx, r, c.color);
-                return;
-            }
-            auto towards = [&](float deg) {
-                const Vec2 v = toPx.applyVector({std::cos(deg * kDegToRad), std::sin(deg * kDegToRad)});
-                return v / std::max(1e-6f, std::hypot(v.x, v.y));
-            };
-            TurnedWedge wedge;
-            wedge.on = true;
-            wedge.centre = toPx.apply(r.center());
-            wedge.from = towards(sweep.startDeg);
-            wedge.to = towards(sweep.startDeg + sweep.sweepDeg);
-            const Vec2 mid = towards(sweep.startDeg + sweep.sweepDeg * 0.5f);
-            wedge.turn = wedge.from.x * mid.y - wedge.from.y * mid.x >= 0.0f ? 1.0f : -1.0f;
-            wedge.wide = std::abs(sweep.sweepDeg) > 180.0f;
-            f.part(*b, {0, 0, bw, bh}, picturePx, r, c.color, &wedge);
+            const TurnedWedge wedge = radialWedge(c, toPx);
+            f.part(*b, {0, 0, bw, bh}, picturePx, r, c.color, wedge.on ? &wedge : nullptr);
             return;
         }
     }
