@@ -9,6 +9,7 @@
 #include "game/online/CountryTable.hpp"
 #include "game/online/OnFlagClick.hpp"
 #include "game/persistence/PrefKeys.hpp"
+#include "game/ui/ChosenMark.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/InputField.hpp"
 #include "server/core/GeoCountry.hpp"
@@ -177,8 +178,7 @@ public:
         std::vector<std::string> out;
         for (auto& entry : list->object().children())
             for (auto& child : entry->children())
-                if (child->name() == CountryList::kChosenMark && child->activeSelf())
-                    out.push_back(entry->name());
+                if (child->name() == ui::kChosenMark && child->activeSelf()) out.push_back(entry->name());
         return out;
     }
     test::MenuFixture f{3};

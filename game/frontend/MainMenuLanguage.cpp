@@ -4,6 +4,7 @@
 #include "game/localisation/GameMultiLang.hpp"
 #include "game/localisation/LanguageCodes.hpp"
 #include "game/persistence/PrefKeys.hpp"
+#include "game/ui/ChosenMark.hpp"
 #include "platform/Runtime.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/ui/Image.hpp"
@@ -45,12 +46,14 @@ void MainMenuManager::changeSelectedlanguageBtnColor() {
     const std::optional<LanguageCode> loaded = languageByCode(GameMultiLang::loadedLanguage());
     const int chosen = loaded ? loaded->index : runtime().prefs().readInt(keys::kLanguageButtonIndex, 0);
     for (const auto* list : {&languageBtns, &languageBtnsStartup}) {
-        for (const Ref<SceneObject>& button : *list)
-            if (SceneObject* o = button.get())
-                if (Image* img = o->get<Image>()) img->color = Color{1.0f, 1.0f, 1.0f, 1.0f};
-        if (chosen >= 0 && chosen < static_cast<int>(list->size()))
-            if (SceneObject* o = (*list)[static_cast<size_t>(chosen)].get())
-                if (Image* img = o->get<Image>()) img->color = kSelectedLanguageColor;
+        for (size_t i = 0; i < list->size(); ++i)
+            if (SceneObject* o = (*list)[i].get()) {
+                const bool on = static_cast<int>(i) == chosen;
+                if (Image* img = o->get<Image>())
+                    img->color = on ? kSelectedLanguageColor : Color{1.0f, 1.0f, 1.0f, 1.0f};
+                // The tint alone hardly shows without colour: the mark does.
+                ui::showChosenMark(*o, on);
+            }
     }
 }
 

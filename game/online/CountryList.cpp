@@ -8,6 +8,7 @@
 #include "game/online/FlagSelection.hpp"
 #include "game/online/OnFlagClick.hpp"
 #include "game/persistence/PrefKeys.hpp"
+#include "game/ui/ChosenMark.hpp"
 #include "platform/Runtime.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/ui/Image.hpp"
@@ -115,9 +116,7 @@ void CountryList::filter() {
 void CountryList::mark(const std::string& saved) {
     marked_ = saved;
     for (Entry& e : entries_)
-        if (SceneObject* o = e.object.get())
-            for (auto& child : o->children())
-                if (child->name() == kChosenMark) child->setActive(!saved.empty() && e.english == saved);
+        if (SceneObject* o = e.object.get()) ui::showChosenMark(*o, !saved.empty() && e.english == saved);
 }
 
 std::vector<std::string> CountryList::shownNames() const {

@@ -11,6 +11,7 @@
 //
 // An entry matches by the name it shows or by its English name (the flag's), with case and
 // accents set aside, so a player finds a country in their own script or in Latin letters.
+// The mark is each entry's own (game/ui/ChosenMark.hpp).
 // Sorting waits for the entries' first frame, where each takes its flag by its place among
 // its siblings (OnFlagClick.hpp); after that an entry keeps its flag wherever it moves.
 #include <string>
@@ -33,9 +34,6 @@ public:
     Ref<SceneObject> noMatch;  // shown while the search matches no country
     // The key of the search field's greyed hint, looked up again each time the list shows.
     std::string searchHintKey;
-    // The child of each entry that marks it as the chosen one.
-    static constexpr std::string_view kChosenMark = "Chosen";
-
     // The names of the shown entries, in the order they stand (tests, the gallery).
     std::vector<std::string> shownNames() const;
 

@@ -16,6 +16,7 @@
 #include "game/online/CountryList.hpp"
 #include "game/online/OnFlagClick.hpp"
 #include "game/scenes/menu/MenuParts.hpp"
+#include "game/ui/ChosenMark.hpp"
 #include "game/ui/Dialog.hpp"
 #include "game/ui/Theme.hpp"
 #include "platform/Runtime.hpp"
@@ -51,6 +52,7 @@ std::vector<Ref<SceneObject>> languageButtons(UiBuilder& ui, SceneObject* card, 
         Button* b = ui.numberButton(std::string(l.button), card, {kTop, {x, y}, kLanguageButton},
                                     "ButtonGray", l.ownName, "");
         captions.push_back(b->object().findChild("Caption")->get<Text>());
+        addChosenMark(ui, b->object(), {kCentre, {}, kLanguageButton + Vec2{24, 24}});
         b->onClick.push_back([menu = Ref<MainMenuManager>(&m), name = std::string(l.button)] {
             if (MainMenuManager* mm = menu.get()) mm->ClickToSelectLanguage(name);
         });
@@ -119,10 +121,7 @@ void countryPanel(UiBuilder& ui, SceneObject& canvas, MainMenuManager& m) {
         ui.words("Name", &entry->object(), {kCentre, {0, -120}, kCountryName}, key,
                  {27, theme::kText, false});
         // Around the flag and its name: the country the player has chosen.
-        Image* chosen = ui.image(std::string(CountryList::kChosenMark), &entry->object(),
-                                 {kCentre, {0, -50}, {kCountryName.x, 250}}, "LeaderboardOwnMark");
-        chosen->preserveAspect = false;
-        chosen->object().setActive(false);
+        addChosenMark(ui, entry->object(), {kCentre, {0, -50}, {kCountryName.x, 250}});
         entry->object().add<OnFlagClick>();
     }
     Text* none = ui.words("NoMatch", card, {kTop, {0, -420}, {760, 120}}, "country.noMatch",
