@@ -1,13 +1,23 @@
 #!/usr/bin/env bash
-# Writes a screenshot of every panel of the entry scene and the menu, in every language:
-#   tools/gallery/gallery.sh [OUT_DIR] [LANGUAGE...]
-# OUT_DIR (default build/gallery) gets one folder per language code, each with one PNG a
-# panel. Each language is a fresh first run, played by an automation script that this file
+# Writes a screenshot of every panel of the entry scene and the menu, and of the tutorial's
+# stage, in every language and window shape:
+#   tools/gallery/gallery.sh [--size WxH]... [OUT_DIR] [LANGUAGE...]
+# OUT_DIR (default build/gallery) gets a folder per window size and in it one per language
+# code, each with one PNG a panel (OUT_DIR/390x844/en/main.png). Without --size: a tall phone
+# (390x844), 540x960, the design shape (1080x1920) and two landscape desktops (1366x768,
+# 1920x1080). Each run is a fresh first run, played by an automation script that this file
 # writes: the terms, the start-up chooser (where the language is picked), then every panel.
 # The game is the one in build/ (SPINSHOT overrides it); stages come from the packaged
 # assets, or the test fixtures while none ship.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
+sizes=()
+while [ "${1:-}" = "--size" ]; do
+  [[ "${2:-}" =~ ^[0-9]+x[0-9]+$ ]] || { echo "gallery: --size takes WxH, such as 390x844" >&2; exit 2; }
+  sizes+=("$2")
+  shift 2
+done
+[ ${#sizes[@]} -gt 0 ] || sizes=(390x844 540x960 1080x1920 1366x768 1920x1080)
 out="$(realpath -m "${1:-$root/build/gallery}")"
 shift || true
 game="${SPINSHOT:-$root/build/spinshot}"
@@ -21,13 +31,14 @@ assets=()
 
 # The settings' language drop-down, on the canvas (origin in the middle, y up): its field,
 # and the rows of its list, which opens below it.
-dropdown_y=70
+dropdown_y=140
 first_row_y=$((dropdown_y - 56 - 48))
 
+for size in "${sizes[@]}"; do
 for code in "${languages[@]}"; do
   name="${button[$code]:-}"
   if [ -z "$name" ]; then echo "gallery: unknown language \"$code\"" >&2; exit 2; fi
-  dir="$out/$code"
+  dir="$out/$size/$code"
   data="$(mktemp -d)"
   mkdir -p "$dir"
   script="$data/gallery.txt"
@@ -44,9 +55,9 @@ wait 0.6
 $(en_only "screenshot $dir/entry-reader.png")
 click CloseText
 click AcceptTerms
-wait 1
+frames 3
 $(en_only "screenshot $dir/entry-waiting.png")
-wait 5.5
+wait 1
 # the menu's first entry
 click $name
 wait 0.7
@@ -116,7 +127,7 @@ release 0 $dropdown_y
 frames 2
 press 0 $first_row_y
 release 0 $first_row_y
-wait 6.5
+wait 1.5
 pref IsFirstTimeGameOpened 0
 click SettingBtn
 wait 0.6
@@ -132,7 +143,7 @@ wait 0.6
 screenshot $dir/entry-reader.png
 click CloseText
 click AcceptTerms
-wait 6
+wait 1.5
 SCRIPT
     fi
     cat <<SCRIPT
@@ -142,15 +153,27 @@ wait 0.6
 click HowToPlay
 frames 2
 screenshot $dir/loading.png
+wait 2
+screenshot $dir/tutorial.png
 quit
 SCRIPT
   } > "$script"
   # Without adverts: the panels as laid out with no banner, where the presses above land.
-  "$game" --headless --ads off --data-dir "$data/save" "${assets[@]}" --script "$script" > "$data/log.txt" 2>&1 || {
-    echo "gallery: the run for \"$code\" failed:" >&2
+  "$game" --headless --ads off --window "$size" --data-dir "$data/save" "${assets[@]}" --script "$script" \
+    > "$data/log.txt" 2>&1 || {
+    echo "gallery: the run for \"$code\" at $size failed:" >&2
+    tail -5 "$data/log.txt" >&2
+    exit 1
+  }
+  # A stage in play, on the save the first run left (its language, its tutorial done).
+  printf 'wait 1.5\nscreenshot %s\nquit\n' "$dir/play.png" > "$data/play.txt"
+  "$game" --headless --ads off --window "$size" --data-dir "$data/save" "${assets[@]}" --stage 2 \
+    --script "$data/play.txt" > "$data/log.txt" 2>&1 || {
+    echo "gallery: the stage for \"$code\" at $size failed:" >&2
     tail -5 "$data/log.txt" >&2
     exit 1
   }
   rm -rf "$data"
   echo "gallery: $dir"
+done
 done
