@@ -1,12 +1,16 @@
 // Libraries a run may not need are opened when first needed: the SVG library (and cairo) when
-// the sprite cache misses, the HTTP client (and the TLS library behind it) when a board on a server is
-// first reached. Each case runs in a process of its own (one ctest case a test).
+// the sprite cache misses, the HTTP client (and the TLS library behind it) when a board on a
+// server is first reached. The game's own process is looked at, as a player starts it; in this
+// process only what the lazy loading itself does.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "engine/assets/AssetStore.hpp"
 #include "engine/assets/SpriteBitmap.hpp"
@@ -14,60 +18,90 @@
 #include "engine/online/HttpConnection.hpp"
 #include "platform/Log.hpp"
 #include "tests/support/Harness.hpp"
+#include "tests/support/RunGame.hpp"
 
 namespace spin::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Whether a library whose file name holds `name` is mapped into this process.
-bool loaded(const std::string& name) {
-    std::ifstream maps("/proc/self/maps");
-    for (std::string line; std::getline(maps, line);)
-        if (line.find(name) != std::string::npos) return true;
-    return false;
+// The libraries mapped into process `pid` ("self" for this one), as /proc lists them.
+std::string mapsOf(const std::string& pid) {
+    std::ifstream maps("/proc/" + pid + "/maps");
+    return std::string((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
 }
 
-// A start whose sprites all come from the cache never loads the SVG library (and what it
-// brings, some 9 MB resident); the first miss loads it and draws.
-TEST(LazyLibraries, TheSvgLibraryIsLoadedOnlyWhenASpriteMustBeDrawn) {
+// The process whose command line holds `marker`, or "".
+std::string processWith(const std::string& marker) {
+    for (const auto& e : fs::directory_iterator("/proc")) {
+        const std::string name = e.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream in(e.path() / "cmdline");
+        const std::string cmd((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (cmd.find(marker) != std::string::npos && cmd.find("--headless") != std::string::npos) return name;
+    }
+    return {};
+}
+
+// A start after the first, with the board on the device: its sprites all come from the sprite
+// cache, so neither librsvg nor cairo is loaded, and nothing of the HTTP client.
+TEST(LazyLibraries, AWarmStartLoadsNeitherTheSvgLibraryNorTheHttpClient) {
     TempFolder dir;
-    const std::string source = dir.path() + "/dot.svg", folder = dir.path() + "/cache";
-    std::ofstream(source) << "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>"
-                          << "<circle cx='5' cy='5' r='4' fill='#ff8800'/></svg>";
+    const std::string data = dir.path() + "/data", cache = dir.path() + "/cache";
+    ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+    auto script = [&](const std::string& name, const std::string& text) {
+        const std::string file = dir.path() + "/" + name;
+        std::ofstream(file) << text;
+        return file;
+    };
+    const std::string first =
+        script("first.txt", "frames 3\nscreenshot " + dir.path() + "/first.png\nquit\n");
+    const GameRun cold = runGame({"--headless", "--data-dir", data, "--script", first});
+    ASSERT_EQ(cold.status, 0) << cold.err;
+    ASSERT_FALSE(fs::is_empty(cache));
+    const std::string shot = dir.path() + "/second.png";
+    const std::string second = script("second.txt", "frames 3\nscreenshot " + shot + "\nwait 3600\nquit\n");
+    RunningGame game({"--headless", "--data-dir", data, "--script", second});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!fs::exists(shot) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const std::string pid = processWith(data);
+    const std::string maps = pid.empty() ? "" : mapsOf(pid);
+    game.stop(SIGTERM);
+    ::unsetenv("XDG_CACHE_HOME");
+    ASSERT_TRUE(fs::exists(shot)) << "the second start drew nothing";
+    ASSERT_FALSE(maps.empty()) << "the game's process was not found";
+    for (const char* lib : {"librsvg", "libcairo", "libspinshot-http", "libssl", "libcrypto"})
+        EXPECT_EQ(maps.find(lib), std::string::npos) << lib << " is loaded";
+}
+
+// A sprite the cache does not hold is drawn through the library opened for it.
+TEST(LazyLibraries, ACacheMissDrawsThroughTheSvgLibraryOpenedForIt) {
     // Linked, its functions would be found from anywhere; opened on demand, only through it.
     EXPECT_EQ(dlsym(RTLD_DEFAULT, "rsvg_handle_new_from_file"), nullptr) << "librsvg is linked";
-    if (loaded("librsvg")) GTEST_SKIP() << "an earlier test in this process drew an SVG";
+    TempFolder dir;
+    const std::string source = dir.path() + "/dot.svg";
+    std::ofstream(source) << "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>"
+                          << "<circle cx='5' cy='5' r='4' fill='#ff8800'/></svg>";
     Log log;
     log.setEcho(false);
-    // An entry as a run before this one left it, written without drawing anything.
-    SpriteBitmap kept;
-    kept.image.width = kept.image.height = 40;
-    kept.image.pixels.assign(40 * 40, 0xff102030u);
-    kept.analyse();
-    SpriteCache(folder).save(source, kept);
     AssetStore store(dir.path(), log);
-    store.setSpriteCache(folder);
-    store.registerSprite({"Dot", fs::relative(source, dir.path()).string(), 40, 40});
-    ASSERT_NE(store.spriteBitmap(store.sprite("Dot"), 1.0f), nullptr);
-    EXPECT_FALSE(loaded("librsvg"));
-    EXPECT_FALSE(loaded("libcairo"));
-    const SpriteBitmap* missed = store.spriteBitmap(store.sprite("Dot"), 2.0f);
-    ASSERT_NE(missed, nullptr);
-    EXPECT_EQ(missed->image.width, 80);
-    EXPECT_TRUE(loaded("librsvg"));
+    store.setSpriteCache(dir.path() + "/cache");
+    store.registerSprite({"Dot", "dot.svg", 40, 40});
+    const SpriteBitmap* b = store.spriteBitmap(store.sprite("Dot"), 2.0f);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->image.width, 80);
+    EXPECT_NE(mapsOf("self").find("librsvg"), std::string::npos);
 }
 
-TEST(LazyLibraries, TheHttpClientIsLoadedOnlyWhenABoardOnAServerIsReached) {
+// A connection to a board on a server loads the HTTP client for itself; with nothing listening
+// the call fails as a server that does not answer.
+TEST(LazyLibraries, AConnectionToAServerLoadsTheHttpClient) {
     EXPECT_EQ(dlsym(RTLD_DEFAULT, "spin_make_http_client"), nullptr) << "the HTTP client is linked";
-    if (loaded("libspinshot-http")) GTEST_SKIP() << "an earlier test in this process reached a server";
-    EXPECT_FALSE(loaded("libssl"));
-    EXPECT_FALSE(loaded("libcrypto"));
-    // Nothing listens there: the call fails, after the client was loaded to make it.
     HttpConnection connection("http://127.0.0.1:9",
                               HttpTimeouts{std::chrono::milliseconds(200), std::chrono::milliseconds(200),
                                            std::chrono::milliseconds(200)});
-    EXPECT_TRUE(loaded("libspinshot-http"));
+    EXPECT_NE(mapsOf("self").find("libspinshot-http"), std::string::npos);
     const auto answer = connection.login({});
     ASSERT_FALSE(answer.ok());
     EXPECT_NE(answer.error().message.find("no answer from http://127.0.0.1:9"), std::string::npos)
