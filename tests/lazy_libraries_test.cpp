@@ -44,7 +44,7 @@ std::string processWith(const std::string& marker) {
 }
 
 // A start after the first, with the board on the device: its sprites all come from the sprite
-// cache, so neither librsvg nor cairo is loaded, and nothing of the HTTP client.
+// cache, so neither librsvg nor cairo is loaded, and nothing of the HTTP client (cpp-httplib).
 TEST(LazyLibraries, AWarmStartLoadsNeitherTheSvgLibraryNorTheHttpClient) {
     TempFolder dir;
     const std::string data = dir.path() + "/data", cache = dir.path() + "/cache";
@@ -71,7 +71,8 @@ TEST(LazyLibraries, AWarmStartLoadsNeitherTheSvgLibraryNorTheHttpClient) {
     ::unsetenv("XDG_CACHE_HOME");
     ASSERT_TRUE(fs::exists(shot)) << "the second start drew nothing";
     ASSERT_FALSE(maps.empty()) << "the game's process was not found";
-    for (const char* lib : {"librsvg", "libcairo", "libspinshot-http", "libssl", "libcrypto"})
+    // The TLS library comes with cpp-httplib (other builds may bring it with libpq).
+    for (const char* lib : {"librsvg", "libcairo", "libspinshot-http", "libcpp-httplib"})
         EXPECT_EQ(maps.find(lib), std::string::npos) << lib << " is loaded";
 }
 
