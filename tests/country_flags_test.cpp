@@ -2,8 +2,13 @@
 // sprites lack, the country list's entries, and the choice that the menu keeps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
 #include "game/localisation/GameMultiLang.hpp"
 #include "game/localisation/LanguageCodes.hpp"
+#include "game/localisation/LanguageTable.hpp"
 #include "game/localisation/TextTranslator.hpp"
 #include "game/online/CountryList.hpp"
 #include "game/online/CountryTable.hpp"
@@ -155,6 +160,20 @@ TEST(CountryList, TheTenthEntryShowsAndChoosesTheTenthFlagInEveryLanguage) {
         EXPECT_EQ(ls.flags->GetCountryCode(lh.runtime().prefs().readText(keys::kCountryFlag)), "AG");
     }
     GameMultiLang::forgetTable();
+}
+
+// A language of another script that shows a country's name in Latin letters left it in English.
+TEST(CountryNames, ChineseJapaneseAndThaiNameEveryCountryInTheirOwnScript) {
+    for (const char* code : {"ch", "jp", "th"}) {
+        std::ifstream in(std::string(SPIN_SOURCE_DIR) + "/assets/Languages/Countries/" + code + ".txt",
+                         std::ios::binary);
+        ASSERT_TRUE(in) << code;
+        const ParsedLanguageTable t = parseLanguageTable(std::string(std::istreambuf_iterator<char>(in), {}));
+        for (const auto& [key, name] : t.entries)
+            EXPECT_TRUE(std::any_of(name.begin(), name.end(),
+                                    [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+                << code << ": " << key << "=" << name;
+    }
 }
 
 // The menu's own country list, opened in a language.

@@ -40,8 +40,8 @@ NAMES = {
            "RU": "Nga", "SA": "Ả Rập Xê Út", "SE": "Thụy Điển", "TH": "Thái Lan", "TR": "Thổ Nhĩ Kỳ",
            "TW": "Đài Loan", "UA": "Ukraina", "US": "Hoa Kỳ", "VN": "Việt Nam", "ZA": "Nam Phi"},
     "th": {"CD": "คองโก (กินชาซา)", "IR": "อิหร่าน", "KP": "เกาหลีเหนือ", "KR": "เกาหลีใต้", "LA": "ลาว",
-           "PS": "ปาเลสไตน์", "RU": "รัสเซีย", "SY": "ซีเรีย", "TR": "ตุรกี", "US": "สหรัฐอเมริกา",
-           "VN": "เวียดนาม"},
+           "MK": "มาซิโดเนียเหนือ", "PS": "ปาเลสไตน์", "RU": "รัสเซีย", "SY": "ซีเรีย", "SZ": "เอสวาตินี",
+           "TR": "ตุรกี", "US": "สหรัฐอเมริกา", "VN": "เวียดนาม"},
     # Indonesian spells France "Prancis" today, in every name that holds it.
     "in": {"BO": "Bolivia", "BQ": "Bonaire, Sint\\nEustatius, dan Saba", "CZ": "Ceko", "ET": "Etiopia",
            "FM": "Mikronesia", "FR": "Prancis", "GB": "Inggris", "GF": "Guyana Prancis", "IR": "Iran",
@@ -49,7 +49,8 @@ NAMES = {
            "RU": "Rusia", "TF": "Wilayah Selatan Prancis", "TR": "Turki", "TW": "Taiwan", "VA": "Vatikan",
            "VE": "Venezuela", "VI": "Kepulauan Virgin A.S."},
     "jp": {"AU": "オーストラリア", "CZ": "チェコ", "FM": "ミクロネシア", "IR": "イラン", "KP": "北朝鮮",
-           "KR": "韓国", "LA": "ラオス", "RU": "ロシア", "SY": "シリア", "TR": "トルコ", "US": "アメリカ"},
+           "KR": "韓国", "LA": "ラオス", "MK": "北マケドニア", "RU": "ロシア", "SY": "シリア", "SZ": "エスワティニ",
+           "TR": "トルコ", "US": "アメリカ"},
     "ch": {"KP": "朝鲜", "KR": "韩国"},
 }
 
