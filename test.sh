@@ -2,9 +2,9 @@
 # Builds Spinshot with its tests and runs every test. With --sanitize the build and the run
 # use AddressSanitizer and UndefinedBehaviorSanitizer (folder build-sanitize), and then the
 # fuzz targets run for a fixed number of inputs each (scripts/fuzz.sh, with clang). With --tsan
-# only the code that other threads reach (the hand-over queue, the advert layer, the
-# leaderboard server) is built with its tests under ThreadSanitizer (folder build-tsan;
-# tests/tsan says why apart).
+# only the code that other threads reach (the hand-over queue, the advert layer, the online
+# client's workers, the leaderboard server) is built with its tests under ThreadSanitizer
+# (folder build-tsan; tests/tsan says why apart).
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh

@@ -11,11 +11,16 @@
 // as that player, and fails with code 401 before any login. A session that expires is
 // renewed with the same login without the caller noticing.
 //
+// Calls belong to a scope (CallScope): the calls of one occasion, such as one opening of a
+// panel, that are called off together when it ends.
+//
 // Two implementations stand behind it (engine/online/): a leaderboard server over HTTP, and
 // the same service embedded in the game with its store in the data folder. They give the same
 // answers.
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -110,6 +115,32 @@ struct PlayerProfileResult {
     PlayerProfile profile;
 };
 
+// The calls of one occasion (one opening of a panel), called off together. A call made under
+// a scope that has been closed is dropped before it is sent, and neither of its callbacks
+// runs; one already on its way is answered as usual. The calls of one scope are made one
+// after another, in the order asked; the calls of different scopes do not wait for each
+// other, so a call that hangs (a server that never answers) holds up its own scope only.
+// The default scope, every call's that names none, is never closed. Copies are the same
+// scope; close it on the main thread.
+class CallScope {
+public:
+    CallScope() = default;
+    static CallScope open() {
+        CallScope s;
+        s.closed_ = std::make_shared<std::atomic<bool>>(false);
+        return s;
+    }
+    void close() {
+        if (closed_) closed_->store(true);
+    }
+    bool closed() const { return closed_ && closed_->load(); }
+    // The same for every copy of one scope; null for the default one.
+    const void* id() const { return closed_.get(); }
+
+private:
+    std::shared_ptr<std::atomic<bool>> closed_;
+};
+
 class OnlineBackend {
 public:
     template <class T>
@@ -119,17 +150,20 @@ public:
     virtual ~OnlineBackend() = default;
 
     virtual void loginWithCustomId(const LoginWithCustomIdRequest& request, Success<LoginResult> done,
-                                   Failure failed) = 0;
+                                   Failure failed, const CallScope& scope = {}) = 0;
     virtual void updatePlayerStatistics(const UpdatePlayerStatisticsRequest& request,
-                                        Success<UpdatePlayerStatisticsResult> done, Failure failed) = 0;
+                                        Success<UpdatePlayerStatisticsResult> done, Failure failed,
+                                        const CallScope& scope = {}) = 0;
     virtual void updateDisplayName(const UpdateDisplayNameRequest& request,
-                                   Success<UpdateDisplayNameResult> done, Failure failed) = 0;
+                                   Success<UpdateDisplayNameResult> done, Failure failed,
+                                   const CallScope& scope = {}) = 0;
     virtual void getLeaderboard(const LeaderboardRequest& request, Success<LeaderboardResult> done,
-                                Failure failed) = 0;
+                                Failure failed, const CallScope& scope = {}) = 0;
     virtual void getLeaderboardAroundPlayer(const LeaderboardAroundPlayerRequest& request,
-                                            Success<LeaderboardResult> done, Failure failed) = 0;
+                                            Success<LeaderboardResult> done, Failure failed,
+                                            const CallScope& scope = {}) = 0;
     virtual void getPlayerProfile(const PlayerProfileRequest& request, Success<PlayerProfileResult> done,
-                                  Failure failed) = 0;
+                                  Failure failed, const CallScope& scope = {}) = 0;
 
     // The report text of a failure, as the backend composed it for the log.
     static const std::string& errorReport(const BackendError& error) { return error.report; }

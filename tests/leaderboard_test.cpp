@@ -343,6 +343,40 @@ TEST_F(Leaderboard, AnswersOfAnEarlierOpeningAreDropped) {
     EXPECT_EQ(s.sprite(0, kFlag), placeholder());
 }
 
+// What an opening asks for belongs to it: the backend drops its calls still waiting when the
+// panel closes, and lets none of them wait behind the menu's login. The menu's calls, and the
+// own profile whose answer serves any opening, belong to none.
+TEST_F(Leaderboard, AnOpeningsCallsAreCalledOffWhenThePanelCloses) {
+    s.board->SimpleLogin();
+    ASSERT_EQ(net->logins.size(), 1u);
+    EXPECT_EQ(net->logins[0].scope.id(), nullptr) << "the menu's login is no opening's";
+
+    s.panel->setActive(true);
+    h.frame();
+    ASSERT_EQ(net->logins.size(), 2u);
+    const CallScope opening = net->logins[1].scope;
+    EXPECT_NE(opening.id(), nullptr);
+    EXPECT_FALSE(opening.closed());
+    ScriptedBackend::succeed(net->logins, LoginResult{kMe, false}, 1);
+    ASSERT_EQ(net->arounds.size(), 1u);
+    ASSERT_EQ(net->boards.size(), 1u);
+    ASSERT_EQ(net->profiles.size(), 1u);
+    EXPECT_EQ(net->arounds[0].scope.id(), opening.id());
+    EXPECT_EQ(net->boards[0].scope.id(), opening.id());
+    EXPECT_EQ(net->profiles[0].scope.id(), nullptr) << "the own profile serves any opening";
+    ScriptedBackend::succeed(net->boards, board(3));
+    ASSERT_EQ(net->profiles.size(), 2u);
+    EXPECT_EQ(net->profiles[1].scope.id(), opening.id()) << "the flag chain is the opening's";
+
+    close();
+    EXPECT_TRUE(opening.closed());
+    s.panel->setActive(true);
+    h.frame();
+    ASSERT_EQ(net->logins.size(), 2u);
+    EXPECT_NE(net->logins[1].scope.id(), opening.id()) << "each opening has its own";
+    EXPECT_FALSE(net->logins[1].scope.closed());
+}
+
 TEST_F(Leaderboard, AnEmptyBoardSaysSoAndStartsNoChain) {
     openAs();
     net->profiles.clear();

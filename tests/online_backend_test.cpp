@@ -3,11 +3,16 @@
 // and servers that cannot be reached. Answers are handed over as the engine's queue would.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 #include "engine/online/BoardClient.hpp"
 #include "engine/online/EmbeddedConnection.hpp"
@@ -15,54 +20,13 @@
 #include "engine/online/OnlineBackends.hpp"
 #include "tests/support/Harness.hpp"
 #include "tests/support/LeaderboardServer.hpp"
+#include "tests/support/OnlineHandOver.hpp"
 
 namespace spin {
 namespace {
 
-// The main thread's side of the hand-over: answers wait here until the test takes them.
-class HandOver {
-public:
-    BoardClient::Post post() {
-        return [this](std::function<void()> fn) {
-            std::lock_guard lock(mutex_);
-            ready_.push_back(std::move(fn));
-            cv_.notify_all();
-        };
-    }
-    // Runs answers as they come until `done` holds (false after 30 s without it).
-    bool runUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!done()) {
-            std::vector<std::function<void()>> batch;
-            {
-                std::unique_lock lock(mutex_);
-                if (!cv_.wait_until(lock, deadline, [this] { return !ready_.empty(); })) return false;
-                batch.swap(ready_);
-            }
-            for (auto& fn : batch) fn();
-        }
-        return true;
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable cv_;
-    std::vector<std::function<void()>> ready_;
-};
-
-// A call's outcome, as the main thread saw it.
-template <class T>
-struct Outcome {
-    std::optional<T> value;
-    std::optional<BackendError> error;
-    bool done() const { return value || error; }
-    OnlineBackend::Success<T> ok() {
-        return [this](const T& v) { value = v; };
-    }
-    OnlineBackend::Failure failed() {
-        return [this](const BackendError& e) { error = e; };
-    }
-};
+using test::HandOver;
+using test::Outcome;
 
 // Counts the logins that reach the board, the backend's own renewals included.
 class CountingConnection final : public BoardConnection {
@@ -315,6 +279,76 @@ TEST(OnlineHttp, AServerThatCannotBeReachedOrDoesNotAnswerFailsTheCall) {
         EXPECT_NE(o.error->report.find("no answer from"), std::string::npos) << o.error->report;
     }
     close(probe);
+}
+
+// A server that takes connections and never answers, counting those it took.
+class SilentServer {
+public:
+    SilentServer() {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        if (bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd_, 8) != 0 ||
+            getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+            return;
+        port_ = ntohs(addr.sin_port);
+        thread_ = std::thread([this] {
+            while (!stop_) {
+                pollfd p{fd_, POLLIN, 0};
+                if (poll(&p, 1, 20) <= 0) continue;
+                const int c = accept(fd_, nullptr, nullptr);
+                if (c < 0) continue;
+                std::lock_guard lock(mutex_);
+                taken_.push_back(c);
+                cv_.notify_all();
+            }
+        });
+    }
+    ~SilentServer() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+        for (int c : taken_) close(c);
+        close(fd_);
+    }
+    std::string address() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    // Waits until `n` connections have been taken (false after 30 s).
+    bool waitForConnections(size_t n) {
+        std::unique_lock lock(mutex_);
+        return cv_.wait_for(lock, std::chrono::seconds(30), [&] { return taken_.size() >= n; });
+    }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::vector<int> taken_;
+};
+
+// The menu's login hangs on a server that does not answer; the panel's opening logs in beside
+// it at once, instead of after the hanging call's read time-out (10 s in the game).
+TEST(OnlineHttp, ASilentServerHoldsUpOnlyTheScopeOfTheCallThatHangs) {
+    SilentServer silent;
+    HandOver main;
+    HttpTimeouts patient;
+    patient.read = std::chrono::seconds(60);
+    auto client = std::make_unique<BoardClient>(std::make_unique<HttpConnection>(silent.address(), patient),
+                                                main.post());
+    Outcome<LoginResult> menu, panel;
+    client->loginWithCustomId({"device-silent-menu", true, ""}, menu.ok(), menu.failed());
+    ASSERT_TRUE(silent.waitForConnections(1));
+    client->loginWithCustomId({"device-silent-menu", true, ""}, panel.ok(), panel.failed(),
+                              CallScope::open());
+    EXPECT_TRUE(silent.waitForConnections(2)) << "the opening's login waited behind the menu's";
+    EXPECT_FALSE(menu.done());
+    // Going ends both calls at once, whatever their time-outs.
+    const auto before = std::chrono::steady_clock::now();
+    client.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(30));
 }
 
 TEST(OnlineHttp, ServerAddresses) {

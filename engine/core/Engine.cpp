@@ -98,6 +98,9 @@ OnlineBackend& Engine::online() {
     auto own = makeOnlineBackend(
         server, device_->dataFolder(), [this](std::function<void()> fn) { handOver_->post(std::move(fn)); },
         &log_);
+    // Without a paced clock the frames wait for the answers (settle), and take them in the
+    // order asked, so that a run is the same run however its calls overlap.
+    if (!(backend_ && backend_->paced())) own->answerInCallOrder();
     ownOnline_ = own.get();
     online_ = std::move(own);
     return *online_;

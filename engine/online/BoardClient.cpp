@@ -1,5 +1,6 @@
 #include "engine/online/BoardClient.hpp"
 
+#include <algorithm>
 #include <limits>
 
 namespace spin {
@@ -60,59 +61,96 @@ BoardClient::~BoardClient() {
         std::lock_guard lock(mutex_);
         stopping_ = true;
         jobs_.clear();
+        held_.clear();
     }
     wake_.notify_all();
     idle_.notify_all();
     connection_->abort();
-    if (worker_.joinable()) worker_.join();
-}
-
-void BoardClient::enqueue(std::function<void()> job) {
-    {
-        std::lock_guard lock(mutex_);
-        jobs_.push_back(std::move(job));
-        if (!worker_.joinable()) worker_ = std::thread([this] { run(); });
-    }
-    wake_.notify_one();
-}
-
-void BoardClient::run() {
-    for (;;) {
-        std::function<void()> job;
-        {
-            std::unique_lock lock(mutex_);
-            busy_ = false;
-            if (jobs_.empty()) idle_.notify_all();
-            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-            if (stopping_) return;
-            job = std::move(jobs_.front());
-            jobs_.pop_front();
-            busy_ = true;
-        }
-        job();
-    }
-}
-
-void BoardClient::settle() {
-    std::unique_lock lock(mutex_);
-    idle_.wait(lock, [this] { return stopping_ || (jobs_.empty() && !busy_); });
+    for (std::thread& worker : workers_) worker.join();
 }
 
 template <class Work, class Map, class Done>
-void BoardClient::submit(Work work, Map map, Done done, Failure failed) {
-    enqueue([this, work = std::move(work), map = std::move(map), done = std::move(done),
-             failed = std::move(failed)]() mutable {
+void BoardClient::submit(const CallScope& scope, Work work, Map map, Done done, Failure failed) {
+    // Only one of the two callbacks goes on to the main thread; the call is made once.
+    auto call = [this, work = std::move(work), map = std::move(map), done = std::move(done),
+                 failed = std::move(failed)]() mutable -> std::function<void()> {
         auto result = work();
-        if (result) {
-            post_([done = std::move(done), value = map(result.value())] {
+        if (result)
+            return [done = std::move(done), value = map(result.value())] {
                 if (done) done(value);
-            });
-        } else {
-            post_([failed = std::move(failed), error = toBackendError(result.error())] {
-                if (failed) failed(error);
-            });
-        }
-    });
+            };
+        return [failed = std::move(failed), error = toBackendError(result.error())] {
+            if (failed) failed(error);
+        };
+    };
+    {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back(Job{calls_++, scope, std::move(call)});
+        if (waiting_ == 0 && static_cast<int>(workers_.size()) < kWorkers)
+            workers_.emplace_back([this] { run(); });
+    }
+    wake_.notify_all();
+}
+
+std::deque<BoardClient::Job>::iterator BoardClient::nextJob() {
+    std::erase_if(jobs_, [](const Job& job) { return job.scope.closed(); });
+    return std::find_if(jobs_.begin(), jobs_.end(),
+                        [this](const Job& job) { return busyScopes_.count(job.scope.id()) == 0; });
+}
+
+void BoardClient::run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        auto next = jobs_.end();
+        ++waiting_;
+        // nextJob() first: it may drop calls, which moves the end.
+        wake_.wait(lock, [&] {
+            if (stopping_) return true;
+            next = nextJob();
+            return next != jobs_.end();
+        });
+        --waiting_;
+        if (stopping_) return;
+        Job job = std::move(*next);
+        jobs_.erase(next);
+        busyScopes_.insert(job.scope.id());
+        ++running_;
+        lock.unlock();
+        std::function<void()> answer = job.call();
+        lock.lock();
+        busyScopes_.erase(job.scope.id());
+        --running_;
+        if (!stopping_) handOver(job.number, std::move(answer));
+        // The scope's next call may go now.
+        wake_.notify_all();
+        idle_.notify_all();
+    }
+}
+
+void BoardClient::handOver(std::uint64_t number, std::function<void()> answer) {
+    if (inCallOrder_)
+        held_.emplace(number, std::move(answer));
+    else
+        post_(std::move(answer));
+}
+
+void BoardClient::answerInCallOrder() {
+    std::lock_guard lock(mutex_);
+    inCallOrder_ = true;
+}
+
+void BoardClient::settle() {
+    std::map<std::uint64_t, std::function<void()>> ready;
+    {
+        std::unique_lock lock(mutex_);
+        idle_.wait(lock, [this] {
+            if (stopping_) return true;
+            const auto next = nextJob();
+            return running_ == 0 && next == jobs_.end();
+        });
+        ready.swap(held_);
+    }
+    for (auto& [number, answer] : ready) post_(std::move(answer));
 }
 
 server::Seconds BoardClient::now() const {
@@ -120,37 +158,55 @@ server::Seconds BoardClient::now() const {
     return std::chrono::time_point_cast<std::chrono::seconds>(std::chrono::system_clock::now());
 }
 
-std::optional<server::Error> BoardClient::renew() {
-    auto answer = connection_->login(*lastLogin_);
+std::optional<BoardClient::Session> BoardClient::session() {
+    std::lock_guard lock(sessionMutex_);
+    return session_;
+}
+
+std::optional<server::Error> BoardClient::renew(const server::LoginRequest& login) {
+    auto answer = connection_->login(login);
     if (!answer) {
         // A refusal of the login itself is what the caller hears, not the 401 before it.
         return answer.error();
     }
+    std::lock_guard lock(sessionMutex_);
     session_ = Session{answer->playerId, answer->sessionToken, answer->tokenExpiry};
     return std::nullopt;
 }
 
 template <class Call>
 auto BoardClient::asPlayer(Call call) -> decltype(call(std::declval<const Session&>())) {
-    if (!lastLogin_) return server::fail(ErrorCode::Unauthorized, "not logged in");
-    if (!session_ || now() + kRenewBefore >= session_->expiry)
-        if (auto e = renew()) return *e;
-    auto result = call(*session_);
+    std::optional<server::LoginRequest> login;
+    std::optional<Session> current;
+    {
+        std::lock_guard lock(sessionMutex_);
+        login = lastLogin_;
+        current = session_;
+    }
+    if (!login) return server::fail(ErrorCode::Unauthorized, "not logged in");
+    if (!current || now() + kRenewBefore >= current->expiry) {
+        if (auto e = renew(*login)) return *e;
+        current = session();
+    }
+    auto result = call(*current);
     if (!result && result.error().code == ErrorCode::Unauthorized) {
         // Expired early (clocks disagree) or the server's key changed: one fresh login.
-        if (auto e = renew()) return *e;
-        result = call(*session_);
+        if (auto e = renew(*login)) return *e;
+        current = session();
+        result = call(*current);
     }
     return result;
 }
 
 void BoardClient::loginWithCustomId(const LoginWithCustomIdRequest& request, Success<LoginResult> done,
-                                    Failure failed) {
+                                    Failure failed, const CallScope& scope) {
     server::LoginRequest login{request.customId, request.createAccount, request.countryCode, ""};
     submit(
+        scope,
         [this, login] {
             auto answer = connection_->login(login);
             if (answer) {
+                std::lock_guard lock(sessionMutex_);
                 lastLogin_ = login;
                 session_ = Session{answer->playerId, answer->sessionToken, answer->tokenExpiry};
             }
@@ -163,7 +219,8 @@ void BoardClient::loginWithCustomId(const LoginWithCustomIdRequest& request, Suc
 }
 
 void BoardClient::updatePlayerStatistics(const UpdatePlayerStatisticsRequest& request,
-                                         Success<UpdatePlayerStatisticsResult> done, Failure failed) {
+                                         Success<UpdatePlayerStatisticsResult> done, Failure failed,
+                                         const CallScope& scope) {
     std::vector<server::StatisticUpdate> updates;
     for (const StatisticUpdate& s : request.statistics) {
         std::optional<std::int64_t> version;
@@ -171,6 +228,7 @@ void BoardClient::updatePlayerStatistics(const UpdatePlayerStatisticsRequest& re
         updates.push_back(server::StatisticUpdate{s.statisticName, s.value, version});
     }
     submit(
+        scope,
         [this, updates] {
             return asPlayer([&](const Session& s) {
                 return connection_->updateStatistics({s.token, s.playerId, updates});
@@ -181,8 +239,10 @@ void BoardClient::updatePlayerStatistics(const UpdatePlayerStatisticsRequest& re
 }
 
 void BoardClient::updateDisplayName(const UpdateDisplayNameRequest& request,
-                                    Success<UpdateDisplayNameResult> done, Failure failed) {
+                                    Success<UpdateDisplayNameResult> done, Failure failed,
+                                    const CallScope& scope) {
     submit(
+        scope,
         [this, name = request.displayName] {
             return asPlayer([&](const Session& s) {
                 return connection_->updateDisplayName({s.token, s.playerId, name});
@@ -193,8 +253,9 @@ void BoardClient::updateDisplayName(const UpdateDisplayNameRequest& request,
 }
 
 void BoardClient::getLeaderboard(const LeaderboardRequest& request, Success<LeaderboardResult> done,
-                                 Failure failed) {
+                                 Failure failed, const CallScope& scope) {
     submit(
+        scope,
         [this, request] {
             return asPlayer([&](const Session& s) {
                 return connection_->leaderboard(
@@ -205,8 +266,10 @@ void BoardClient::getLeaderboard(const LeaderboardRequest& request, Success<Lead
 }
 
 void BoardClient::getLeaderboardAroundPlayer(const LeaderboardAroundPlayerRequest& request,
-                                             Success<LeaderboardResult> done, Failure failed) {
+                                             Success<LeaderboardResult> done, Failure failed,
+                                             const CallScope& scope) {
     submit(
+        scope,
         [this, request] {
             return asPlayer([&](const Session& s) {
                 return connection_->leaderboardAroundPlayer(
@@ -217,8 +280,9 @@ void BoardClient::getLeaderboardAroundPlayer(const LeaderboardAroundPlayerReques
 }
 
 void BoardClient::getPlayerProfile(const PlayerProfileRequest& request, Success<PlayerProfileResult> done,
-                                   Failure failed) {
+                                   Failure failed, const CallScope& scope) {
     submit(
+        scope,
         [this, playerId = request.playerId, constraints = toConstraints(request.constraints)] {
             return asPlayer([&](const Session& s) {
                 return connection_->playerProfile({s.token, playerId, constraints});

@@ -50,6 +50,7 @@ server::Service* EmbeddedConnection::service(server::Error& error) {
 template <class Answer, class Request>
 server::Result<Answer> EmbeddedConnection::call(
     server::Result<Answer> (server::Service::*method)(const Request&), const Request& request) {
+    std::lock_guard lock(mutex_);
     server::Error error;
     server::Service* s = service(error);
     if (!s) return error;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -55,6 +56,9 @@ private:
 
     std::string storeFile_;
     EmbeddedOptions options_;
+    // The calls come from several workers; the service answers one at a time, each in a
+    // moment (no network).
+    std::mutex mutex_;
     std::unique_ptr<server::Store> store_;
     std::unique_ptr<server::ServerKeys> keys_;
     std::unique_ptr<server::Service> service_;

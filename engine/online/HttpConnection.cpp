@@ -35,25 +35,56 @@ bool HttpConnection::isServerAddress(std::string_view address) {
     return std::regex_match(address.begin(), address.end(), form);
 }
 
-HttpConnection::HttpConnection(std::string address, HttpTimeouts timeouts) : address_(std::move(address)) {
+HttpConnection::HttpConnection(std::string address, HttpTimeouts timeouts)
+    : address_(std::move(address)), timeouts_(timeouts) {
     if (!address_.empty() && address_.back() == '/') address_.pop_back();
-    client_ = HttpClient::open(address_, timeouts, &noClient_);
+    // The first connection now, so that the module is opened with the connection to the
+    // board; when it cannot be, each call says why.
+    std::string why;
+    if (auto client = HttpClient::open(address_, timeouts_, &why)) kept_.push_back(std::move(client));
 }
 
 HttpConnection::~HttpConnection() = default;
 
 void HttpConnection::abort() {
-    if (client_) client_->stop();
+    std::lock_guard lock(mutex_);
+    aborted_ = true;
+    for (HttpClient* client : inUse_) client->stop();
+}
+
+std::unique_ptr<HttpClient> HttpConnection::takeClient(std::string& why) {
+    std::lock_guard lock(mutex_);
+    if (aborted_) {
+        why = "the game is leaving";
+        return nullptr;
+    }
+    std::unique_ptr<HttpClient> client;
+    if (!kept_.empty()) {
+        client = std::move(kept_.back());
+        kept_.pop_back();
+    } else {
+        client = HttpClient::open(address_, timeouts_, &why);
+    }
+    if (client) inUse_.insert(client.get());
+    return client;
+}
+
+void HttpConnection::giveBack(std::unique_ptr<HttpClient> client) {
+    std::lock_guard lock(mutex_);
+    inUse_.erase(client.get());
+    kept_.push_back(std::move(client));
 }
 
 HttpConnection::Reply HttpConnection::send(Method method, const std::string& path, const std::string& token,
                                            const std::string& body) {
-    if (!client_)
-        return {server::fail(ErrorCode::Unavailable, "no answer from " + address_ + ": " + noClient_), {}};
+    std::string why;
+    std::unique_ptr<HttpClient> client = takeClient(why);
+    if (!client) return {server::fail(ErrorCode::Unavailable, "no answer from " + address_ + ": " + why), {}};
     const HttpClient::Method how = method == Method::Get    ? HttpClient::Method::Get
                                    : method == Method::Post ? HttpClient::Method::Post
                                                             : HttpClient::Method::Put;
-    HttpAnswer res = client_->send(how, path, token.empty() ? "" : "Bearer " + token, body);
+    HttpAnswer res = client->send(how, path, token.empty() ? "" : "Bearer " + token, body);
+    giveBack(std::move(client));
     if (!res.answered)
         return {server::fail(ErrorCode::Unavailable, "no answer from " + address_ + ": " + res.failure), {}};
     if (res.status != 200) {

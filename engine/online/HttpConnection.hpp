@@ -1,13 +1,17 @@
 #pragma once
 // The leaderboard service over HTTP: spinshot-server's /v1 API, in the wire format of
-// server/http/JsonMapping. One keep-alive connection, used by the online worker only; every
-// call has time-outs, and a call that gets no answer fails with 503 naming the server and
-// the cause. Tokens travel only in the Authorization header and are never logged. The HTTP
-// client itself is a module opened when the first connection is made (HttpClient.hpp).
+// server/http/JsonMapping. Calls may come from several threads at once: each goes out on a
+// keep-alive connection of its own, kept for the next call when it is done. Every call has
+// time-outs, and a call that gets no answer fails with 503 naming the server and the cause.
+// Tokens travel only in the Authorization header and are never logged. The HTTP client
+// itself is a module opened when the first connection is made (HttpClient.hpp).
 #include <chrono>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/online/BoardConnection.hpp"
 #include "engine/online/HttpClient.hpp"
@@ -41,9 +45,17 @@ private:
     enum class Method { Get, Post, Put };
     Reply send(Method method, const std::string& path, const std::string& token, const std::string& body);
 
+    // A connection for one call: a kept one, or a new one; nullptr with `why` when there is
+    // none to be had.
+    std::unique_ptr<HttpClient> takeClient(std::string& why);
+    void giveBack(std::unique_ptr<HttpClient> client);
+
     std::string address_;
-    std::unique_ptr<HttpClient> client_;
-    std::string noClient_;  // why there is no client, when there is none
+    HttpTimeouts timeouts_;
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<HttpClient>> kept_;
+    std::set<HttpClient*> inUse_;
+    bool aborted_ = false;
 };
 
 }  // namespace spin

@@ -25,6 +25,7 @@ void logFailure(Runtime& rt, const BackendError& error) {
 
 void LeaderboardManager::onEnable() {
     ++opening_;
+    openingCalls_ = CallScope::open();
     count = 0;
     backendIds.clear();
     showMessage(nullptr);
@@ -38,6 +39,7 @@ void LeaderboardManager::onFirstFrame() { backendIds.clear(); }
 void LeaderboardManager::onDisable() {
     // What this opening asked for is no longer wanted.
     ++opening_;
+    openingCalls_.close();
     MainMenuManager* menu = MainMenuManager::instance.get();
     if (!menu) return;
     if (SceneObject* own = menu->mainLeaderboardEntry.get()) own->setActive(false);
@@ -62,9 +64,9 @@ void LeaderboardManager::SimpleLogin() {
 }
 
 void LeaderboardManager::Login() {
-    runtime().online().loginWithCustomId(loginRequest(),
-                                         answer(&LeaderboardManager::OnSuccess, Scope::ThisOpening),
-                                         failure(Scope::ThisOpening, OnFailure::EndLoading));
+    runtime().online().loginWithCustomId(
+        loginRequest(), answer(&LeaderboardManager::OnSuccess, Scope::ThisOpening),
+        failure(Scope::ThisOpening, OnFailure::EndLoading), calls(Scope::ThisOpening));
 }
 
 void LeaderboardManager::OnLoggedIn(const LoginResult& result) {

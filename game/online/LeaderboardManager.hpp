@@ -9,9 +9,10 @@
 //   OnLeaderboardGet                    rows, then the flag chain: one profile at a time,
 //                                       row by row (OnPlayerProfileGet)
 //
-// Every answer arrives on the main thread, in any order. Answers to what one opening of the
-// panel asked for are dropped once the panel has closed (or closed and opened again), so no
-// row is ever added twice or to a closed panel; the menu's login is no opening's.
+// Every answer arrives on the main thread, in any order. What one opening of the panel asks
+// for is its own: its calls not sent yet when the panel closes are dropped, its answers that
+// come later are ignored (so no row is ever added twice or to a closed panel), and none of
+// them waits behind the menu's login, which is no opening's.
 //
 // Split by concern: LeaderboardManager.cpp (login, submission, the lifecycle),
 // LeaderboardViews.cpp (the list, the own row, the flags).
@@ -80,6 +81,8 @@ private:
     template <class T>
     OnlineBackend::Success<T> answer(void (LeaderboardManager::*handler)(const T&), Scope scope);
     OnlineBackend::Failure failure(Scope scope, OnFailure then);
+    // The calls a request of that scope belongs to.
+    CallScope calls(Scope scope) const { return scope == Scope::ThisOpening ? openingCalls_ : CallScope{}; }
 
     LoginWithCustomIdRequest loginRequest();
     static ProfileViewConstraints profileView();
@@ -91,6 +94,8 @@ private:
 
     // Grows with every opening and closing of the panel.
     int opening_ = 0;
+    // The calls of the panel's opening; closed when it closes.
+    CallScope openingCalls_;
 };
 
 }  // namespace spin

@@ -54,20 +54,22 @@ ProfileViewConstraints LeaderboardManager::profileView() {
 void LeaderboardManager::GetLeaderboard() {
     runtime().online().getLeaderboard(LeaderboardRequest{kStatistic, 0, kListSize},
                                       answer(&LeaderboardManager::OnLeaderboardGet, Scope::ThisOpening),
-                                      failure(Scope::ThisOpening, OnFailure::EndLoading));
+                                      failure(Scope::ThisOpening, OnFailure::EndLoading),
+                                      calls(Scope::ThisOpening));
 }
 
 void LeaderboardManager::GetMainPlayerLeaderboard() {
     runtime().online().getLeaderboardAroundPlayer(
         LeaderboardAroundPlayerRequest{kStatistic, playerBackendID, 1},
         answer(&LeaderboardManager::OnGetMainPlayerLeaderboardGet, Scope::ThisOpening),
-        failure(Scope::ThisOpening, OnFailure::Log));
+        failure(Scope::ThisOpening, OnFailure::Log), calls(Scope::ThisOpening));
 }
 
 void LeaderboardManager::GetPlayerCountryName(const std::string& id) {
     runtime().online().getPlayerProfile(PlayerProfileRequest{id, profileView()},
                                         answer(&LeaderboardManager::OnPlayerProfileGet, Scope::ThisOpening),
-                                        failure(Scope::ThisOpening, OnFailure::EndLoading));
+                                        failure(Scope::ThisOpening, OnFailure::EndLoading),
+                                        calls(Scope::ThisOpening));
 }
 
 void LeaderboardManager::GetMainPlayerCountryName() {

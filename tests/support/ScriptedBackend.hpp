@@ -16,6 +16,7 @@ public:
         Request request;
         Success<Result> done;
         Failure failed;
+        CallScope scope;
     };
     template <class Request, class Result>
     using Calls = std::deque<Call<Request, Result>>;
@@ -28,32 +29,36 @@ public:
     Calls<PlayerProfileRequest, PlayerProfileResult> profiles;
     std::vector<std::string> order;  // what was asked, in order
 
-    void loginWithCustomId(const LoginWithCustomIdRequest& r, Success<LoginResult> d, Failure f) override {
+    void loginWithCustomId(const LoginWithCustomIdRequest& r, Success<LoginResult> d, Failure f,
+                           const CallScope& s = {}) override {
         order.push_back("login");
-        logins.push_back({r, std::move(d), std::move(f)});
+        logins.push_back({r, std::move(d), std::move(f), s});
     }
     void updatePlayerStatistics(const UpdatePlayerStatisticsRequest& r,
-                                Success<UpdatePlayerStatisticsResult> d, Failure f) override {
+                                Success<UpdatePlayerStatisticsResult> d, Failure f,
+                                const CallScope& s = {}) override {
         order.push_back("score");
-        scores.push_back({r, std::move(d), std::move(f)});
+        scores.push_back({r, std::move(d), std::move(f), s});
     }
-    void updateDisplayName(const UpdateDisplayNameRequest& r, Success<UpdateDisplayNameResult> d,
-                           Failure f) override {
+    void updateDisplayName(const UpdateDisplayNameRequest& r, Success<UpdateDisplayNameResult> d, Failure f,
+                           const CallScope& s = {}) override {
         order.push_back("name");
-        names.push_back({r, std::move(d), std::move(f)});
+        names.push_back({r, std::move(d), std::move(f), s});
     }
-    void getLeaderboard(const LeaderboardRequest& r, Success<LeaderboardResult> d, Failure f) override {
+    void getLeaderboard(const LeaderboardRequest& r, Success<LeaderboardResult> d, Failure f,
+                        const CallScope& s = {}) override {
         order.push_back("board");
-        boards.push_back({r, std::move(d), std::move(f)});
+        boards.push_back({r, std::move(d), std::move(f), s});
     }
     void getLeaderboardAroundPlayer(const LeaderboardAroundPlayerRequest& r, Success<LeaderboardResult> d,
-                                    Failure f) override {
+                                    Failure f, const CallScope& s = {}) override {
         order.push_back("around");
-        arounds.push_back({r, std::move(d), std::move(f)});
+        arounds.push_back({r, std::move(d), std::move(f), s});
     }
-    void getPlayerProfile(const PlayerProfileRequest& r, Success<PlayerProfileResult> d, Failure f) override {
+    void getPlayerProfile(const PlayerProfileRequest& r, Success<PlayerProfileResult> d, Failure f,
+                          const CallScope& s = {}) override {
         order.push_back("profile " + r.playerId);
-        profiles.push_back({r, std::move(d), std::move(f)});
+        profiles.push_back({r, std::move(d), std::move(f), s});
     }
     std::string serverAddress() const override { return ""; }
 
