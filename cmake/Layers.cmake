@@ -21,4 +21,8 @@ function(spin_include_view target scope)
     file(CREATE_LINK ${SPIN_SOURCE_ROOT}/${path} ${view}/${path} SYMBOLIC)
   endforeach()
   target_include_directories(${target} ${scope} ${view})
+  if(SPIN_COVERAGE)
+    # Lines of a header read through the view count for the header itself, not once a view.
+    target_compile_options(${target} ${scope} -fprofile-prefix-map=${view}=${SPIN_SOURCE_ROOT})
+  endif()
 endfunction()
