@@ -128,8 +128,8 @@ SceneObject* hint(UiBuilder& ui, SceneObject& hud, std::string name, std::string
 void hints(UiBuilder& ui, SceneObject& hud, Controller& c) {
     c.stage1TimeModeInstText = hint(ui, hud, "Stage1TimeModeInstText", "hint.timeMode", c);
     c.stage16NormalModeInstText = hint(ui, hud, "Stage16NormalModeInstText", "hint.drains", c);
-    c.stage51NormalModeInstText = hint(ui, hud, "Stage51NormalModeInstText", "hint.orangeTargets", c);
-    c.stage52NormalModeInsText = hint(ui, hud, "Stage52NormalModeInsText", "hint.orangeReset", c);
+    c.stage51NormalModeInstText = hint(ui, hud, "Stage51NormalModeInstText", "hint.orangePoints", c);
+    c.stage52NormalModeInsText = hint(ui, hud, "Stage52NormalModeInsText", "hint.orangeGems", c);
     c.stage101InstructionsText = hint(ui, hud, "Stage101InstructionsText", "hint.speedUps", c);
 }
 
