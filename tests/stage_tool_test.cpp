@@ -114,6 +114,7 @@ TEST(StageBudgets, AreTheFewestThatReachTheTarget) {
         // A world's first stage aims at 98%: 40 of 40 plays, the last one's 15 balls and 49 s.
         {"a world's first", 26, 6, 0, 15, 49, false},
         {"never below the par and a ball to spare", 13, 14, 0, 15, 41, true},
+        {"three to spare on the first stages", 3, 14, 0, 17, 47, false},
         {"never below the time-mode script", 13, 6, 50.2, 13, 54, true},
     };
     for (const Case& c : cases) {

@@ -45,7 +45,8 @@ Budget choose(int stage, const PlayReport& plays, double scriptSeconds) {
     const int par = std::max(1, plays.par());
     char note[160] = "";
 
-    const int fewestBalls = std::min(par + kSpareBalls, stage::kMaxMoves);
+    const int spare = stage <= kFirstStages ? kFirstStagesSpareBalls : kSpareBalls;
+    const int fewestBalls = std::min(par + spare, stage::kMaxMoves);
     const auto [moves, movesReached] =
         fewest(fewestBalls, stage::kMaxMoves, b.target, [&](int m) { return plays.withMoves(m).winRate(); });
     b.moves = moves;

@@ -4,7 +4,7 @@
 // about six times in ten at the last stage, a little less each stage, with a breather (a
 // stage above the line) every five. A stage's budgets are the fewest balls and seconds that
 // give that player its stage's share of wins, never fewer balls than three stars need and
-// one to spare, nor fewer seconds than the solver's time-mode script takes and a few more.
+// some to spare, nor fewer seconds than the solver's time-mode script takes and a few more.
 // Where no budget reaches the share, the fewest that win the most.
 #include <string>
 
@@ -16,8 +16,11 @@ inline constexpr int kWorldSize = 25;
 inline constexpr double kWorldStart = 0.98;  // the casual aiming player's wins at a world's first stage
 inline constexpr double kWorldEnd = 0.60;    // and at its last
 inline constexpr double kBreather = 0.15;    // above the line
-// Balls beyond three stars' need: one miss is never the end.
+// Balls beyond three stars' need: one miss is never the end, and on the campaign's first
+// stages, where everything is new, three are not.
 inline constexpr int kSpareBalls = 1;
+inline constexpr int kFirstStagesSpareBalls = 3;
+inline constexpr int kFirstStages = 5;
 // Seconds the time-mode script must have to spare.
 inline constexpr double kScriptMargin = 3.0;
 
