@@ -254,8 +254,8 @@ std::pair<double, double> sdlAnchorFrame() {
 }
 
 void BM_MenuFrameLevelGridScrolling(benchmark::State& state) {
-    // Sixty stages, so that the grid has far to scroll.
-    auto engine = makeEngine(gameScenes(), 60);
+    // The shipped campaign, a button for each of its stages.
+    auto engine = makeEngine(gameScenes());
     engine->start();
     engine->scenes().load("MainMenu");
     engine->step();
@@ -309,6 +309,7 @@ void BM_MenuFrameLevelGridScrolling(benchmark::State& state) {
         state.counters["ratio_p99_sdl"] = percentile(ours, 0.99) * 1e3 / sdl99;
     }
     state.counters["text_rasterised"] = static_cast<double>(rasterised);
+    state.counters["levels"] = MainMenuManager::instance->levelCount();
     state.counters["grid_travel"] = highest - lowest;
 }
 BENCHMARK(BM_MenuFrameLevelGridScrolling)->Unit(benchmark::kMillisecond)->Iterations(3);
