@@ -33,7 +33,7 @@ for size in 48 64 128 256; do
 done
 [ -f "$prefix/share/spinshot/assets/Desktop/spinshot.png" ] || fail "no window icon among the assets"
 # The HTTP client, opened when a board on a server is first reached.
-[ -f "$prefix/lib/spinshot/libspinshot-http.so" ] || fail "no lib/spinshot/libspinshot-http.so"
+[ -f "$prefix/lib/spinshot/modules/libspinshot-http.so" ] || fail "no lib/spinshot/modules/libspinshot-http.so"
 
 # The installed game finds its assets by itself.
 data=$(mktemp -d)

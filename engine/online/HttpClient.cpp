@@ -16,14 +16,14 @@ namespace fs = std::filesystem;
 
 constexpr const char* kModule = "libspinshot-http.so";
 
-// Where the module is: installed beside the binary's prefix, beside the binary (a build), or
-// where the build put it (tests and tools run from other folders).
+// Where the module is: installed (lib/spinshot/modules of the binary's prefix), beside the binary (a build),
+// or where the build put it (tests and tools run from other folders).
 std::vector<std::string> places() {
     std::vector<std::string> out;
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
-        out.push_back((exe.parent_path().parent_path() / "lib" / "spinshot" / kModule).string());
+        out.push_back((exe.parent_path().parent_path() / "lib" / "spinshot" / "modules" / kModule).string());
         out.push_back((exe.parent_path() / kModule).string());
     }
     out.push_back(SPIN_HTTP_MODULE_BUILT);
