@@ -1,6 +1,7 @@
 #include "SmallDisk.hpp"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -65,10 +66,16 @@ SmallDisk::SmallDisk(Kind kind) : kind_(kind) {
         return;
     }
     mount_ = tmpl;
-    if (kind_ == Kind::Tmpfs &&
-        ::mount("tmpfs", mount_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, kTmpfsOptions) != 0) {
-        unavailable_ = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
-        return;
+    if (kind_ == Kind::Tmpfs) {
+        // In a mount namespace of this thread's own, none of whose mounts reach the others: a
+        // test that crashes leaves no tmpfs behind.
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", mount_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, kTmpfsOptions) != 0) {
+            unavailable_ = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
+            return;
+        }
+        mounted_ = true;
     }
     folder_ = (fs::path(mount_) / "data").string();
     fs::create_directories(folder_, ec);
@@ -78,7 +85,7 @@ SmallDisk::SmallDisk(Kind kind) : kind_(kind) {
 SmallDisk::~SmallDisk() {
     vfs_.reset();
     if (mount_.empty()) return;
-    if (kind_ == Kind::Tmpfs && unavailable_.empty()) ::umount2(mount_.c_str(), MNT_DETACH);
+    if (mounted_) ::umount2(mount_.c_str(), MNT_DETACH);
     std::error_code ec;
     fs::remove_all(mount_, ec);
 }

@@ -8,8 +8,10 @@
 //             files as a tmpfs would, and refuses to     the limit
 //             let them grow past the space left
 //
-// A Tmpfs disk that cannot be mounted says why in unavailable(). The TestVfs one is SQLite's
-// default file layer while it exists (WrappedVfs.hpp).
+// A Tmpfs disk is mounted in a mount namespace that the calling thread moves to for good, so
+// that no other process sees it and a crash leaves none behind; one that cannot be mounted
+// says why in unavailable(). The TestVfs one is SQLite's default file layer while it exists
+// (WrappedVfs.hpp).
 #include <memory>
 #include <string>
 
@@ -37,6 +39,7 @@ private:
     std::string mount_;  // Tmpfs: the mount point, holding the folder and the filler
     std::string folder_;
     std::string unavailable_;
+    bool mounted_ = false;
     std::unique_ptr<LimitedVfs> vfs_;
 };
 
