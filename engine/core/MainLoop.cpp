@@ -16,11 +16,9 @@
 
 namespace spin {
 
-namespace {
-
 // SPIN_FRAME_STATS=1: says when the first frame is shown, and the process CPU time between
 // two presents (every ten seconds and at the end), which is what the desktop benchmark reads.
-class FrameStats {
+class MainLoop::FrameStats {
 public:
     FrameStats(Log& log, Backend& backend)
         : log_(log), backend_(backend), on_(std::getenv("SPIN_FRAME_STATS")) {}
@@ -73,80 +71,111 @@ private:
     std::vector<double> cpu_;
 };
 
-}  // namespace
+MainLoop::MainLoop(Engine& engine, Backend& backend, ScriptRunner* script, InputRecorder* recorder,
+                   bool quitWhenScriptEnds)
+    : engine_(engine),
+      backend_(backend),
+      script_(script),
+      recorder_(recorder),
+      quitWhenScriptEnds_(quitWhenScriptEnds) {
+    engine_.start();
+    stats_ = std::make_unique<FrameStats>(engine_.log(), backend_);
+    last_ = backend_.clockSeconds();
+    owed_ = Time::kStep;  // the first frame runs at once
+}
+
+MainLoop::~MainLoop() { finish(); }
+
+bool MainLoop::frame() {
+    if (script_ && script_->status() == ScriptRunner::Status::Running) {
+        auto status = script_->beforeFrame(input_);
+        if (status == ScriptRunner::Status::Failed) {
+            result_.exitCode = 2;
+            return false;
+        }
+        if (status == ScriptRunner::Status::Quit) return false;
+        if (status == ScriptRunner::Status::Finished && quitWhenScriptEnds_) return false;
+    }
+    if (recorder_) recorder_->frame(input_);
+    engine_.step(input_);
+    input_.clear();
+    return !engine_.quitRequested();
+}
+
+void MainLoop::present() {
+    backend_.present(engine_);
+    stats_->presented();
+}
+
+double MainLoop::turn() {
+    if (ended_) return -1.0;
+    bool quit = false;
+    backend_.pollEvents(input_, quit);
+    if (quit) {
+        ended_ = true;
+        return -1.0;
+    }
+    if (!backend_.paced()) {
+        if (!frame()) {
+            ended_ = true;
+            return -1.0;
+        }
+        present();
+        return 0.0;
+    }
+    if (backend_.suspended()) {
+        // The game stands still; what was pressed meanwhile is stale on return.
+        input_.clear();
+        wasSuspended_ = true;
+        return 0.03;
+    }
+    const double now = backend_.clockSeconds();
+    if (wasSuspended_) {
+        wasSuspended_ = false;
+        last_ = now;
+        owed_ = 0.0;
+        input_.clear();
+        engine_.ui().cancelPress();  // its release was lost while away
+        InputEvent away;
+        away.kind = InputEvent::Kind::FocusLost;  // the game may want to pause
+        input_.push_back(away);
+    }
+    owed_ += now - last_;
+    last_ = now;
+    if (owed_ > 0.25) owed_ = 0.25;
+    if (owed_ < Time::kStep) return Time::kStep - owed_;
+    bool running = true;
+    while (owed_ >= Time::kStep && running) {
+        running = frame();
+        owed_ -= Time::kStep;
+    }
+    if (!running) {
+        ended_ = true;
+        return -1.0;
+    }
+    present();
+    return 0.0;
+}
+
+MainLoopResult MainLoop::finish() {
+    ended_ = true;
+    if (!finished_) {
+        finished_ = true;
+        stats_.reset();
+        engine_.shutdown();
+    }
+    return result_;
+}
 
 MainLoopResult runMainLoop(Engine& engine, Backend& backend, ScriptRunner* script, InputRecorder* recorder,
                            bool quitWhenScriptEnds, const std::function<bool()>& interrupted) {
-    MainLoopResult result;
-    engine.start();
-    FrameStats stats(engine.log(), backend);
-    std::vector<InputEvent> input;
-    double last = backend.clockSeconds();
-    double owed = Time::kStep;  // the first frame runs at once
-    bool wasSuspended = false;
-
-    auto frame = [&]() -> bool {
-        if (script && script->status() == ScriptRunner::Status::Running) {
-            auto status = script->beforeFrame(input);
-            if (status == ScriptRunner::Status::Failed) {
-                result.exitCode = 2;
-                return false;
-            }
-            if (status == ScriptRunner::Status::Quit) return false;
-            if (status == ScriptRunner::Status::Finished && quitWhenScriptEnds) return false;
-        }
-        if (recorder) recorder->frame(input);
-        engine.step(input);
-        input.clear();
-        return !engine.quitRequested();
-    };
-
-    for (;;) {
-        bool quit = false;
-        backend.pollEvents(input, quit);
-        if (quit || (interrupted && interrupted())) break;
-        if (!backend.paced()) {
-            if (!frame()) break;
-            backend.present(engine);
-            stats.presented();
-            continue;
-        }
-        if (backend.suspended()) {
-            // The game stands still; what was pressed meanwhile is stale on return.
-            input.clear();
-            wasSuspended = true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
-            continue;
-        }
-        const double now = backend.clockSeconds();
-        if (wasSuspended) {
-            wasSuspended = false;
-            last = now;
-            owed = 0.0;
-            input.clear();
-            engine.ui().cancelPress();  // its release was lost while away
-            InputEvent away;
-            away.kind = InputEvent::Kind::FocusLost;  // the game may want to pause
-            input.push_back(away);
-        }
-        owed += now - last;
-        last = now;
-        if (owed > 0.25) owed = 0.25;
-        if (owed < Time::kStep) {
-            std::this_thread::sleep_for(std::chrono::duration<double>(Time::kStep - owed));
-            continue;
-        }
-        bool running = true;
-        while (owed >= Time::kStep && running) {
-            running = frame();
-            owed -= Time::kStep;
-        }
-        if (!running) break;
-        backend.present(engine);
-        stats.presented();
+    MainLoop loop(engine, backend, script, recorder, quitWhenScriptEnds);
+    while (!(interrupted && interrupted())) {
+        const double wait = loop.turn();
+        if (wait < 0.0) break;
+        if (wait > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }
-    engine.shutdown();
-    return result;
+    return loop.finish();
 }
 
 }  // namespace spin
