@@ -1,18 +1,14 @@
 #include "engine/os/DesktopDevice.hpp"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
 
+#include "engine/os/AddressLauncher.hpp"
 #include "engine/os/SecretFile.hpp"
 #include "platform/Log.hpp"
-
-extern char** environ;
 
 namespace spin {
 
@@ -26,7 +22,8 @@ DesktopDevice::DesktopDevice(std::string dataFolder, std::string appIdentifier, 
     : dataFolder_(std::move(dataFolder)),
       appIdentifier_(std::move(appIdentifier)),
       log_(log),
-      launch_(launchAddresses) {
+      launch_(launchAddresses),
+      launcher_(std::make_unique<AddressLauncher>(log)) {
     while (dataFolder_.size() > 1 && dataFolder_.back() == '/') dataFolder_.pop_back();
     std::error_code ec;
     fs::create_directories(dataFolder_, ec);
@@ -39,14 +36,7 @@ DesktopDevice::DesktopDevice(std::string dataFolder, std::string appIdentifier, 
         log_.info(idFile + " was readable by other users; now only its owner may read it");
 }
 
-DesktopDevice::~DesktopDevice() { reapHandlers(); }
-
-void DesktopDevice::reapHandlers() {
-    std::erase_if(launched_, [](pid_t pid) {
-        int status = 0;
-        return waitpid(pid, &status, WNOHANG) != 0;
-    });
-}
+DesktopDevice::~DesktopDevice() = default;
 
 bool DesktopDevice::fileExists(std::string_view path) const {
     std::error_code ec;
@@ -80,18 +70,7 @@ bool DesktopDevice::openAddress(std::string_view address) {
     }
     log_.info("open address: " + url);
     if (!launch_) return true;
-    // Straight to the desktop's handler, no shell in between, so the address stays one argument.
-    std::string program = "xdg-open";
-    char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
-        log_.error("cannot start xdg-open for " + url);
-        return false;
-    }
-    // Reaped on a later call, so the frame never waits for the handler.
-    launched_.push_back(pid);
-    reapHandlers();
-    return true;
+    return launcher_->launch(url);
 }
 
 const std::string& DesktopDevice::deviceIdentifier() const {

@@ -1,13 +1,12 @@
 #pragma once
-#include <sys/types.h>
-
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/Device.hpp"
 
 namespace spin {
 
+class AddressLauncher;
 class Log;
 
 class DesktopDevice final : public Device {
@@ -32,9 +31,7 @@ private:
     Log& log_;
     bool launch_;
     mutable std::string deviceId_;
-    std::vector<pid_t> launched_;  // handlers not yet reaped
-
-    void reapHandlers();
+    std::unique_ptr<AddressLauncher> launcher_;
 };
 
 }  // namespace spin
