@@ -1,5 +1,6 @@
-// The audio plumbing below the game: the WAV header reader, the generated sounds, the
-// headless recording mixer and the SDL mixer on a device-less machine.
+// The audio plumbing below the game: the WAV header reader, the Ogg Vorbis length reader
+// (the browser's sounds), the generated sounds, the headless recording mixer and the SDL mixer
+// on a device-less machine.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "backends/sdl/SdlAudioOut.hpp"
+#include "engine/audio/OggInfo.hpp"
 #include "engine/audio/RecordingAudioOut.hpp"
 #include "engine/audio/WavInfo.hpp"
 #include "platform/Log.hpp"
@@ -119,6 +121,66 @@ TEST(WavInfo, ReadsFilesAndReportsMissingOnes) {
     EXPECT_NEAR(info->seconds(), 0.5, 1e-9);
     EXPECT_FALSE(readWavInfo((dir / "missing.wav").string(), error));
     EXPECT_FALSE(error.empty());
+    fs::remove_all(dir);
+}
+
+// Ogg pages as an encoder writes them: the granule position is the count of samples decoded
+// by the end of the page (all ones on a page where no packet ends).
+std::string oggPage(uint64_t granule, uint32_t serial, const std::string& payload) {
+    std::string p = "OggS";
+    p += '\0';  // version
+    p += '\0';  // flags
+    for (int i = 0; i < 8; ++i) p += static_cast<char>(granule >> (8 * i) & 0xff);
+    for (int i = 0; i < 4; ++i) p += static_cast<char>(serial >> (8 * i) & 0xff);
+    p += std::string(8, '\0');  // sequence number, CRC
+    p += '\1';                  // one segment
+    p += static_cast<char>(payload.size());
+    return p + payload;
+}
+
+// The Vorbis identification header: type 1, "vorbis", version, channels, sample rate, ...
+std::string vorbisHeader(uint32_t rate) {
+    std::string h = "\1vorbis";
+    h += std::string(4, '\0');
+    h += '\2';
+    for (int i = 0; i < 4; ++i) h += static_cast<char>(rate >> (8 * i) & 0xff);
+    return h + std::string(14, '\0');
+}
+
+TEST(OggInfo, ReadsTheLengthFromTheStreamsLastPage) {
+    const std::string head = oggPage(0, 7, vorbisHeader(44100));
+    struct Case {
+        const char* what;
+        std::string bytes;
+        double seconds;  // < 0: refused
+    } cases[] = {
+        {"two seconds", head + oggPage(44100, 7, "a") + oggPage(88200, 7, "b"), 2.0},
+        {"a last page where no packet ends", head + oggPage(22050, 7, "a") + oggPage(~uint64_t{0}, 7, "b"),
+         0.5},
+        {"another stream's page after it", head + oggPage(44100, 7, "a") + oggPage(999999, 8, "x"), 1.0},
+        {"headers only", head, 0.0},
+        {"not Ogg", "RIFF" + std::string(60, '\0'), -1},
+        {"Ogg but not Vorbis", oggPage(0, 7, "\1opus" + std::string(30, '\0')), -1},
+        {"a sample rate of 0", oggPage(0, 7, vorbisHeader(0)) + oggPage(100, 7, "a"), -1},
+        {"cut inside the first page", head.substr(0, 20), -1},
+    };
+    const fs::path dir = fs::temp_directory_path() / ("spin-ogg-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    for (const Case& c : cases) {
+        const std::string file = (dir / "sound.ogg").string();
+        std::ofstream(file, std::ios::binary) << c.bytes;
+        std::string error;
+        auto seconds = readOggSeconds(file, error);
+        if (c.seconds < 0) {
+            EXPECT_FALSE(seconds) << c.what;
+            EXPECT_FALSE(error.empty()) << c.what;
+        } else {
+            ASSERT_TRUE(seconds) << c.what << ": " << error;
+            EXPECT_NEAR(*seconds, c.seconds, 1e-9) << c.what;
+        }
+    }
+    std::string error;
+    EXPECT_FALSE(readOggSeconds((dir / "missing.ogg").string(), error));
     fs::remove_all(dir);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/assets/SpriteBitmap.hpp"
 #include "engine/assets/SvgRaster.hpp"
 #include "engine/assets/TemplateFile.hpp"
+#include "engine/audio/OggInfo.hpp"
 #include "engine/audio/WavInfo.hpp"
 #include "platform/Log.hpp"
 
@@ -186,13 +187,17 @@ const SpriteBitmap* AssetStore::spriteBitmapSized(Sprite s, int w, int h) {
     if (s.id < 0 || s.id >= static_cast<int>(sprites_.size())) return nullptr;
     SpriteEntry& e = sprites_[static_cast<size_t>(s.id)];
     if (e.failed) return nullptr;
-    const bool vector = e.info.source.ends_with(".svg");
+    // The one place that decides between drawing the SVG at the size asked for and taking
+    // the picture drawn at build time, at the catalogue's size, for the painter to scale.
+    const bool svg = e.info.source.ends_with(".svg");
+    const bool vector = svg && drawsSvg();
+    const std::string source = svg && !vector ? prebuiltSprite(e.info.source) : e.info.source;
     w = std::clamp(w, 1, 8192);
     h = std::clamp(h, 1, 8192);
     const float pixelsPerUnit = static_cast<float>(w) / static_cast<float>(std::max(1, e.info.width));
     if (e.bitmap && (!vector || (e.bitmap->image.width == w && e.bitmap->image.height == h)))
         return e.bitmap.get();
-    const std::string file = resolve(e.info.source, {""}).value_or(folder_ + "/" + e.info.source);
+    const std::string file = resolve(source, {""}).value_or(folder_ + "/" + source);
     if (vector) {
         if (auto cached = spriteCache_.load(file, w, h)) {
             cached->pixelsPerUnit = pixelsPerUnit;
@@ -242,10 +247,16 @@ AudioClip AssetStore::clip(std::string_view path) {
     }
     ClipEntry e{std::string(path), *file, 0.0f};
     std::string error;
-    if (auto info = readWavInfo(*file, error))
+    if (file->ends_with(".ogg")) {
+        if (auto seconds = readOggSeconds(*file, error))
+            e.seconds = static_cast<float>(*seconds);
+        else
+            log_.warn("audio clip " + *file + ": " + error);
+    } else if (auto info = readWavInfo(*file, error)) {
         e.seconds = static_cast<float>(info->seconds());
-    else
+    } else {
         log_.warn("audio clip " + *file + ": " + error);
+    }
     const int id = static_cast<int>(clips_.size());
     clips_.push_back(std::move(e));
     clipIds_.emplace(std::string(path), id);

@@ -22,6 +22,13 @@ struct ArgbImage {
     std::vector<uint32_t> pixels;
 };
 
+// False where no SVG renderer can be had (the browser): each vector sprite then comes drawn
+// at its catalogue size, at build time, as a PNG beside its source (X.svg as X.png).
+bool drawsSvg();
+// The file that stands for the SVG `source` where drawsSvg() is false.
+inline std::string prebuiltSprite(const std::string& source) {
+    return source.substr(0, source.size() - 4) + ".png";
+}
 // Draws the SVG file scaled to fit width x height (aspect kept, centred). nullopt with a
 // reason when the file is missing or broken.
 std::optional<ArgbImage> rasterizeSvgArgb(const std::string& file, int width, int height, std::string* error);
