@@ -77,6 +77,10 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--trusted-proxy", httpOptions.trustedProxies,
                    "address of a load balancer whose X-Forwarded-For is believed (repeatable)");
+    app.add_option("--allow-origin", httpOptions.allowedOrigins,
+                   "origin of a page whose scripts may call the service, as a browser sends it "
+                   "(https://game.example); repeatable")
+        ->type_name("ORIGIN");
     app.add_option("--threads", httpOptions.threads, "request threads (default: four per core, at least 16)");
     app.add_option("--io-threads", httpOptions.ioThreads,
                    "threads that carry the connections (default: one per two cores, 1 to 4)");

@@ -62,6 +62,19 @@ Result<bool> createKeyFile(const std::string& path) {
     }
     bool linked = ::link(tmp.c_str(), path.c_str()) == 0;
     int linkErrno = errno;
+    if (!linked &&
+        (linkErrno == EMLINK || linkErrno == EPERM || linkErrno == ENOTSUP || linkErrno == ENOSYS)) {
+        // A file system without hard links (the browser's, some network and FAT mounts): the
+        // key is renamed into place unless one is there already. Two processes starting at once
+        // on such a folder might both do so; the browser runs one game a page.
+        struct stat there;
+        if (::stat(path.c_str(), &there) == 0) {
+            linkErrno = EEXIST;
+        } else {
+            linked = ::rename(tmp.c_str(), path.c_str()) == 0;
+            linkErrno = errno;
+        }
+    }
     ::unlink(tmp.c_str());
     if (!linked && linkErrno != EEXIST) return keyError(path, std::strerror(linkErrno));
     return linked;

@@ -112,6 +112,8 @@ void HttpConnection::onHead() {
     if (q != std::string_view::npos) request_.query = std::string(target.substr(q + 1));
     request_.authorization = std::string(view(head[http::field::authorization]));
     request_.forwardedFor = std::string(view(head["X-Forwarded-For"]));
+    request_.origin = std::string(view(head[http::field::origin]));
+    request_.preflightMethod = std::string(view(head[http::field::access_control_request_method]));
     keepAlive_ = head.keep_alive();
 
     // Only plain chunking frames a body this server can find the end of.
@@ -189,6 +191,12 @@ void HttpConnection::answer(HttpAnswer a, bool keepOpen) {
         std::make_shared<http::response<http::string_body>>(static_cast<http::status>(a.status), version);
     res->set(http::field::content_type, "application/json");
     if (a.retryAfterSeconds > 0) res->set(http::field::retry_after, std::to_string(a.retryAfterSeconds));
+    for (auto& [name, value] : a.fields) res->set(name, value);
+    if (!request_.allowedOrigin.empty()) {
+        res->set(http::field::access_control_allow_origin, request_.allowedOrigin);
+        res->set(http::field::access_control_expose_headers, "Retry-After");
+        res->set(http::field::vary, "Origin");
+    }
     res->body() = std::move(a.body);
     res->keep_alive(keepOpen && !stopping_);
     res->prepare_payload();

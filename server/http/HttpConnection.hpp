@@ -31,12 +31,16 @@ struct HttpRequest {
     std::string path;    // the target up to '?', still percent-encoded
     std::string query;   // after '?'
     std::string authorization, forwardedFor;
+    // A browser page's script sends its page's origin; a preflight (OPTIONS) also the method
+    // it means to use.
+    std::string origin, preflightMethod;
     std::string peer;  // the TCP peer's address
     std::string body;  // decoded
     // Set by the handler when it admits the request.
     const char* route = "(no route)";
     std::vector<std::string> captures;
-    std::string client;  // the client's address, once proxies are seen through
+    std::string client;         // the client's address, once proxies are seen through
+    std::string allowedOrigin;  // the origin may read the answer (CORS): echoed back to it
     std::chrono::steady_clock::time_point started;
 };
 
@@ -44,6 +48,7 @@ struct HttpAnswer {
     int status = 200;
     std::string body;  // JSON
     int retryAfterSeconds = 0;
+    std::vector<std::pair<std::string, std::string>> fields;  // further header fields
 };
 
 struct ConnectionLimits {

@@ -115,6 +115,8 @@ const char* defaultMessage(int status) {
     switch (status) {
         case 400:
             return "malformed request";
+        case 403:
+            return "this origin may not call the service";
         case 404:
             return "no such route";
         case 408:
@@ -168,6 +170,8 @@ struct HttpFront::Impl final : HttpHandler {
     void answered(const HttpRequest& request, const HttpAnswer& answer) override;
     HttpAnswer plainError(int status) override;
 
+    // A browser's question whether its page may make the request (CORS).
+    HttpAnswer preflight(HttpRequest& req);
     std::string clientAddress(const HttpRequest& req) const;
     bool trusted(std::string_view address) const;
     void accept();
@@ -294,6 +298,10 @@ HttpFront::Impl::Impl(Service& s, HttpOptions o)
 }
 
 std::optional<HttpAnswer> HttpFront::Impl::admit(HttpRequest& req) {
+    const auto& allowed = options.allowedOrigins;
+    if (!req.origin.empty() && std::find(allowed.begin(), allowed.end(), req.origin) != allowed.end())
+        req.allowedOrigin = req.origin;
+    if (req.method == "OPTIONS") return preflight(req);
     const Route* found = nullptr;
     for (const Route& r : routes) {
         if (req.method == r.method && matches(r.pattern, req.path, req.captures)) {
@@ -315,6 +323,29 @@ std::optional<HttpAnswer> HttpFront::Impl::admit(HttpRequest& req) {
         if (!player) return errorAnswer(player.error());
     }
     return std::nullopt;
+}
+
+HttpAnswer HttpFront::Impl::preflight(HttpRequest& req) {
+    std::string methods;
+    for (const Route& r : routes) {
+        if (!matches(r.pattern, req.path, req.captures)) continue;
+        if (methods.empty()) req.route = r.pattern;
+        if (methods.find(r.method) == std::string::npos)
+            methods += (methods.empty() ? "" : ", ") + std::string(r.method);
+    }
+    if (methods.empty()) return plainError(404);
+    req.client = clientAddress(req);
+    if (int wait = perAddress->take(addressKey(req.client), RateLimiter::Clock::now())) {
+        Error e = fail(ErrorCode::TooManyRequests, "too many requests from this address");
+        e.retryAfterSeconds = wait;
+        return errorAnswer(e);
+    }
+    if (req.allowedOrigin.empty()) return plainError(403);
+    HttpAnswer a{204, "", 0};
+    a.fields = {{"Access-Control-Allow-Methods", methods},
+                {"Access-Control-Allow-Headers", "Authorization, Content-Type"},
+                {"Access-Control-Max-Age", "600"}};
+    return a;
 }
 
 void HttpFront::Impl::handle(HttpRequest req, std::function<void(HttpAnswer)> done) {

@@ -34,6 +34,10 @@ struct HttpOptions {
     std::shared_ptr<RateLimiter> addressLimiter;
     // Peers whose X-Forwarded-For is believed (a load balancer in front); nobody else's.
     std::vector<std::string> trustedProxies;
+    // Origins of the pages whose scripts may call the service from a browser, as the browser
+    // sends them ("https://game.example", "http://127.0.0.1:8000"): they get CORS answers,
+    // preflights included. Any other origin gets none, so its page cannot read an answer.
+    std::vector<std::string> allowedOrigins;
     int threads = 0;    // request threads for the service's calls; 0: four per core, at least 16
     int ioThreads = 0;  // threads that carry the connections; 0: one per two cores, 1 to 4
     std::function<void(std::string_view)> log;  // request lines; empty: standard error

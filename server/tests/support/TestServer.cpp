@@ -63,6 +63,7 @@ TestServer::TestServer(const TestBoard& board, TestServerOptions options) : stor
     HttpOptions httpOptions;
     httpOptions.perAddress = options.perAddress;
     httpOptions.trustedProxies = options.trustedProxies;
+    httpOptions.allowedOrigins = options.allowedOrigins;
     httpOptions.maxBodyBytes = options.maxBodyBytes;
     httpOptions.threads = 8;
     httpOptions.log = [this](std::string_view line) {
@@ -95,7 +96,7 @@ namespace {
 
 Reply toReply(const httplib::Result& r) {
     if (!r) return Reply{-1, "no answer: " + httplib::to_string(r.error()), ""};
-    return Reply{r->status, r->body, r->get_header_value("Retry-After")};
+    return Reply{r->status, r->body, r->get_header_value("Retry-After"), r->headers};
 }
 
 httplib::Headers withToken(httplib::Headers headers, const std::string& token) {
@@ -104,6 +105,10 @@ httplib::Headers withToken(httplib::Headers headers, const std::string& token) {
 }
 
 }  // namespace
+
+Reply TestServer::options(const std::string& path, const httplib::Headers& headers) {
+    return toReply(client()->Options(path, headers));
+}
 
 Reply TestServer::get(const std::string& path, const std::string& token, const httplib::Headers& headers) {
     return toReply(client()->Get(path, withToken(headers, token)));

@@ -62,6 +62,7 @@ struct TestServerOptions {
     RateLimit perAddress{0, 0};
     RateLimit perPlayer{0, 0};
     std::vector<std::string> trustedProxies;
+    std::vector<std::string> allowedOrigins;
     std::size_t maxBodyBytes = 4096;
 };
 
@@ -69,6 +70,12 @@ struct Reply {
     int status = 0;
     std::string body;
     std::string retryAfter;
+    httplib::Headers headers;
+    // The field's value, or "" when the answer has none.
+    std::string field(const std::string& name) const {
+        auto it = headers.find(name);
+        return it == headers.end() ? std::string() : it->second;
+    }
     wire::Json json() const { return wire::Json::parse(body, nullptr, false); }
 };
 
@@ -86,6 +93,7 @@ public:
     Reply post(const std::string& path, const std::string& body, const std::string& token = "",
                const httplib::Headers& headers = {});
     Reply put(const std::string& path, const std::string& body, const std::string& token = "");
+    Reply options(const std::string& path, const httplib::Headers& headers);
 
     // Calls that must succeed (they fail the test otherwise).
     LoginAnswer login(const std::string& customId, const std::string& country = "",
