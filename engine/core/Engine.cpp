@@ -315,8 +315,10 @@ SceneObject* Engine::find(std::string_view name) {
 
 void Engine::updateLayoutNow() { ui_->layout(); }
 
-void Engine::setOutputSize(int width, int height) {
-    screen_ = ScreenShape::forOutput(width, height, config_.safeInsets);
+void Engine::setOutputSize(int width, int height) { setOutputSize(width, height, config_.safeInsets); }
+
+void Engine::setOutputSize(int width, int height, const Insets& safePixels) {
+    screen_ = ScreenShape::forOutput(width, height, safePixels);
 }
 
 void Engine::replaceActiveScene(int buildIndex) {

@@ -112,6 +112,9 @@ public:
     // The output the canvas fills, in pixels (the window's, a screenshot's); the canvas takes
     // its shape, and the configured safe insets (EngineConfig::safeInsets) its notch.
     void setOutputSize(int width, int height);
+    // The same, with safe insets (output pixels) that the output reports itself, over the
+    // configured ones (a browser's notch, which moves when the phone turns).
+    void setOutputSize(int width, int height, const Insets& safePixels);
     // Puts another online backend in place of the configured one (tests, tools).
     void setOnlineBackend(std::unique_ptr<OnlineBackend> online);
     const std::string& textLanguage() const { return textLanguage_; }

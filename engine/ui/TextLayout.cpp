@@ -303,7 +303,6 @@ private:
         out.scale = scale;
         bool overflow = false;
         std::vector<std::pair<size_t, size_t>> spans{{0, 0}};
-        int lineW = 0;
         auto push = [&](size_t from, size_t to) {
             auto& span = spans.back();
             if (span.first == span.second)
@@ -315,7 +314,6 @@ private:
         for (auto [from, to] : words_) {
             if (clusters_[from].newline) {
                 spans.emplace_back(to, to);
-                lineW = 0;
                 continue;
             }
             const int w = measure(from, to, scale);
@@ -326,7 +324,6 @@ private:
             if (wrap && spans.back().first != spans.back().second &&
                 static_cast<float>(measure(spans.back().first, lineEnd, scale)) > boxW) {
                 spans.emplace_back(from, from);
-                lineW = 0;
                 if (clusters_[from].space && to - from == 1) continue;  // no space at a line's start
             }
             if (wrap && static_cast<float>(visible) > boxW) {
@@ -341,12 +338,10 @@ private:
                         if (b < to) spans.emplace_back(b, b);
                         a = b;
                     }
-                    lineW = measure(spans.back().first, spans.back().second, scale);
                     continue;
                 }
             }
             push(from, to);
-            lineW += w;
         }
 
         if (wrap) keepCompanyForLastCharacter(spans);
