@@ -26,14 +26,14 @@ export function serve() {
   });
 }
 
-export async function launch() {
+export async function launch(extraArgs = []) {
   if (!existsSync(chromium)) throw new Error(`no Chromium at ${chromium} (scripts/web-test.sh installs it)`);
   const args = ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--mute-audio',
     '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
     '--disable-backgrounding-occluded-windows'];
   // Chromium refuses its sandbox to root, as CI runs; anyone else keeps it.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  return puppeteer.launch({ executablePath: chromium, headless: true, args });
+  return puppeteer.launch({ executablePath: chromium, headless: true, args: args.concat(extraArgs) });
 }
 
 // Opens the game at `size` (CSS pixels), as a phone (touch) unless `touch` is false, and
