@@ -50,11 +50,11 @@ target_link_libraries(spin_server_core PUBLIC ${SPIN_WEB_LIB}/libsqlite3.a ${SPI
   ${SPIN_WEB_LIB}/libutf8proc.a ${SPIN_WEB_LIB}/libGeoIP.a)
 
 # The engine less what only a desktop has: SVG drawing (sprites come drawn at build time), a
-# desktop's address handler and its HTTP client module; the browser's own forms sit in web/
-# folders beside them.
+# desktop's address handler, its HTTP client module and ICU (the page's collation serves); the
+# browser's own forms sit in web/ folders beside them.
 spin_sources(ENGINE_SOURCES engine)
 list(FILTER ENGINE_SOURCES EXCLUDE REGEX
-  "/engine/(assets/SvgRaster|os/AddressLauncher|online/HttpClient)\\.cpp$|/engine/online/http/")
+  "/engine/(assets/SvgRaster|os/AddressLauncher|online/HttpClient|locale/IcuCollation)\\.cpp$|/engine/online/http/")
 add_library(spin_engine STATIC ${ENGINE_SOURCES} ${CMAKE_SOURCE_DIR}/server/http/JsonMapping.cpp)
 spin_include_view(spin_engine PRIVATE engine server)
 target_compile_definitions(spin_engine PRIVATE SPIN_BUILD_ASSET_DIR="/assets" SPIN_INSTALL_ASSET_DIR="/assets")
