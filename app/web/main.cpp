@@ -12,9 +12,12 @@
 // plays from its first frame, as --script does.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "backends/web/WebBackend.hpp"
 #include "backends/web/WebStorage.hpp"
@@ -31,6 +34,8 @@ namespace {
 
 constexpr const char* kDataFolder = "/data";
 constexpr const char* kAssetFolder = "/assets";
+// The busy time of the last frames shown, for spin_web_frame_times.
+constexpr size_t kKeptFrameTimes = 3600;
 
 // A parameter of the page's address; empty when absent.
 // clang-format off
@@ -73,6 +78,7 @@ struct Game {
     std::string scriptProblem;
     int scriptLine = 0;
     std::string status;
+    std::vector<double> busyMs;  // of the frames shown lately, milliseconds each
 };
 
 Game& game() {
@@ -95,9 +101,23 @@ bool setScript(const std::string& text) {
     return true;
 }
 
+// clang-format off
+// Tells the page (window.spinshotPresented, when it is set) that a frame was shown.
+EM_JS(void, spin_web_presented, (double frame, double busyMs), {
+    if (window.spinshotPresented) window.spinshotPresented(frame, busyMs);
+});
+// clang-format on
+
 void turn() {
     Game& g = game();
-    g.loop->turn();
+    const double started = emscripten_get_now();
+    // 0: it stepped and presented (or stepped flat out); more: the next frame is not due yet.
+    if (g.loop->turn() == 0.0) {
+        const double busy = emscripten_get_now() - started;
+        g.busyMs.push_back(busy);
+        if (g.busyMs.size() > kKeptFrameTimes) g.busyMs.erase(g.busyMs.begin());
+        spin_web_presented(static_cast<double>(g.engine->time().frameCount()), busy);
+    }
     spin::WebStorage::syncIfWritten();
     if (g.loop->ended()) {
         g.loop->finish();
@@ -206,6 +226,22 @@ EMSCRIPTEN_KEEPALIVE const char* spin_web_script_status() {
 EMSCRIPTEN_KEEPALIVE double spin_web_frame_count() {
     Game& g = game();
     return g.engine ? static_cast<double>(g.engine->time().frameCount()) : 0.0;
+}
+
+// The milliseconds the last frames shown took to step, paint and show (the page's idle time
+// between frames left out), as "p50 p99 count"; the list starts afresh.
+EMSCRIPTEN_KEEPALIVE const char* spin_web_frame_times() {
+    Game& g = game();
+    std::vector<double> t = std::move(g.busyMs);
+    g.busyMs.clear();
+    std::sort(t.begin(), t.end());
+    auto at = [&t](double p) {
+        return t.empty() ? 0.0 : t[std::min(t.size() - 1, static_cast<size_t>(p * t.size()))];
+    };
+    char line[96];
+    std::snprintf(line, sizeof line, "%.3f %.3f %zu", at(0.5), at(0.99), t.size());
+    g.status = line;
+    return g.status.c_str();
 }
 
 // Whether every write to the data folder has reached the browser's storage.
