@@ -37,6 +37,7 @@ bool splitListen(const std::string& listen, std::string& host, int& port) {
 
 int main(int argc, char** argv) {
     CLI::App app{"spinshot-server: accounts, scores, leaderboards and profiles for Spinshot over HTTP (/v1)"};
+    app.set_version_flag("--version", std::string("spinshot-server ") + SPIN_VERSION);
     std::string listen = "127.0.0.1:8080";
     StoreSettings storeSettings;
     std::string keyFile;

@@ -11,12 +11,16 @@
 namespace spin::server::test {
 namespace {
 
-TEST(ServerBinary, HelpNamesEveryOption) {
+TEST(ServerBinary, HelpNamesEveryOptionAndVersionSaysWhichBuild) {
     ServerProcess server({"--help"});
     EXPECT_EQ(server.waitForExit(), 0);
     std::string help = server.stdoutText();
-    for (const char* option : {"--listen", "--store", "--redis", "--key-file", "--rate-per-address"})
+    for (const char* option :
+         {"--listen", "--store", "--redis", "--key-file", "--rate-per-address", "--version"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
+    ServerProcess version({"--version"});
+    EXPECT_EQ(version.waitForExit(), 0);
+    EXPECT_EQ(version.stdoutText().rfind("spinshot-server ", 0), 0u) << version.stdoutText();
 }
 
 TEST(ServerBinary, RefusesABadStoreOrListenAddress) {
