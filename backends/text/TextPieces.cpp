@@ -8,7 +8,7 @@
 namespace spin {
 
 TextPieces::TextPieces(Log& log, TextureUploader uploader)
-    : log_(log), uploader_(std::move(uploader)), faces_(log) {}
+    : uploader_(std::move(uploader)), faces_(log) {}
 
 TextPieces::~TextPieces() {
     for (auto& [k, c] : pieces_) release(*c);

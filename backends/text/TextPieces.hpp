@@ -69,7 +69,6 @@ private:
                          const std::string& text);
     void release(Cached& c);
 
-    Log& log_;
     TextureUploader uploader_;
     FontFaces faces_;
     // Pieces live in nodes of their own, so the layouts' pointers to them stay valid.
