@@ -4,12 +4,11 @@
 #
 #   ./web.sh               build and serve
 #   ./web.sh --build-only  build only
-# SPIN_WERROR=ON treats warnings as errors, as CI does.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/web-deps.sh
 export NODE_PATH=/usr/share/nodejs
-cmake --preset web -DSPIN_WERROR="${SPIN_WERROR:-OFF}" >/dev/null
+cmake --preset web >/dev/null
 cmake --build --preset web -j "$(( $(nproc) > 8 ? 8 : $(nproc) ))"
 [ "${1:-}" = "--build-only" ] && exit 0
 exec /usr/bin/python3 web/serve.py build-web --port "${SPIN_WEB_PORT:-8000}"

@@ -12,8 +12,9 @@ set(SPIN_WEB_LIB ${SPIN_WEB_DEPS}/lib)
 set(SPIN_WEB_FLAGS -pthread -fexceptions)
 add_compile_options(${SPIN_WEB_FLAGS})
 # clang 14 warns of what the coroutine header below stands in for, and of fields that only
-# some builds use.
-add_compile_options(-Wno-deprecated-experimental-coroutine -Wno-unused-private-field)
+# some builds use. It warns of other things than GCC, which the warnings-as-errors builds
+# hold the code to: here they are shown, not fatal (as in the fuzz build).
+add_compile_options(-Wno-deprecated-experimental-coroutine -Wno-unused-private-field -Wno-error)
 add_link_options(${SPIN_WEB_FLAGS})
 # What libc++ 13 lacks (<coroutine>, from_chars for doubles), and the host's header-only
 # libraries (nlohmann-json), which do not depend on the C library.
@@ -21,7 +22,7 @@ set(SPIN_WEB_HOST_HEADERS ${CMAKE_BINARY_DIR}/host-headers)
 file(MAKE_DIRECTORY ${SPIN_WEB_HOST_HEADERS})
 file(CREATE_LINK /usr/include/nlohmann ${SPIN_WEB_HOST_HEADERS}/nlohmann SYMBOLIC)
 include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/web/compat)
-include_directories(SYSTEM ${SPIN_WEB_HOST_HEADERS} ${SPIN_WEB_DEPS}/include ${SPIN_WEB_DEPS}/include/SDL2
+include_directories(SYSTEM ${SPIN_WEB_HOST_HEADERS} ${SPIN_WEB_DEPS}/include
   ${SPIN_WEB_DEPS}/include/freetype2 ${SPIN_WEB_DEPS}/include/harfbuzz ${SPIN_WEB_DEPS}/include/pixman-1
   ${SPIN_WEB_DEPS}/include/libpng16)
 
@@ -68,12 +69,11 @@ spin_include_view(spin_painter PRIVATE engine backends/painter backends/text)
 target_link_libraries(spin_painter PUBLIC spin_engine ${SPIN_WEB_LIB}/libpixman-1.a ${SPIN_WEB_LIB}/libharfbuzz.a
   ${SPIN_WEB_LIB}/libfreetype.a)
 
-# The page's canvas and input, and the desktop's mixer over SDL_mixer linked in. Linked by
-# path: emcc would take -lSDL2_mixer for its own port, which it cannot download here.
+# The page's canvas, input, sound and storage.
 spin_sources(WEB_BACKEND_SOURCES backends/web)
-add_library(spin_backend_web STATIC ${WEB_BACKEND_SOURCES} ${CMAKE_SOURCE_DIR}/backends/sdl/SdlAudioOut.cpp)
-spin_include_view(spin_backend_web PRIVATE engine backends/web backends/sdl backends/painter backends/text)
-target_link_libraries(spin_backend_web PUBLIC spin_painter ${SPIN_WEB_LIB}/libSDL2_mixer.a ${SPIN_WEB_LIB}/libSDL2.a)
+add_library(spin_backend_web STATIC ${WEB_BACKEND_SOURCES})
+spin_include_view(spin_backend_web PRIVATE engine backends/web backends/painter backends/text)
+target_link_libraries(spin_backend_web PUBLIC spin_painter)
 
 spin_sources(GAME_SOURCES game)
 add_library(spin_game STATIC ${GAME_SOURCES})

@@ -67,14 +67,24 @@ foreach(name IN LISTS SPIN_SOUND_NAMES)
 endforeach()
 
 # Fonts at the paths the text code opens, so that it reads them as on a desktop; the CJK
-# collections cut down. Thai's word-break dictionary, from libthai-data.
+# collections cut down. The fallback face, for what no other face has, comes in its regular
+# weight only (the page links the bold one to it). Thai's word-break dictionary, from
+# libthai-data.
 set(spin_fonts_out ${CMAKE_BINARY_DIR}/fonts)
 set(spin_cjk /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc /usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc)
 file(GLOB_RECURSE spin_language_tables CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/Languages/*.txt)
+# The Japanese face writes the Japanese tables; the Chinese face, every other table's CJK (a
+# language's own name on each chooser) and the country table.
+set(spin_japanese_tables ${spin_language_tables})
+list(FILTER spin_japanese_tables INCLUDE REGEX "/jp\\.txt$")
+set(spin_other_tables ${spin_language_tables} ${CMAKE_SOURCE_DIR}/assets/CountryCodes/cc.txt)
+list(FILTER spin_other_tables EXCLUDE REGEX "/jp\\.txt$")
+string(REPLACE ";" "," spin_japanese_list "${spin_japanese_tables}")
+string(REPLACE ";" "," spin_other_list "${spin_other_tables}")
 set(spin_cjk_cut ${spin_fonts_out}/NotoSansCJK-Regular.ttc ${spin_fonts_out}/NotoSansCJK-Bold.ttc)
 add_custom_command(OUTPUT ${spin_cjk_cut}
-  COMMAND ${SPIN_DEBIAN_PYTHON} ${CMAKE_SOURCE_DIR}/web/tools/subset_fonts.py --text ${spin_language_tables}
-    ${CMAKE_SOURCE_DIR}/assets/CountryCodes/cc.txt --faces 0,2 --out ${spin_fonts_out} ${spin_cjk}
+  COMMAND ${SPIN_DEBIAN_PYTHON} ${CMAKE_SOURCE_DIR}/web/tools/subset_fonts.py --face 0=${spin_japanese_list}
+    --face 2=${spin_other_list} --out ${spin_fonts_out} ${spin_cjk}
   DEPENDS ${CMAKE_SOURCE_DIR}/web/tools/subset_fonts.py ${spin_language_tables} ${spin_cjk}
   COMMENT "Cutting the CJK fonts down to the language tables' characters"
   VERBATIM)
@@ -83,7 +93,7 @@ set(SPIN_WEB_FONT_ARGS)
 foreach(font IN ITEMS
     /usr/share/fonts/truetype/noto/NotoSans-Regular.ttf /usr/share/fonts/truetype/noto/NotoSans-Bold.ttf
     /usr/share/fonts/truetype/noto/NotoSansThai-Regular.ttf /usr/share/fonts/truetype/noto/NotoSansThai-Bold.ttf
-    /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
+    /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
     /usr/share/libthai/thbrk.tri)
   list(APPEND SPIN_WEB_FONT_ARGS "SHELL:--preload-file ${font}@${font}")
 endforeach()

@@ -19,7 +19,7 @@ sudo_cmd=()
 
 # The tools: the compiler, the source packages' unpacker, the sprite and sound converters,
 # the font cutter; the fonts and Thai's dictionary the page packs; npm for the flag package.
-packages=(emscripten dpkg-dev autotools-dev autoconf automake libtool librsvg2-bin tcl vorbis-tools python3 python3-fonttools cmake
+packages=(emscripten dpkg-dev autotools-dev autoconf automake libtool librsvg2-bin optipng tcl vorbis-tools python3 python3-fonttools cmake
     ninja-build pkg-config fonts-noto-core fonts-noto-cjk fonts-dejavu-core libthai-data)
 # Debian's npm brings Node.js with it; a Node.js installed otherwise has its own npm.
 command -v npm >/dev/null 2>&1 || packages+=(npm)
@@ -145,22 +145,6 @@ chain_text() {
     fi
 }
 
-chain_sdl() {
-    if ! built sdl2; then
-        dir=$(unpack libsdl2)
-        cmake_lib sdl2 "$dir" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
-        stamp sdl2
-    fi
-    if ! built sdl2-mixer; then
-        dir=$(unpack libsdl2-mixer)
-        # Only what the game plays: WAV and Ogg Vorbis, the latter through the bundled decoder.
-        cmake_lib sdl2-mixer "$dir" -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_OPUS=OFF \
-            -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_MP3=OFF \
-            -DSDL2MIXER_WAVE=ON -DSDL2MIXER_CMD=OFF -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_VENDORED=OFF
-        stamp sdl2-mixer
-    fi
-}
-
 chain_engine() {
     if ! built box2d; then
         dir=$(unpack box2d)
@@ -202,15 +186,18 @@ chain_thai() {
     fi
 }
 
-chain_server() {
-    # The leaderboard server's core, which the game links for the board it keeps on the device:
-    # its tokens and keys (libsodium), its name checks (utf8proc) and its country lookup (GeoIP).
+# The leaderboard server's core, which the game links for the board it keeps on the device:
+# its tokens and keys (libsodium), its name checks (utf8proc) and its country lookup (GeoIP).
+chain_sodium() {
     if ! built sodium; then
         dir=$(unpack libsodium)
         # No hand-written assembly for the browser; its random bytes come from the page's crypto.
         configure_lib sodium "$dir" . --disable-asm --disable-ssp
         stamp sodium
     fi
+}
+
+chain_server() {
     if ! built utf8proc; then
         dir=$(unpack utf8proc)
         cmake_lib utf8proc "$dir" -DUTF8PROC_INSTALL=ON -DUTF8PROC_ENABLE_TESTING=OFF
@@ -229,7 +216,7 @@ chain_server() {
 # already is left alone. A chain's libraries are made two jobs at a time.
 jobs=2
 pids=()
-for chain in chain_text chain_sdl chain_engine chain_thai chain_server; do
+for chain in chain_text chain_engine chain_thai chain_sodium chain_server; do
     (set -e; "$chain") &
     pids+=($!)
 done

@@ -12,7 +12,7 @@ if ! dpkg-query -W -f='${Status}' chromium 2>/dev/null | grep -q "install ok ins
     "${sudo_cmd[@]}" apt-get update -qq
     DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends chromium
 fi
-SPIN_WERROR=ON ./web.sh --build-only
+./web.sh --build-only
 # Exactly the lock file's versions, their checksums checked; the browser is Debian's, so no
 # install script needs to run (it would download one).
 if [ ! -f web/tests/node_modules/.package-lock.json ] ||

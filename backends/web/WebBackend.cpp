@@ -9,7 +9,7 @@
 
 #include "backends/painter/SoftwareCanvas.hpp"
 #include "backends/painter/SoftwarePainter.hpp"
-#include "backends/sdl/SdlAudioOut.hpp"
+#include "backends/web/WebAudioOut.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/render/CanvasView.hpp"
 #include "engine/ui/UiSystem.hpp"
@@ -69,8 +69,6 @@ EM_JS(int, spin_web_typing_focused, (void), {
 });
 // clang-format on
 
-extern "C" void spin_web_keep_sdl_helpers();
-
 spin::WebBackend* self(void* user) { return static_cast<spin::WebBackend*>(user); }
 
 EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* user) {
@@ -122,7 +120,6 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) 
 namespace spin {
 
 WebBackend::WebBackend(std::string canvas) : canvas_(std::move(canvas)) {
-    spin_web_keep_sdl_helpers();
     const char* c = canvas_.c_str();
     emscripten_set_mousedown_callback(c, this, EM_TRUE, onMouse);
     // Moves and the release are heard on the whole window, so a drag that leaves the canvas
@@ -158,8 +155,7 @@ void WebBackend::attach(Engine& engine) {
 
 AudioOut& WebBackend::audio() {
     if (!audio_) {
-        audio_ = std::make_unique<SdlAudioOut>(*log_);
-        if (!presented_) audio_->holdUntilOpened();
+        audio_ = std::make_unique<WebAudioOut>(*log_);
     }
     return *audio_;
 }
@@ -329,7 +325,6 @@ void WebBackend::present(Engine& engine) {
     EM_ASM({
         if (Module['onFirstFrame']) Module['onFirstFrame']();
     });
-    if (audio_) audio_->openHeld();
 }
 
 bool WebBackend::screenshot(Engine& engine, const std::string& file, std::string* error) {

@@ -1,6 +1,6 @@
 #pragma once
-// The browser back end: the page's canvas, touch, mouse and keyboard as canvas input, and
-// SDL_mixer on the page's Web Audio.
+// The browser back end: the page's canvas, touch, mouse and keyboard as canvas input, and the
+// page's Web Audio (WebAudioOut).
 //
 // The canvas keeps the size the page gives it (CSS pixels) times the device pixel ratio, so
 // that a phone's screen is drawn pixel for pixel; a rotation or a resize reaches the engine
@@ -14,8 +14,8 @@
 //   mouse        the left button; moves only while it is held; the wheel scrolls
 //   keyboard     the named keys of InputEvent::Key, printable characters as text
 //   page hidden  the game stands still; on its return the game hears that focus was lost
-// The sound device opens after the first frame is shown; the page resumes its audio at the
-// first tap, click or key (browsers keep sound off until the player does something).
+// The page resumes its audio at the first tap, click or key (browsers keep sound off until
+// the player does something).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,7 +28,7 @@
 
 namespace spin {
 
-class SdlAudioOut;
+class WebAudioOut;
 class SoftwareCanvas;
 class SoftwarePainter;
 
@@ -71,7 +71,7 @@ private:
     Engine* engine_ = nullptr;
     std::unique_ptr<SoftwarePainter> painter_;
     std::unique_ptr<SoftwareCanvas> shots_;
-    std::unique_ptr<SdlAudioOut> audio_;
+    std::unique_ptr<WebAudioOut> audio_;
     DrawList list_;
     std::vector<uint32_t> pixels_;  // what the painter keeps: 0xAARRGGBB
     std::vector<uint32_t> rgba_;    // the same in the canvas's byte order

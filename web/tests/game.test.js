@@ -1,7 +1,7 @@
 // The browser build played in Chromium as a phone player and as the automation would: touch
-// to shoot, a level won through the page's script runner, a save that outlives a reload, the
-// same picture as the desktop build at the same frame, and the page's word where the browser
-// lacks what the game needs.
+// to shoot, sound after the first touch, a level won through the page's script runner, a save
+// that outlives a reload, the same picture as the desktop build at the same frame, and the
+// page's word where the browser lacks what the game needs.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -54,6 +54,22 @@ describe('the game in Chromium', () => {
       const after = await state(page);
       assert.equal(after.Controller[0].moves, before.Controller[0].moves - 1, 'one move spent on one tap');
       assert.equal((after.ShootBall || []).length, (before.ShootBall || []).length + 1, 'a ball is in flight');
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('the music plays once the player has touched the page', async () => {
+    const { page, context } = await fresh({ query: 'seed=1&ads=off' });
+    try {
+      await page.touchscreen.tap(20, 20);  // browsers keep a page silent until a gesture
+      await play(page, 'wait 1');
+      const audio = await page.evaluate(() => ({
+        state: Module.spinAudio.context.state,
+        voices: Object.keys(Module.spinAudio.voices).length,
+      }));
+      assert.equal(audio.state, 'running');
+      assert.ok(audio.voices >= 1, 'the music is playing');
     } finally {
       await context.close();
     }

@@ -5,8 +5,9 @@ for the browser build (which draws no SVG at run time).
     draw_sprites.py LIST SOURCES... --out DIR
 
 LIST holds "SOURCE WIDTH HEIGHT" lines (spin_sprite_sizes); each SOURCE is looked up in the
-SOURCES folders in order and drawn to DIR/SOURCE with .png for .svg. A picture is drawn
-again only when its source is newer."""
+SOURCES folders in order and drawn to DIR/SOURCE with .png for .svg, then compressed again
+without loss by Debian's optipng (the same pixels, a smaller download). A picture is drawn
+again only when its source, or this script, is newer."""
 import argparse
 import concurrent.futures
 import os
@@ -31,7 +32,8 @@ def main():
             if not found:
                 sys.exit(f"draw_sprites: {source} is in no folder of {args.sources}")
             target = os.path.join(args.out, source[:-4] + ".png")
-            if os.path.exists(target) and os.path.getmtime(target) >= os.path.getmtime(found):
+            newest = max(os.path.getmtime(found), os.path.getmtime(__file__))
+            if os.path.exists(target) and os.path.getmtime(target) >= newest:
                 continue
             jobs.append((found, target, width, height))
 
@@ -40,13 +42,16 @@ def main():
         os.makedirs(os.path.dirname(target), exist_ok=True)
         done = subprocess.run(["rsvg-convert", "-w", width, "-h", height, "-o", target, found],
                               capture_output=True, text=True)
+        if done.returncode == 0:
+            done = subprocess.run(["optipng", "-quiet", "-o2", "-strip", "all", target],
+                                  capture_output=True, text=True)
         return found, done
 
     workers = min(8, os.cpu_count() or 1)
     with concurrent.futures.ThreadPoolExecutor(workers) as pool:
         for found, done in pool.map(draw, jobs):
             if done.returncode != 0:
-                sys.exit(f"draw_sprites: rsvg-convert failed on {found}: {done.stderr.strip()}")
+                sys.exit(f"draw_sprites: {done.args[0]} failed on {found}: {done.stderr.strip()}")
 
 
 if __name__ == "__main__":

@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """Cuts Debian's Noto Sans CJK collections down to the characters that the language tables
-use, for the browser build's download.
+write, for the browser build's download.
 
-    subset_fonts.py --text FILE... --faces 0,2 --out DIR FONT.ttc...
+    subset_fonts.py --face 0=FILE,FILE... --face 2=FILE,... --out DIR FONT.ttc...
 
-The faces listed (Japanese and Simplified Chinese) stay at their index, since the text code
-picks faces by index, and keep only the glyphs of the characters of the FILEs, of printable
-ASCII, and what shaping them needs; a face before the last one listed but not listed itself
-is a copy of the first one, and shares its tables in the file."""
+Each face listed stays at its index (the text code picks faces by index) and keeps only the
+glyphs of the characters of its FILEs, of printable ASCII, and what shaping them needs: the
+Japanese face (0) what the Japanese tables write, the Chinese one (2) what every other table
+writes (a language's own name in its own script, on every language's chooser). A face before
+the last one listed but not listed itself is a copy of the first, sharing its tables."""
 import argparse
 import os
 
@@ -15,18 +16,24 @@ from fontTools import subset
 from fontTools.ttLib import TTCollection
 
 
+def characters(files):
+    chars = set(chr(c) for c in range(0x20, 0x7F))
+    for name in files:
+        with open(name, encoding="utf-8") as f:
+            chars.update(f.read())
+    return "".join(sorted(c for c in chars if c.isprintable()))
+
+
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--text", nargs="+", required=True)
-    parser.add_argument("--faces", required=True)
+    parser.add_argument("--face", action="append", required=True)
     parser.add_argument("--out", required=True)
     parser.add_argument("fonts", nargs="+")
     args = parser.parse_args()
-    chars = set(chr(c) for c in range(0x20, 0x7F))
-    for name in args.text:
-        with open(name, encoding="utf-8") as f:
-            chars.update(f.read())
-    text = "".join(sorted(c for c in chars if c.isprintable()))
+    faces = {}
+    for spec in args.face:
+        index, files = spec.split("=", 1)
+        faces[int(index)] = characters(files.split(","))
     options = subset.Options()
     options.layout_features = ["*"]
     options.name_IDs = ["*"]
@@ -35,15 +42,15 @@ def main():
     os.makedirs(args.out, exist_ok=True)
     for font in args.fonts:
         collection = TTCollection(font)
-        wanted = [int(i) for i in args.faces.split(",")]
         kept = {}
-        for i in wanted:
-            face = collection.fonts[i]
+        for index, text in faces.items():
+            face = collection.fonts[index]
             subsetter = subset.Subsetter(options)
             subsetter.populate(text=text)
             subsetter.subset(face)
-            kept[i] = face
-        collection.fonts = [kept.get(i, kept[wanted[0]]) for i in range(max(wanted) + 1)]
+            kept[index] = face
+        first = kept[min(kept)]
+        collection.fonts = [kept.get(i, first) for i in range(max(kept) + 1)]
         collection.save(os.path.join(args.out, os.path.basename(font)), shareTables=True)
 
 
