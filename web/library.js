@@ -1,5 +1,65 @@
 // JavaScript the game's wasm links against (emcc --js-library).
 mergeInto(LibraryManager.library, {
+  // The canvas of backends/web/WebBackend.cpp through WebGL 2: the painter's own pixels
+  // (0xAARRGGBB words) are uploaded where they changed, straight from the heap, and a shader
+  // puts red and blue in place. 0 when the page has no WebGL 2 (or the address asks for
+  // canvas=2d): the back end then shows its pixels through the 2D canvas.
+  spin_web_show_gl: function (selector, argb, width, height, boxes, count) {
+    var s = Module['spinGl'];
+    if (s === undefined) {
+      s = Module['spinGl'] = null;
+      var c = document.querySelector(UTF8ToString(selector));
+      var wanted = new URLSearchParams(window.location.search).get('canvas') !== '2d';
+      var gl = c && wanted ? c.getContext('webgl2', { alpha: false, antialias: false, depth: false,
+                                                      stencil: false, premultipliedAlpha: false }) : null;
+      if (!gl) return 0;
+      var shader = function (type, text) {
+        var sh = gl.createShader(type);
+        gl.shaderSource(sh, text);
+        gl.compileShader(sh);
+        return sh;
+      };
+      var program = gl.createProgram();
+      gl.attachShader(program, shader(gl.VERTEX_SHADER,
+        'attribute vec2 p; varying vec2 uv;' +
+        'void main() { uv = vec2(p.x + 1.0, 1.0 - p.y) * 0.5; gl_Position = vec4(p, 0.0, 1.0); }'));
+      gl.attachShader(program, shader(gl.FRAGMENT_SHADER,
+        'precision mediump float; uniform sampler2D t; varying vec2 uv;' +
+        'void main() { gl_FragColor = vec4(texture2D(t, uv).bgr, 1.0); }'));
+      gl.linkProgram(program);
+      if (!gl.getProgramParameter(program, gl.LINK_STATUS)) return 0;
+      gl.useProgram(program);
+      gl.bindBuffer(gl.ARRAY_BUFFER, gl.createBuffer());
+      gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([-1, -1, 1, -1, -1, 1, 1, 1]), gl.STATIC_DRAW);
+      gl.enableVertexAttribArray(0);
+      gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 0, 0);
+      gl.bindTexture(gl.TEXTURE_2D, gl.createTexture());
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.NEAREST);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.NEAREST);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
+      s = Module['spinGl'] = { canvas: c, gl: gl, width: 0, height: 0 };
+    }
+    if (!s) return 0;
+    var gl = s.gl;
+    if (s.width !== width || s.height !== height) {
+      s.canvas.width = s.width = width;
+      s.canvas.height = s.height = height;
+      gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA8, width, height, 0, gl.RGBA, gl.UNSIGNED_BYTE, null);
+      gl.viewport(0, 0, width, height);
+    }
+    gl.pixelStorei(gl.UNPACK_ROW_LENGTH, width);
+    for (var i = 0; i < count; ++i) {
+      var b = (boxes >> 2) + 4 * i;
+      var x0 = HEAP32[b], y0 = HEAP32[b + 1], x1 = HEAP32[b + 2], y1 = HEAP32[b + 3];
+      gl.pixelStorei(gl.UNPACK_SKIP_PIXELS, x0);
+      gl.pixelStorei(gl.UNPACK_SKIP_ROWS, y0);
+      gl.texSubImage2D(gl.TEXTURE_2D, 0, x0, y0, x1 - x0, y1 - y0, gl.RGBA, gl.UNSIGNED_BYTE, HEAPU8, argb);
+    }
+    gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
+    return 1;
+  },
+
   // The mixer of backends/web/WebAudioOut.cpp. Clips are decoded once each; each voice is a
   // source node with its own gain. Voices asked for before their clip is decoded start then,
   // unless stopped meanwhile.

@@ -69,6 +69,12 @@ EM_JS(int, spin_web_typing_focused, (void), {
 });
 // clang-format on
 
+// In web/library.js: shows the boxes (x0, y0, x1, y1 each) of the painter's pixels through
+// WebGL; 0 when the page has no WebGL 2.
+extern "C" int spin_web_show_gl(const char* selector, const uint32_t* argb, int width, int height,
+                                const int* boxes, int count);
+static_assert(sizeof(spin::PixelBox) == 4 * sizeof(int), "boxes go to the page as four ints each");
+
 spin::WebBackend* self(void* user) { return static_cast<spin::WebBackend*>(user); }
 
 EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* user) {
@@ -298,15 +304,27 @@ void WebBackend::present(Engine& engine) {
     const bool kept = pixels_.size() == size && paintedW_ == width_;
     if (!kept) {
         pixels_.assign(size, 0u);
-        rgba_.assign(size, 0u);
         paintedW_ = width_;
     }
     painter_->paint(list_, {pixels_.data(), width_, height_, width_ * 4, true, kept});
+    boxes_.clear();
+    for (const PixelBox& box : painter_->lastPaintedArea())
+        if (const PixelBox b = intersect(box, {0, 0, width_, height_}); !b.empty()) boxes_.push_back(b);
+    if (!boxes_.empty() && !spin_web_show_gl(canvas_.c_str(), pixels_.data(), width_, height_,
+                                             &boxes_.front().x0, static_cast<int>(boxes_.size())))
+        show2d();
+    if (presented_) return;
+    presented_ = true;
+    EM_ASM({
+        if (Module['onFirstFrame']) Module['onFirstFrame']();
+    });
+}
+
+void WebBackend::show2d() {
+    if (rgba_.size() != pixels_.size()) rgba_.assign(pixels_.size(), 0u);
     PixelBox band;
-    for (const PixelBox& box : painter_->lastPaintedArea()) {
-        const PixelBox b = intersect(box, {0, 0, width_, height_});
-        if (b.empty()) continue;
-        // The canvas takes bytes R, G, B, A: red and blue change places.
+    for (const PixelBox& b : boxes_) {
+        // The 2D canvas takes bytes R, G, B, A: red and blue change places.
         for (int y = b.y0; y < b.y1; ++y) {
             const uint32_t* from = pixels_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_);
             uint32_t* to = rgba_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_);
@@ -317,14 +335,8 @@ void WebBackend::present(Engine& engine) {
         }
         band = unite(band, b);
     }
-    if (!band.empty())
-        spin_web_show(canvas_.c_str(), reinterpret_cast<const unsigned char*>(rgba_.data()), width_, height_,
-                      band.x0, band.y0, band.x1, band.y1);
-    if (presented_) return;
-    presented_ = true;
-    EM_ASM({
-        if (Module['onFirstFrame']) Module['onFirstFrame']();
-    });
+    spin_web_show(canvas_.c_str(), reinterpret_cast<const unsigned char*>(rgba_.data()), width_, height_,
+                  band.x0, band.y0, band.x1, band.y1);
 }
 
 bool WebBackend::screenshot(Engine& engine, const std::string& file, std::string* error) {

@@ -6,7 +6,8 @@
 // that a phone's screen is drawn pixel for pixel; a rotation or a resize reaches the engine
 // at the next frame, with the page's safe-area insets (a notch, rounded corners) as the
 // engine's safe insets. The software painter paints into memory, and only the rows that
-// changed are handed to the canvas.
+// changed are handed to the canvas: uploaded as they are to a WebGL 2 texture, whose shader
+// puts the colours in place, or, without WebGL 2, reordered and put into the 2D canvas.
 //
 // Input, as the page delivers it between two frames:
 //   touch        one finger drives the pointer; others are ignored until it lifts; the
@@ -21,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/painter/PixelBox.hpp"
 #include "engine/backend/Backend.hpp"
 #include "engine/render/DrawList.hpp"
 #include "platform/Log.hpp"
@@ -63,6 +65,8 @@ public:
 
 private:
     void fitCanvas();
+    // Shows the changed boxes through the 2D canvas, in its byte order.
+    void show2d();
     Vec2 toCanvas(float cssX, float cssY) const;
 
     std::string canvas_;
@@ -74,7 +78,8 @@ private:
     std::unique_ptr<WebAudioOut> audio_;
     DrawList list_;
     std::vector<uint32_t> pixels_;  // what the painter keeps: 0xAARRGGBB
-    std::vector<uint32_t> rgba_;    // the same in the canvas's byte order
+    std::vector<uint32_t> rgba_;    // the same in the 2D canvas's byte order, where WebGL 2 is missing
+    std::vector<PixelBox> boxes_;   // what the last paint changed
     int width_ = 0, height_ = 0;
     int paintedW_ = 0;                                         // the width pixels_ were painted at
     double left_ = 0.0, top_ = 0.0, cssW_ = 1.0, cssH_ = 1.0;  // the canvas on the page

@@ -3,9 +3,9 @@
 //                 warm (a reload), against a page served the same way that shows one frame;
 //   download      the bytes a player fetches, gzip-compressed as web/serve.py sends them;
 //   frame time    the busy time of a frame (step, paint, show) while stage 1 is played by its
-//                 script at 390x844, against the desktop build's CPU time per frame playing the
-//                 same script in a window of the same size (SDL's offscreen driver, software
-//                 painter), run one after the other;
+//                 script at 390x844, shown through WebGL 2 and through the 2D canvas, against
+//                 the desktop build's CPU time per frame playing the same script in a window of
+//                 the same size (SDL's offscreen driver, software painter), one after the other;
 //   touch to shot the frames from a touch on the stage to the first frame that shows its ball.
 // Run after ./web.sh --build-only and ./test.sh:   node bench/web/web_bench.mjs [ROUNDS]
 import { spawnSync } from 'node:child_process';
@@ -52,12 +52,12 @@ async function firstFrame(browser, url) {
   return { cold, warm };
 }
 
-async function webFrameTimes(browser, base) {
+async function webFrameTimes(browser, base, canvas) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   await page.evaluateOnNewDocument((s) => { window.spinshotStartScript = s; }, level.replace(/^quit$/m, ''));
   await page.setViewport(viewport);
-  await page.goto(`${base}/spinshot.html?stage=1&mode=normal&seed=1&ads=off`);
+  await page.goto(`${base}/spinshot.html?stage=1&mode=normal&seed=1&ads=off&canvas=${canvas}`);
   await page.waitForFunction(() => window.spinshotFirstFrame && window.spinshot.scriptStatus() === 'running',
     { timeout: 60000 });
   await page.evaluate(() => window.spinshot.frameTimes());  // loading and the first frames left out
@@ -130,12 +130,14 @@ try {
   const game = [];
   const anchor = [];
   const webFrames = [];
+  const webFrames2d = [];
   const deskFrames = [];
   const shots = [];
   for (let i = 0; i < rounds; ++i) {
     anchor.push(await firstFrame(browser, `${server.url}/bench-anchor.html`));
     game.push(await firstFrame(browser, `${server.url}/spinshot.html?seed=1&ads=off`));
-    webFrames.push(await webFrameTimes(browser, server.url));
+    webFrames.push(await webFrameTimes(browser, server.url, 'webgl'));
+    webFrames2d.push(await webFrameTimes(browser, server.url, '2d'));
     deskFrames.push(desktopFrameTimes());
     shots.push(await touchToShot(browser, server.url));
   }
@@ -144,6 +146,7 @@ try {
   const anchorCold = median(anchor.map((a) => a.cold));
   const anchorWarm = median(anchor.map((a) => a.warm));
   const web = median(webFrames.map((f) => f.p50));
+  const web2d = median(webFrames2d.map((f) => f.p50));
   const desk = median(deskFrames.map((f) => f.p50));
   console.log(`rounds: ${rounds} (medians)`);
   console.log(`first frame, cold: ${cold.toFixed(0)} ms = ${(cold / anchorCold).toFixed(1)}x the anchor page's ${anchorCold.toFixed(0)} ms`);
@@ -152,6 +155,8 @@ try {
   console.log(`frame time p50 at 390x844: browser ${web.toFixed(2)} ms = ${(web / desk).toFixed(2)}x the desktop's ${desk.toFixed(2)} ms` +
     ` (p99 ${median(webFrames.map((f) => f.p99)).toFixed(2)} against ${median(deskFrames.map((f) => f.p99)).toFixed(2)} ms;` +
     ` ${webFrames[0].count} and ${deskFrames[0].count} frames)`);
+  console.log(`frame time p50 at 390x844 through the 2D canvas: ${web2d.toFixed(2)} ms = ${(web2d / desk).toFixed(2)}x the desktop's` +
+    ` (p99 ${median(webFrames2d.map((f) => f.p99)).toFixed(2)} ms)`);
   console.log(`touch to shot on screen: ${median(shots.map((s) => s.frames))} frame(s), ${median(shots.map((s) => s.ms)).toFixed(1)} ms`);
 } finally {
   await browser.close();
