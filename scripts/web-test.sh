@@ -2,7 +2,8 @@
 # The browser tests: builds the game for the browser (the libraries are built once and kept in
 # build-web/deps), installs Debian's Chromium and the pinned puppeteer-core (web/tests's lock
 # file), and plays the game in headless Chromium (web/tests/*.test.js). The screenshot test
-# compares with the desktop build's build/spinshot (./test.sh builds it), or $SPIN_DESKTOP_BINARY.
+# compares with the desktop build's build/spinshot, and the leaderboard test plays against
+# build/server/spinshot-server (./test.sh builds both; $SPIN_DESKTOP_BINARY, $SPIN_SERVER_BINARY).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 sudo_cmd=()

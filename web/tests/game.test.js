@@ -1,9 +1,10 @@
 // The browser build played in Chromium as a phone player and as the automation would: touch
 // to shoot, sound after the first touch, a level won through the page's script runner, a save
-// that outlives a reload, the same picture as the desktop build at the same frame, and the
-// page's word where the browser lacks what the game needs.
+// that outlives a reload, the leaderboard on a spinshot-server over HTTP, the same picture as
+// the desktop build at the same frame, and the page's word where the browser lacks what the
+// game needs.
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -11,6 +12,24 @@ import { after, before, describe, test } from 'node:test';
 import { launch, open, play, root, serve } from './browser.js';
 
 const desktop = process.env.SPIN_DESKTOP_BINARY || path.join(root, 'build', 'spinshot');
+const boardServer = process.env.SPIN_SERVER_BINARY || path.join(root, 'build', 'server', 'spinshot-server');
+
+// spinshot-server on a private loopback port, its board in `folder`, allowing `origin`;
+// resolves to { url, stop, log } once it listens.
+function startBoard(folder, origin) {
+  return new Promise((resolve, reject) => {
+    const server = spawn(boardServer, ['--listen', '127.0.0.1:0', '--store', `sqlite:${folder}/board.db`,
+      '--allow-origin', origin], { stdio: ['ignore', 'ignore', 'pipe'] });
+    let log = '';
+    server.stderr.on('data', (chunk) => {
+      log += chunk;
+      const m = /listening on (127\.0\.0\.1:\d+)/.exec(log);
+      if (m) resolve({ url: `http://${m[1]}`, stop: () => server.kill(), log: () => log });
+    });
+    server.on('error', reject);
+    server.on('exit', (code) => reject(new Error(`spinshot-server ended (${code}): ${log}`)));
+  });
+}
 const levelScript = (n) => readFileSync(path.join(root, 'tests', 'levels', `Stage${n}.txt`), 'utf8');
 
 // The game's fields as `dump state` gives them: { Controller: [ {...} ], ... }.
@@ -110,6 +129,26 @@ describe('the game in Chromium', () => {
       assert.deepEqual(scenes.map((s) => s.scene).filter((name) => name !== 'Kept across scenes'), ['MainMenu']);
     } finally {
       await context.close();
+    }
+  });
+
+  test('the leaderboard is reached over HTTP on a server that allows the page', async () => {
+    const folder = mkdtempSync(path.join(os.tmpdir(), 'spin-web-board-'));
+    const board = await startBoard(folder, server.url);
+    try {
+      // The menu logs in and sends the score as it opens.
+      const { page, log, context } = await fresh({ query: `server=${encodeURIComponent(board.url)}&seed=1&ads=off` });
+      try {
+        await play(page, 'click AcceptTerms\nwait 3');
+        assert.ok(log.some((l) => /Successfull leaderboard sent/.test(l)), `no score sent:\n${log.join('\n')}`);
+        assert.match(board.log(), /POST \/v1\/login 200/);
+        assert.match(board.log(), /OPTIONS/, 'the browser asked first (CORS)');
+      } finally {
+        await context.close();
+      }
+    } finally {
+      board.stop();
+      rmSync(folder, { recursive: true, force: true });
     }
   });
 
