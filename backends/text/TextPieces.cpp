@@ -7,8 +7,7 @@
 
 namespace spin {
 
-TextPieces::TextPieces(Log& log, TextureUploader uploader)
-    : uploader_(std::move(uploader)), faces_(log) {}
+TextPieces::TextPieces(Log& log, TextureUploader uploader) : uploader_(std::move(uploader)), faces_(log) {}
 
 TextPieces::~TextPieces() {
     for (auto& [k, c] : pieces_) release(*c);
