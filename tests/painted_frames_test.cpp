@@ -101,48 +101,55 @@ INSTANTIATE_TEST_SUITE_P(Scenes, PaintedFrames,
                                            SceneCase{"PlayLastStageFullSize", "GamePlay", -1, 1080, 1920}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// An arc of a ring (the same at every angle) turning and growing, a dot crossing it: only what
-// the arc's rays swept is painted again, and the frames still match frames painted whole.
+// An arc of a ring (the same at every angle) turning, a dot crossing it: only what the arc's
+// rays swept is painted again, and the frames still match frames painted whole. Turning
+// slowly, as a stage does, the ring's upright placement must not move by rounding alone.
 TEST(PaintedFrames, ATurningArcPaintsOnlyWhatItsRaysSwept) {
-    HarnessOptions options;
-    options.onStart = [](Runtime& rt) { registerGameAssets(rt); };
-    Harness h(std::move(options));
-    SceneObject* arc = h.create("Arc");
-    Image* ring = arc->add<Image>();
-    ring->sprite = h.runtime().assets().sprite("Ring375");
-    ring->color = Color{1, 1, 1, 1};
-    ring->fillMethod = FillMethod::Radial360;
-    ring->fillAmount = 0.3f;
-    SceneObject* dot = h.create("Dot");
-    dot->add<Image>()->color = Color{1, 0.5f, 0, 1};
-    dot->setLocalScale({0.2f, 0.2f});
-    constexpr int w = 540, hgt = 960;
-    SoftwarePainter window(h.engine().assetStore(), h.engine().log()),
-        whole(h.engine().assetStore(), h.engine().log());
-    whole.setReuse(false);
-    std::vector<uint32_t> shown(static_cast<size_t>(w) * hgt), reference(shown.size());
-    DrawList list;
-    long long painted = 0;
-    for (int frame = 0; frame < 90; ++frame) {
-        arc->setLocalRotation(frame * 7.0f);
-        ring->fillAmount = 0.3f + frame * 0.006f;  // past a half turn on the way
-        dot->setPosition({-400.0f + frame * 9.0f, 100.0f});
-        h.frame();
-        buildDrawList(h.engine(), list);
-        window.paint(list, {shown.data(), w, hgt, w * 4, true, true});
-        whole.paint(list, {reference.data(), w, hgt, w * 4, true, false});
-        const Difference d = compare(shown, reference);
-        ASSERT_EQ(d.visible, 0) << "frame " << frame << ": " << d.visible << " pixels differ, by up to "
-                                << d.worst;
-        if (frame > 20) {
-            long long area = 0;
-            for (const PixelBox& b : window.lastPaintedArea()) area += b.area();
-            painted += area;
+    const struct {
+        const char* name;
+        float degreesPerFrame, growthPerFrame;
+        long long mostPerFrame;  // pixels painted, the dot's own boxes included
+    } cases[] = {
+        {"turning fast and growing past a half turn", 7.0f, 0.006f, 410 * 410 / 4},
+        {"turning as a stage does", 0.55f, 0.0f, 410 * 410 / 16},
+    };
+    for (const auto& tc : cases) {
+        HarnessOptions options;
+        options.onStart = [](Runtime& rt) { registerGameAssets(rt); };
+        Harness h(std::move(options));
+        SceneObject* arc = h.create("Arc");
+        Image* ring = arc->add<Image>();
+        ring->sprite = h.runtime().assets().sprite("Ring375");
+        ring->color = Color{1, 1, 1, 1};
+        ring->fillMethod = FillMethod::Radial360;
+        ring->fillAmount = 0.3f;
+        SceneObject* dot = h.create("Dot");
+        dot->add<Image>()->color = Color{1, 0.5f, 0, 1};
+        dot->setLocalScale({0.2f, 0.2f});
+        constexpr int w = 540, hgt = 960;
+        SoftwarePainter window(h.engine().assetStore(), h.engine().log()),
+            whole(h.engine().assetStore(), h.engine().log());
+        whole.setReuse(false);
+        std::vector<uint32_t> shown(static_cast<size_t>(w) * hgt), reference(shown.size());
+        DrawList list;
+        long long painted = 0;
+        for (int frame = 0; frame < 90; ++frame) {
+            arc->setLocalRotation(frame * tc.degreesPerFrame);
+            ring->fillAmount = 0.3f + frame * tc.growthPerFrame;
+            dot->setPosition({-400.0f + frame * 9.0f, 100.0f});
+            h.frame();
+            buildDrawList(h.engine(), list);
+            window.paint(list, {shown.data(), w, hgt, w * 4, true, true});
+            whole.paint(list, {reference.data(), w, hgt, w * 4, true, false});
+            const Difference d = compare(shown, reference);
+            ASSERT_EQ(d.visible, 0) << tc.name << ", frame " << frame << ": " << d.visible
+                                    << " pixels differ, by up to " << d.worst;
+            if (frame > 20)
+                for (const PixelBox& b : window.lastPaintedArea()) painted += b.area();
         }
+        // The ring's box is some 410 pixels square here.
+        EXPECT_LT(painted / 69, tc.mostPerFrame) << tc.name;
     }
-    // The ring's box is some 410 pixels square here: painted whole every frame, that would be
-    // 170,000 pixels a frame.
-    EXPECT_LT(painted / 69, 410 * 410 / 2);
 }
 
 // What changed between two frames, from their commands alone.
@@ -173,10 +180,20 @@ TEST(ChangedArea, IsTheBoxesOfCommandsNewGoneOrMoved) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(sorted(changedArea(c.before, c.now, canvas)), sorted(c.painted)) << c.name;
-    // Past a few dozen scattered boxes a pass over the whole canvas is cheaper.
+    // Past a few dozen scattered boxes (a burst of particles), those near one another are
+    // painted as one: still every changed pixel, in far fewer passes, and far from the
+    // whole canvas.
     Looks before{bg}, now{bg};
-    for (int i = 0; i < 40; ++i) now.push_back({100u + i, {i * 24, i * 24, i * 24 + 4, i * 24 + 4}});
-    EXPECT_EQ(changedArea(before, now, canvas), Boxes{canvas});
+    for (int i = 0; i < 60; ++i) now.push_back({100u + i, {i * 16, i * 16, i * 16 + 4, i * 16 + 4}});
+    const Boxes gathered = changedArea(before, now, canvas);
+    EXPECT_LE(gathered.size(), 32u);
+    long long area = 0;
+    for (const PixelBox& b : gathered) area += b.area();
+    EXPECT_LT(area, canvas.area() / 4);
+    for (size_t i = 1; i < now.size(); ++i)
+        EXPECT_TRUE(std::any_of(gathered.begin(), gathered.end(),
+                                [&](const PixelBox& b) { return intersect(b, now[i].box) == now[i].box; }))
+            << "box " << i << " is not painted";
 }
 
 }  // namespace

@@ -21,13 +21,15 @@ struct CommandLook {
     // only the pixels they swept are painted again. 0: not such a command.
     uint64_t picture = 0;
     float cx = 0, cy = 0, radius = 0;
+    float inner = 0;  // the picture is clear nearer the centre than this: the rays change nothing there
     float from = 0, to = 0;  // radians
     bool wide = false;
 };
 
 // The boxes to repaint, each inside `canvas`: boxes close together are merged where their
-// union costs few more pixels than they do. Empty when nothing changed. One box, the whole canvas, when so
-// much changed that repainting it all costs about the same.
+// union costs few more pixels than they do, and boxes near one another are merged when there
+// are more than a pass over the list each is worth. Empty when nothing changed. One box, the
+// whole canvas, when so much changed that repainting it all costs about the same.
 std::vector<PixelBox> changedArea(const std::vector<CommandLook>& before, const std::vector<CommandLook>& now,
                                   const PixelBox& canvas);
 

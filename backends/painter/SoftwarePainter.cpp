@@ -71,12 +71,16 @@ bool similarity(const Affine& m) {
 
 // Where the command's picture is sampled: a picture that looks the same at every angle is
 // sampled upright, since turning it would change nothing but the cost; only its place and size
-// count (and a radial fill's outline, which still turns).
+// count (and a radial fill's outline, which still turns). Both are snapped to a fine grid: a
+// turn leaves them alone only up to rounding, and a picture that moved by rounding alone
+// would be painted again whole, frame after frame.
 Affine pictureToPixels(const DrawCommand& c, const SpriteBitmap& b, const Affine& toPixels) {
     const Affine& m = c.transform;
     if (!b.sameAtEveryAngle || !similarity(m) || c.nineSlice) return toPixels * m;
-    const Vec2 centre = c.rect.center(), at = m.apply(centre);
-    const float k = std::hypot(m.a, m.b);
+    auto snap = [](float v, float grid) { return std::round(v * grid) / grid; };
+    const Vec2 centre = c.rect.center(), moved = m.apply(centre);
+    const Vec2 at{snap(moved.x, 256.0f), snap(moved.y, 256.0f)};
+    const float k = snap(std::hypot(m.a, m.b), 65536.0f);
     return toPixels * Affine{k, 0, 0, k, at.x - k * centre.x, at.y - k * centre.y};
 }
 
@@ -101,8 +105,9 @@ std::array<float, 4> boundsUnder(const Affine& m, const Rect& r) {
 }
 
 // The wedge a radial fill shows of its picture, in output pixels: its rays turn with the
-// command even where the picture itself is sampled upright. Off when it sweeps the whole turn.
-TurnedWedge radialWedge(const DrawCommand& c, const Affine& toPx) {
+// command even where the picture itself is sampled upright, about the picture's centre
+// (`picturePx`: where the picture is sampled). Off when it sweeps the whole turn.
+TurnedWedge radialWedge(const DrawCommand& c, const Affine& toPx, const Affine& picturePx) {
     const RadialSweep sweep = radialSweep(c.fillAmount, c.fillOrigin, c.fillClockwise);
     TurnedWedge wedge;
     if (std::abs(sweep.sweepDeg) >= 360.0f) return wedge;
@@ -111,7 +116,7 @@ TurnedWedge radialWedge(const DrawCommand& c, const Affine& toPx) {
         return v / std::max(1e-6f, std::hypot(v.x, v.y));
     };
     wedge.on = true;
-    wedge.centre = toPx.apply(c.rect.center());
+    wedge.centre = picturePx.apply(c.rect.center());
     wedge.from = towards(sweep.startDeg);
     wedge.to = towards(sweep.startDeg + sweep.sweepDeg);
     const Vec2 mid = towards(sweep.startDeg + sweep.sweepDeg * 0.5f);
@@ -496,13 +501,14 @@ CommandLook SoftwarePainter::look(const DrawList& list, size_t index, Frame& f) 
     Rect reach = c.rect;
     Affine placed = toPx;
     bool wedgeOver = false;  // a turning wedge over a picture drawn upright
+    const SpriteBitmap* drawn = nullptr;
     if (c.kind == DrawCommand::Kind::Image) {
         key.add(static_cast<uint64_t>(c.sprite.id)).add(static_cast<uint64_t>(c.fill)).add(c.fillAmount);
         key.add(static_cast<uint64_t>(c.fillOrigin)).add(static_cast<uint64_t>(c.fillClockwise));
         key.add(static_cast<uint64_t>(c.nineSlice));
         for (float k : c.border) key.add(k);
         if (c.sprite) {
-            const SpriteBitmap* b = bitmapFor(c, f);
+            const SpriteBitmap* b = drawn = bitmapFor(c, f);
             key.add(b).add(b ? b->image.pixels.data() : nullptr);
             if (b) {
                 key.add(static_cast<uint64_t>(b->image.width)).add(static_cast<uint64_t>(b->image.height));
@@ -543,18 +549,21 @@ CommandLook SoftwarePainter::look(const DrawList& list, size_t index, Frame& f) 
     const Box box{static_cast<int>(std::floor(x0)) - 2, static_cast<int>(std::floor(y0)) - 2,
                   static_cast<int>(std::ceil(x1)) + 2, static_cast<int>(std::ceil(y1)) + 2};
     CommandLook out{key.h, intersect(box, clip)};
-    if (const TurnedWedge wedge = wedgeOver ? radialWedge(c, toPx) : TurnedWedge{}; wedge.on) {
+    if (const TurnedWedge wedge = wedgeOver ? radialWedge(c, toPx, placed) : TurnedWedge{}; wedge.on) {
         // Everything but the wedge: the picture as it is drawn, where.
         LookHash picture;
         for (int k : {out.box.x0, out.box.y0, out.box.x1, out.box.y1}) picture.add(static_cast<uint64_t>(k));
         for (float k : {placed.a, placed.b, placed.c, placed.d, placed.tx, placed.ty, c.color.r, c.color.g,
                         c.color.b, c.color.a})
             picture.add(k);
-        picture.add(static_cast<uint64_t>(c.sprite.id)).add(bitmapFor(c, f));
+        picture.add(static_cast<uint64_t>(c.sprite.id)).add(drawn);
         out.picture = picture.h | 1u;
         out.cx = wedge.centre.x;
         out.cy = wedge.centre.y;
         out.radius = 0.5f * std::hypot(x1 - x0, y1 - y0) + 2.0f;
+        // Bitmap pixels to output pixels, and a pixel for the sampling.
+        const float k = c.rect.w / static_cast<float>(drawn->image.width) * std::abs(placed.a);
+        out.inner = std::max(0.0f, drawn->clearMiddle() * k - 2.0f);
         out.from = std::atan2(wedge.from.y, wedge.from.x);
         out.to = std::atan2(wedge.to.y, wedge.to.x);
         out.wide = wedge.wide;
@@ -754,7 +763,7 @@ void SoftwarePainter::image(const DrawCommand& c, Frame& f) {
             return;
         }
         case FillMethod::Radial360: {
-            const TurnedWedge wedge = radialWedge(c, toPx);
+            const TurnedWedge wedge = radialWedge(c, toPx, picturePx);
             f.part(*b, {0, 0, bw, bh}, picturePx, r, c.color, wedge.on ? &wedge : nullptr);
             return;
         }

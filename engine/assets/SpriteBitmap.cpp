@@ -62,6 +62,23 @@ void SpriteBitmap::analyse() {
     sameAtEveryAngle = looksSameAtEveryAngle(image);
 }
 
+float SpriteBitmap::clearMiddle() const {
+    if (cellsW <= 0 || cellsH <= 0 || clearAround.size() != static_cast<size_t>(cellsW * cellsH)) return 0.0f;
+    const int mx = cellsW / 2, my = cellsH / 2;
+    auto clear = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < cellsW && y < cellsH &&
+               clearAround[static_cast<size_t>(y * cellsW + x)];
+    };
+    // Out from the middle cell along the four axes, to the nearest cell that may hold ink.
+    int reach = 0;
+    while (reach < std::max(cellsW, cellsH) && clear(mx + reach, my) && clear(mx - reach, my) &&
+           clear(mx, my + reach) && clear(mx, my - reach))
+        ++reach;
+    // The first cell that is not clear has ink at most one cell further in, and the middle
+    // cell holds the image's centre somewhere inside it: two cells less.
+    return static_cast<float>(std::max(0, reach - 2) * kCell);
+}
+
 bool looksSameAtEveryAngle(const ArgbImage& img) {
     if (img.width != img.height || img.width < 8) return false;
     const float centre = static_cast<float>(img.width) * 0.5f;

@@ -22,6 +22,9 @@ struct SpriteBitmap {
 
     // Works out the flags and the clear cells; call once the pixels are in.
     void analyse();
+    // How far from the centre, in pixels, a picture the same at every angle is clear (the
+    // middle of a ring), told from its clear cells along the axes; 0 when the centre holds ink.
+    float clearMiddle() const;
 };
 
 // True when the image is square and turning it about its centre by any angle leaves it as
