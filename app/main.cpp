@@ -95,6 +95,10 @@ int main(int argc, char** argv) {
         };
     }
 
+    // A leaderboard server that hangs up while a call is written to it must fail that call,
+    // not end the game (and its unsaved frame) by the signal a write to a closed socket sends.
+    std::signal(SIGPIPE, SIG_IGN);
+
     std::unique_ptr<spin::Backend> backend = makeBackend(options);
     if (!backend) return 1;
     spin::Engine engine(std::move(config), backend.get());

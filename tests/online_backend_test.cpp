@@ -10,6 +10,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
+#include <fstream>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "tests/support/Harness.hpp"
 #include "tests/support/LeaderboardServer.hpp"
 #include "tests/support/OnlineHandOver.hpp"
+#include "tests/support/RunGame.hpp"
 
 namespace spin {
 namespace {
@@ -349,6 +352,31 @@ TEST(OnlineHttp, ASilentServerHoldsUpOnlyTheScopeOfTheCallThatHangs) {
     const auto before = std::chrono::steady_clock::now();
     client.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(30));
+}
+
+// A server that hangs up while a call is written to it fails that call: the game ignores the
+// signal such a write raises, which would otherwise end it with the frame's writes unsaved.
+TEST(OnlineHttp, TheGameOutlivesAServerThatHangsUpOnIt) {
+    test::TempFolder dir;
+    const std::string script = dir.path() + "/wait.txt";
+    {
+        // Headless frames run flat out: an hour of game time lasts a second or two.
+        std::ofstream out(script);
+        for (int i = 0; i < 20; ++i) out << "wait 3600\n";
+    }
+    test::RunningGame game({"--headless", "--data-dir", dir.path() + "/data", "--script", script});
+    auto ignoresSigpipe = [&] {
+        std::ifstream status("/proc/" + std::to_string(game.pid()) + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("SigIgn:", 0) == 0)
+                return (std::stoull(line.substr(7), nullptr, 16) >> (SIGPIPE - 1) & 1) != 0;
+        return false;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!ignoresSigpipe() && game.running() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(ignoresSigpipe());
+    game.stop(SIGTERM);
 }
 
 TEST(OnlineHttp, ServerAddresses) {

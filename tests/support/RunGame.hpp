@@ -28,6 +28,7 @@ public:
     bool running();
     // What it has written to standard error so far.
     std::string errSoFar() const;
+    pid_t pid() const { return pid_; }
 
 private:
     pid_t pid_ = -1;
