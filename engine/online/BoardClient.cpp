@@ -72,7 +72,7 @@ BoardClient::~BoardClient() {
 template <class Work, class Map, class Done>
 void BoardClient::submit(const CallScope& scope, Work work, Map map, Done done, Failure failed) {
     // Only one of the two callbacks goes on to the main thread; the call is made once.
-    auto call = [this, work = std::move(work), map = std::move(map), done = std::move(done),
+    auto call = [work = std::move(work), map = std::move(map), done = std::move(done),
                  failed = std::move(failed)]() mutable -> std::function<void()> {
         auto result = work();
         if (result)
