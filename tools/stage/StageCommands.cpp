@@ -177,7 +177,9 @@ int budget(const std::vector<int>& stages, const RatingOptions& rating, const So
         std::cout << line << "\n";
         if (!write || (b.moves == before->moves && b.seconds == before->seconds)) continue;
         // The build's copy of the assets is made again from the source tree at every build.
-        if (fs::path(file->path).lexically_relative(SPIN_STAGE_ASSET_DIR).native().rfind("..", 0) != 0) {
+        const fs::path inBuild =
+            fs::weakly_canonical(file->path).lexically_relative(fs::weakly_canonical(SPIN_STAGE_ASSET_DIR));
+        if (!inBuild.empty() && inBuild.native().rfind("..", 0) != 0) {
             say("spinshot-stage: " + file->path +
                 " is the build's copy; give --assets with the source asset folder");
             return 1;

@@ -43,7 +43,7 @@ struct Row {
 // What a player meets on the stage, in the order it first appears in the campaign.
 std::string elementsOf(const nlohmann::json& stage) {
     std::map<std::string, int> tags;
-    int rings = 0, gaps = 0, walls = 0, posts = 0, outlines = 0, rotators = 0;
+    int rings = 0, arcs = 0, walls = 0, posts = 0, outlines = 0, rotators = 0;
     std::function<void(const nlohmann::json&)> visit = [&](const nlohmann::json& o) {
         if (!o.is_object()) return;
         if (o.value("active", true) == false) return;
@@ -51,9 +51,8 @@ std::string elementsOf(const nlohmann::json& stage) {
         for (const auto& c : o.value("components", nlohmann::json::array())) {
             const std::string type = c.value("type", "");
             if (type == "RingArc") {
-                ++rings;
                 const double start = c.value("startAngle", 0.0);
-                if (c.value("endAngle", start + 360.0) - start < 360.0) ++gaps;
+                ++(c.value("endAngle", start + 360.0) - start < 360.0 ? arcs : rings);
             }
             walls += type == "Wall";
             posts += type == "Circle";
@@ -78,10 +77,8 @@ std::string elementsOf(const nlohmann::json& stage) {
     count(tags["OrangeGem"], "1 orange gem", "orange gems");
     count(tags["BlackPoint"], "1 hazard", "hazards");
     count(tags["DestroyBall"], "1 trap", "traps");
-    if (rings)
-        out.push_back(
-            std::to_string(rings) + (rings == 1 ? " ring" : " rings") +
-            (gaps ? " (" + std::to_string(gaps) + (gaps == 1 ? " with a gap)" : " with gaps)") : ""));
+    count(rings, "1 ring", "rings");
+    count(arcs, "1 arc", "arcs");
     count(walls, "1 wall", "walls");
     count(posts, "1 post", "posts");
     count(outlines, "1 outline", "outlines");
@@ -120,10 +117,14 @@ bool plot(const std::vector<Row>& rows, const std::string& out) {
     cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     const int last = rows.empty() ? 1 : rows.back().stage;
     auto X = [&](double stage) { return left + (stage - 0.5) / last * (w - left - right); };
-    auto Y = [&](double rate) { return top + (1.0 - rate) * (h - top - bottom); };
+    // The curve lives between 40% and 100%; lower rates sit on the floor.
+    constexpr double kFloor = 0.4;
+    auto Y = [&](double rate) {
+        return top + (1.0 - std::max(rate, kFloor)) / (1.0 - kFloor) * (h - top - bottom);
+    };
 
     cairo_set_line_width(cr, 1);
-    for (int p = 0; p <= 100; p += 10) {
+    for (int p = 40; p <= 100; p += 10) {
         cairo_set_source_rgba(cr, 1, 1, 1, p % 50 == 0 ? 0.25 : 0.1);
         cairo_move_to(cr, left, Y(p / 100.0));
         cairo_line_to(cr, w - right, Y(p / 100.0));
@@ -190,7 +191,7 @@ bool plot(const std::vector<Row>& rows, const std::string& out) {
 
 // The square of a preview around the stage and the launcher's orbit.
 constexpr int kCrop = 1060;
-constexpr int kCell = 300;
+constexpr int kCell = 220;
 constexpr int kColumns = 5;
 
 bool contactSheet(const std::vector<Row>& rows, const std::vector<std::string>& previews,
