@@ -2,7 +2,7 @@
 // The game's own scenes over an asset folder whose stages the test chooses: every other
 // asset is the built one. Opens the menu as the entry scene would, and reads what it shows.
 //
-//   MenuFixture f(30);                 // thirty one-point stages
+//   MenuFixture f(30);                 // thirty one-point stages (kShippedStages: the shipped ones)
 //   MainMenuManager& m = f.openMenu();
 //   m.OnButtonClick("Play");
 #include <gtest/gtest.h>
@@ -33,6 +33,9 @@ inline std::string onePointStage(int n) {
 
 class MenuFixture {
 public:
+    // Instead of a number of stages: the shipped ones.
+    static constexpr int kShippedStages = -1;
+
     explicit MenuFixture(int stages) {
         // The flags live for the process; every test starts a fresh run.
         MainMenuManager::DestroySplash = false;
@@ -40,10 +43,10 @@ public:
         MainMenuManager::timeModeHomePressed = false;
         namespace fs = std::filesystem;
         for (auto& entry : fs::directory_iterator(SPIN_TEST_ASSET_DIR))
-            if (entry.path().filename() != "Stages")
+            if (entry.path().filename() != "Stages" || stages == kShippedStages)
                 fs::create_directory_symlink(entry.path(),
                                              fs::path(assets_.path()) / entry.path().filename());
-        fs::create_directories(fs::path(assets_.path()) / "Stages");
+        if (stages != kShippedStages) fs::create_directories(fs::path(assets_.path()) / "Stages");
         for (int n = 1; n <= stages; ++n)
             std::ofstream(fs::path(assets_.path()) / "Stages" / ("Stage" + std::to_string(n) + ".json"))
                 << onePointStage(n);
