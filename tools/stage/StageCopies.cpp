@@ -135,9 +135,20 @@ double radialBound(const Points& a, const Points& b, float near) {
     return static_cast<double>(n) / static_cast<double>(a.at.size());
 }
 
+// Mirrored (x to -x) first, then turned.
 Points transformed(const Points& p, float degrees, bool mirrored) {
     Points out = p;
     for (Vec2& v : out.at) v = rotated(mirrored ? Vec2{-v.x, v.y} : v, degrees);
+    return out;
+}
+
+// The inverse: turned back, then mirrored.
+Points untransformed(const Points& p, float degrees, bool mirrored) {
+    Points out = p;
+    for (Vec2& v : out.at) {
+        v = rotated(v, -degrees);
+        if (mirrored) v.x = -v.x;
+    }
     return out;
 }
 
@@ -173,15 +184,17 @@ Likeness compare(const Shape& a, const Shape& b) {
         best.walls = best.targets = bound;  // an upper bound, enough to say "not a copy"
         return best;
     }
+    // Each shape's grid is built once: `a` turned is looked up in `b`'s grid, and `b` turned
+    // back in `a`'s.
+    const Grid gwa = gridOf(wa, kWallNear), gta = gridOf(ta, kTargetNear);
     const Grid gwb = gridOf(wb, kWallNear), gtb = gridOf(tb, kTargetNear);
     for (bool mirrored : {false, true})
         for (float turn = 0.0f; turn < 360.0f; turn += kTurnStep) {
-            const Points wt = transformed(wa, turn, mirrored), tt = transformed(ta, turn, mirrored);
             Likeness l;
-            l.walls = std::min(shareNear(wt, gwb, wb.at.empty()),
-                               shareNear(wb, gridOf(wt, kWallNear), wt.at.empty()));
-            l.targets = std::min(shareNear(tt, gtb, tb.at.empty()),
-                                 shareNear(tb, gridOf(tt, kTargetNear), tt.at.empty()));
+            l.walls = std::min(shareNear(transformed(wa, turn, mirrored), gwb, wb.at.empty()),
+                               shareNear(untransformed(wb, turn, mirrored), gwa, wa.at.empty()));
+            l.targets = std::min(shareNear(transformed(ta, turn, mirrored), gtb, tb.at.empty()),
+                                 shareNear(untransformed(tb, turn, mirrored), gta, ta.at.empty()));
             l.turn = turn;
             l.mirrored = mirrored;
             if (l.overall() > best.overall()) best = l;
