@@ -1,5 +1,6 @@
-// What a painter may skip when drawing a sprite: whether turning it about its centre changes
-// nothing (it is then sampled upright however it turns), told from its pixels.
+// What a painter may skip when drawing a sprite, told from its pixels: whether turning it about
+// its centre changes nothing (it is then sampled upright however it turns), and how far from
+// the centre its ink reaches and is clear (what a turned or radially filled picture can change).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -46,6 +47,32 @@ TEST(SameAtEveryAngle, OnlyPicturesThatTurningLeavesAsTheyAre) {
         {"nothing", [](float, float) { return 0.0f; }, false},
     };
     for (const auto& c : cases) EXPECT_EQ(looksSameAtEveryAngle(picture(c.ink)), c.same) << c.name;
+}
+
+// The reach must hold all the ink (a box cut from it would leave stale pixels) and the clear
+// middle none of it (a turning wedge would leave them); close enough to be worth having.
+TEST(InkReach, HoldsAllTheInkAndLittleElse) {
+    const struct {
+        const char* name;
+        std::function<float(float, float)> ink;
+        float outer, inner;  // where the shape's ink ends, and where it begins
+    } cases[] = {
+        {"a disc", [](float x, float y) { return edge(std::hypot(x, y) - 24); }, 24.5f, 0.0f},
+        {"a ring", [](float x, float y) { return edge(std::abs(std::hypot(x, y) - 22) - 6); }, 28.5f, 15.5f},
+        {"a square", [](float x, float y) { return edge(std::max(std::abs(x), std::abs(y)) - 16); }, 22.6f,
+         0.0f},
+    };
+    for (const auto& c : cases) {
+        SpriteBitmap b;
+        b.image = picture(c.ink);
+        b.analyse();
+        EXPECT_GE(b.inkRadius, c.outer) << c.name;
+        EXPECT_LE(b.inkRadius, c.outer + 2.0f) << c.name;
+        EXPECT_LE(b.clearMiddle, c.inner) << c.name;
+        if (c.inner > 0) {
+            EXPECT_GE(b.clearMiddle, c.inner - 2.0f * SpriteBitmap::kCell) << c.name;
+        }
+    }
 }
 
 }  // namespace

@@ -69,6 +69,12 @@ bool similarity(const Affine& m) {
            std::abs(m.a * m.c + m.b * m.d) <= 1e-3f * sx * sy;
 }
 
+// A transform that keeps shapes: a turn, one scale, a move and maybe a mirror.
+bool keepsShape(const Affine& m) {
+    const float sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
+    return sx > 0.0f && std::abs(sx - sy) <= 1e-3f * sx && std::abs(m.a * m.c + m.b * m.d) <= 1e-3f * sx * sy;
+}
+
 // Where the command's picture is sampled: a picture that looks the same at every angle is
 // sampled upright, since turning it would change nothing but the cost; only its place and size
 // count (and a radial fill's outline, which still turns). Both are snapped to a fine grid: a
@@ -182,6 +188,22 @@ void prepare(pixman_image_t* img, const Placement& p) {
     pixman_image_set_repeat(img, p.repeat);
 }
 
+// Whether the output pixels `r` sample only clear cells of `b` through `toSource`.
+bool clearUnder(const SpriteBitmap& b, const Affine& toSource, const Box& r) {
+    const auto [u0, v0, u1, v1] =
+        boundsUnder(toSource, {float(r.x0), float(r.y0), float(r.w()), float(r.h())});
+    const int cx0 = std::max(0, static_cast<int>(std::floor(u0)) / SpriteBitmap::kCell),
+              cy0 = std::max(0, static_cast<int>(std::floor(v0)) / SpriteBitmap::kCell);
+    const int cx1 = std::min(b.cellsW - 1, static_cast<int>(std::ceil(u1)) / SpriteBitmap::kCell),
+              cy1 = std::min(b.cellsH - 1, static_cast<int>(std::ceil(v1)) / SpriteBitmap::kCell);
+    // The box may reach past the picture, which is clear there; a box that misses it wholly
+    // has nothing to draw either.
+    for (int y = cy0; y <= cy1; ++y)
+        for (int x = cx0; x <= cx1; ++x)
+            if (!b.clearAround[static_cast<size_t>(y * b.cellsW + x)]) return false;
+    return true;
+}
+
 bool white(Color c) { return c.r >= 0.999f && c.g >= 0.999f && c.b >= 0.999f; }
 
 }  // namespace
@@ -241,6 +263,9 @@ struct SoftwarePainter::Frame {
             ts.clampEdges = !turned;
             static_assert(SpriteBitmap::kCell == kTurnedCell, "the painter walks the bitmap's own cells");
             if (whole && !whole->clearAround.empty()) {
+                // A box that shows only clear cells of the picture (the middle of a ring
+                // under a target moving across it) is passed at once.
+                if (clearUnder(*whole, p.toSource, r)) return;
                 ts.clearAround = whole->clearAround.data();
                 ts.cellsW = whole->cellsW;
                 ts.cellsH = whole->cellsH;
@@ -546,8 +571,23 @@ CommandLook SoftwarePainter::look(const DrawList& list, size_t index, Frame& f) 
             }
     }
     const auto [x0, y0, x1, y1] = boundsUnder(placed, reach);
-    const Box box{static_cast<int>(std::floor(x0)) - 2, static_cast<int>(std::floor(y0)) - 2,
-                  static_cast<int>(std::ceil(x1)) + 2, static_cast<int>(std::ceil(y1)) + 2};
+    Box box{static_cast<int>(std::floor(x0)) - 2, static_cast<int>(std::floor(y0)) - 2,
+            static_cast<int>(std::ceil(x1)) + 2, static_cast<int>(std::ceil(y1)) + 2};
+    float inkReach = INFINITY;  // from the picture's centre, in output pixels
+    if (drawn && !c.nineSlice && keepsShape(placed) && drawn->inkRadius > 0.0f) {
+        // A turned picture whose ink keeps clear of its corners (a disc, a gem) reaches no
+        // further than its ink's circle, which is well inside its turned corners' box.
+        const float kx = c.rect.w / static_cast<float>(drawn->image.width),
+                    ky = c.rect.h / static_cast<float>(drawn->image.height);
+        if (std::abs(kx - ky) <= 1e-3f * kx) {
+            // A texel more for the sampling, and the pixels around that every box has.
+            const float r = inkReach = (drawn->inkRadius + 1.0f) * kx * std::hypot(placed.a, placed.b) + 2.0f;
+            const Vec2 at = placed.apply(c.rect.center());
+            box = intersect(box,
+                            {static_cast<int>(std::floor(at.x - r)), static_cast<int>(std::floor(at.y - r)),
+                             static_cast<int>(std::ceil(at.x + r)), static_cast<int>(std::ceil(at.y + r))});
+        }
+    }
     CommandLook out{key.h, intersect(box, clip)};
     if (const TurnedWedge wedge = wedgeOver ? radialWedge(c, toPx, placed) : TurnedWedge{}; wedge.on) {
         // Everything but the wedge: the picture as it is drawn, where.
@@ -560,10 +600,10 @@ CommandLook SoftwarePainter::look(const DrawList& list, size_t index, Frame& f) 
         out.picture = picture.h | 1u;
         out.cx = wedge.centre.x;
         out.cy = wedge.centre.y;
-        out.radius = 0.5f * std::hypot(x1 - x0, y1 - y0) + 2.0f;
+        out.radius = std::min(0.5f * std::hypot(x1 - x0, y1 - y0) + 2.0f, inkReach);
         // Bitmap pixels to output pixels, and a pixel for the sampling.
         const float k = c.rect.w / static_cast<float>(drawn->image.width) * std::abs(placed.a);
-        out.inner = std::max(0.0f, drawn->clearMiddle() * k - 2.0f);
+        out.inner = std::max(0.0f, drawn->clearMiddle * k - 2.0f);
         out.from = std::atan2(wedge.from.y, wedge.from.x);
         out.to = std::atan2(wedge.to.y, wedge.to.x);
         out.wide = wedge.wide;

@@ -60,23 +60,44 @@ void SpriteBitmap::analyse() {
     sparse = 2 * std::count(clearAround.begin(), clearAround.end(), uint8_t{1}) >=
              static_cast<long>(clearAround.size());
     sameAtEveryAngle = looksSameAtEveryAngle(image);
+    measureInk();
 }
 
-float SpriteBitmap::clearMiddle() const {
-    if (cellsW <= 0 || cellsH <= 0 || clearAround.size() != static_cast<size_t>(cellsW * cellsH)) return 0.0f;
-    const int mx = cellsW / 2, my = cellsH / 2;
+void SpriteBitmap::measureInk() {
+    inkRadius = clearMiddle = 0.0f;
+    const int w = image.width, h = image.height;
+    const float cx = static_cast<float>(w) * 0.5f, cy = static_cast<float>(h) * 0.5f;
+    // The farthest pixel with ink, its far corner, from the centre.
+    float most = 0.0f;
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* row = image.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
+        int first = 0, last = w - 1;
+        while (first < w && row[first] == 0) ++first;
+        if (first == w) continue;
+        while (row[last] == 0) --last;
+        const float dy =
+            std::max(std::abs(static_cast<float>(y) - cy), std::abs(static_cast<float>(y + 1) - cy));
+        for (int x : {first, last}) {
+            const float dx =
+                std::max(std::abs(static_cast<float>(x) - cx), std::abs(static_cast<float>(x + 1) - cx));
+            most = std::max(most, dx * dx + dy * dy);
+        }
+    }
+    inkRadius = std::sqrt(most);
+    if (cellsW <= 0 || cellsH <= 0 || clearAround.size() != static_cast<size_t>(cellsW * cellsH)) return;
     auto clear = [&](int x, int y) {
         return x >= 0 && y >= 0 && x < cellsW && y < cellsH &&
                clearAround[static_cast<size_t>(y * cellsW + x)];
     };
     // Out from the middle cell along the four axes, to the nearest cell that may hold ink.
+    const int mx = cellsW / 2, my = cellsH / 2;
     int reach = 0;
     while (reach < std::max(cellsW, cellsH) && clear(mx + reach, my) && clear(mx - reach, my) &&
            clear(mx, my + reach) && clear(mx, my - reach))
         ++reach;
     // The first cell that is not clear has ink at most one cell further in, and the middle
     // cell holds the image's centre somewhere inside it: two cells less.
-    return static_cast<float>(std::max(0, reach - 2) * kCell);
+    clearMiddle = static_cast<float>(std::max(0, reach - 2) * kCell);
 }
 
 bool looksSameAtEveryAngle(const ArgbImage& img) {

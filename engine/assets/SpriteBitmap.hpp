@@ -20,11 +20,17 @@ struct SpriteBitmap {
     int cellsW = 0, cellsH = 0;
     std::vector<uint8_t> clearAround;
 
-    // Works out the flags and the clear cells; call once the pixels are in.
+    // In pixels from the image's centre: how far out its ink reaches (a round picture's ink
+    // stays well inside its turned corners), and, told from the clear cells, how far in a
+    // picture the same at every angle is clear (the middle of a ring; 0 when the centre
+    // holds ink).
+    float inkRadius = 0.0f;
+    float clearMiddle = 0.0f;
+
+    // Works out the flags, the clear cells and the ink's reach; call once the pixels are in.
     void analyse();
-    // How far from the centre, in pixels, a picture the same at every angle is clear (the
-    // middle of a ring), told from its clear cells along the axes; 0 when the centre holds ink.
-    float clearMiddle() const;
+    // Works out the ink's reach; analyse() does it too.
+    void measureInk();
 };
 
 // True when the image is square and turning it about its centre by any angle leaves it as

@@ -112,6 +112,7 @@ std::unique_ptr<SpriteBitmap> SpriteCache::load(const std::string& source, int w
     b->opaque = head.flags & 1u;
     b->sameAtEveryAngle = head.flags & 2u;
     b->sparse = head.flags & 4u;
+    b->measureInk();
     // Recently used entries are the last to go when the folder is pruned.
     ::utimensat(AT_FDCWD, file.c_str(), nullptr, 0);
     return b;
