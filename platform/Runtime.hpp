@@ -17,6 +17,7 @@
 #include "platform/Scenes.hpp"
 #include "platform/Screen.hpp"
 #include "platform/Social.hpp"
+#include "platform/StageJudge.hpp"
 #include "platform/Template.hpp"
 #include "platform/Time.hpp"
 #include "platform/Tweens.hpp"
@@ -46,6 +47,8 @@ public:
     virtual Social& social() = 0;
     // The online game backend: the configured server, or the board embedded in the game.
     virtual OnlineBackend& online() = 0;
+    // The judge of the stages a player builds (StageJudge.hpp).
+    virtual StageJudge& stageJudge() = 0;
 
     // A new empty object under `parent`, or a root of the active scene.
     virtual SceneObject* create(std::string name, SceneObject* parent = nullptr) = 0;

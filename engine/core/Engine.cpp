@@ -15,6 +15,7 @@
 #include "engine/core/SceneLoader.hpp"
 #include "engine/core/TreeWalk.hpp"
 #include "engine/effects/TweenSystem.hpp"
+#include "engine/judge/NoJudge.hpp"
 #include "engine/locale/IcuCollation.hpp"
 #include "engine/online/HttpConnection.hpp"
 #include "engine/online/OnlineBackends.hpp"
@@ -57,6 +58,8 @@ Engine::Engine(EngineConfig config, Backend* backend)
     adPause_ = std::make_unique<AdPause>(time_, [this]() -> AudioOut& { return audio(); });
     ads_ = std::make_unique<AdLayer>(*handOver_, log_, [this](bool open) { adPause_->hold(open); });
     if (config_.adNetwork) ads_->attach(config_.adNetwork(*this, ads_->events()));
+    if (config_.stageJudge) judge_ = config_.stageJudge(*handOver_);
+    if (!judge_) judge_ = std::make_unique<NoJudge>(*handOver_);
 }
 
 Engine::~Engine() {
@@ -72,6 +75,7 @@ Engine::~Engine() {
     shutdown();
     // What is still waiting may hold on to things of the systems that go below.
     ads_.reset();
+    judge_.reset();
     handOver_->discard();
 }
 
@@ -365,7 +369,10 @@ void Engine::step(const std::vector<InputEvent>& input) {
     ui_->handleInput(input);
     // Without a paced clock frames run as fast as they can: the answers to last frame's
     // calls are waited for, so that a headless run is the same run every time.
-    if (ownOnline_ && !(backend_ && backend_->paced())) ownOnline_->settle();
+    if (!(backend_ && backend_->paced())) {
+        if (ownOnline_) ownOnline_->settle();
+        judge_->settle();
+    }
     handOver_->drain();
     adPause_->keep();
 

@@ -82,6 +82,7 @@ public:
     Ads& ads() override;
     Social& social() override;
     OnlineBackend& online() override;
+    StageJudge& stageJudge() override { return *judge_; }
     SceneObject* create(std::string name, SceneObject* parent = nullptr) override;
     SceneObject* instantiate(const Template& tmpl, SceneObject* parent = nullptr) override;
     SceneObject* instantiate(const Template& tmpl, SceneObject* parent, Vec2 worldPosition,
@@ -180,6 +181,8 @@ private:
     std::unique_ptr<HandOverQueue> handOver_;
     std::unique_ptr<LocalEventLog> social_;
     std::unique_ptr<AdPause> adPause_;
+    // Its worker posts through the hand-over queue, so it goes before it.
+    std::unique_ptr<StageJudge> judge_;
     // Last, so that it goes first: its network may still report from threads of its own.
     std::unique_ptr<AdLayer> ads_;
     // Made on first use, after the preferences that may name its server.

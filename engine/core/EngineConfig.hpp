@@ -6,6 +6,7 @@
 #include "platform/AdNetwork.hpp"
 #include "platform/Scene.hpp"
 #include "platform/Screen.hpp"
+#include "platform/StageJudge.hpp"
 
 namespace spin {
 
@@ -35,6 +36,8 @@ struct EngineConfig {
     Insets safeInsets;
     // The advert network behind Runtime::ads(); without one every advert fails to load.
     AdNetworkFactory adNetwork;
+    // The judge behind Runtime::stageJudge(); without one every judging says there is none.
+    StageJudgeFactory stageJudge;
 };
 
 }  // namespace spin
