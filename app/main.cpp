@@ -12,6 +12,7 @@
 #include "engine/automation/ScriptRunner.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/core/MainLoop.hpp"
+#include "engine/judge/ProcessJudge.hpp"
 #include "engine/os/DataFolderLock.hpp"
 #include "game/ads/house/HouseNetwork.hpp"
 #include "game/frontend/LevelChoice.hpp"
@@ -82,6 +83,8 @@ int main(int argc, char** argv) {
     if (!adsProblem.empty()) std::cerr << "spinshot: " << adsProblem << "\n";
     ads.seed = options.seed;
     config.adNetwork = spin::HouseNetwork::factory(ads);
+    config.stageJudge =
+        spin::ProcessJudge::factory(spin::ProcessJudge::stageTool(spin::ProcessJudge::findStageTool()));
     if (options.stage > 0 || options.tutorial) {
         // The level grid's choice, made before the play scene starts.
         config.startScene = "GamePlay";

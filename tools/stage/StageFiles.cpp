@@ -15,6 +15,7 @@
 #include "game/stages/StageLimits.hpp"
 #include "game/stages/StageLoader.hpp"
 #include "platform/Log.hpp"
+#include "tools/stage/ToolEngine.hpp"
 
 namespace fs = std::filesystem;
 
@@ -32,7 +33,8 @@ std::optional<std::string> readFile(const std::string& path) {
 
 // The asset folders as the game searches them, quiet.
 struct Folders {
-    explicit Folders(const std::vector<std::string>& overlays) : store(SPIN_STAGE_ASSET_DIR, log, overlays) {
+    explicit Folders(const std::vector<std::string>& overlays)
+        : store(tool::packagedAssets(), log, overlays) {
         log.setEcho(false);
     }
     Log log;

@@ -22,6 +22,7 @@
 #include "game/stages/StageGeometry.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/physics/Body.hpp"
+#include "tools/stage/ToolEngine.hpp"
 
 namespace spin::probe {
 
@@ -31,7 +32,7 @@ inline std::unique_ptr<Engine> openStage(int stage, bool normalMode,
                                          const std::vector<std::string>& assetOverlays, uint64_t seed = 1) {
     EngineConfig config;
     config.dataFolder = "/dev/null/spinshot-stage";
-    config.assetFolder = SPIN_STAGE_ASSET_DIR;
+    config.assetFolder = tool::packagedAssets();
     config.assetOverlays = assetOverlays;
     config.echoLog = false;
     config.seed = seed;

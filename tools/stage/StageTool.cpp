@@ -14,6 +14,9 @@
 //        [--plays K] [--jitter MS] [--curve] with --curve for every budget
 //   spinshot-stage budget STAGES... [--write]  the budgets the difficulty curve asks for
 //   spinshot-stage docs STAGES... --out DIR  DIR/stages.md with its plot and contact sheets
+//   spinshot-stage verdict FILE|-             the editor's verdict on one stage file (or the
+//        [--search S] [--plays K]            stage on standard input) as lines of JSON
+//                                            (StageVerdict.hpp)
 //
 // STAGES are numbers, ranges (1-25) or all. Solving, rating and the budgets spread their work
 // over every core (--jobs) and keep what they found in a cache keyed by the stage's layout
@@ -40,6 +43,7 @@
 #include "platform/ui/RectTransform.hpp"
 #include "tools/stage/StageCommands.hpp"
 #include "tools/stage/StageCopies.hpp"
+#include "tools/stage/StageVerdict.hpp"
 #include "tools/stage/ToolEngine.hpp"
 
 namespace fs = std::filesystem;
@@ -119,6 +123,32 @@ int preview(const std::string& file, const std::string& out, float seconds,
         return 1;
     }
     return problems.empty() ? 0 : 1;
+}
+
+// A stage file is far below this; a larger input is no stage.
+constexpr size_t kMaxStageBytes = 4 * 1024 * 1024;
+
+int verdictOf(const std::string& file, const std::vector<std::string>& assets,
+              spin::verdict::VerdictOptions options, bool useCache) {
+    std::ifstream named;
+    if (file != "-") named.open(file, std::ios::binary);
+    std::istream& in = file == "-" ? std::cin : named;
+    std::string text;
+    char chunk[64 * 1024];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        text.append(chunk, static_cast<size_t>(in.gcount()));
+        if (text.size() > kMaxStageBytes) {
+            std::cerr << "spinshot-stage: " << file << " is larger than 4 MiB\n";
+            return 2;
+        }
+    }
+    if (!in.eof()) {
+        std::cerr << "spinshot-stage: cannot read " << file << "\n";
+        return 2;
+    }
+    options.assetOverlays = assets;
+    options.useCache = useCache;
+    return spin::verdict::judge(text, options, std::cout);
 }
 
 }  // namespace
@@ -223,9 +253,23 @@ int main(int argc, char** argv) {
             rating.play.plays = 40;
         });
     }
+    spin::verdict::VerdictOptions verdict;
+    CLI::App* verdictCmd =
+        cli.add_subcommand("verdict", "The editor's verdict on one stage, as lines of JSON");
+    verdictCmd->add_option("FILE", file, "Stage file (JSON), or - for standard input")->required();
+    verdictCmd->add_option("--search", verdict.searchSeconds, "Seconds each search for a win may take")
+        ->check(CLI::Range(1.0f, 3600.0f));
+    verdictCmd->add_option("--plays", verdict.plays, "Plays of each model player (default 12)")
+        ->check(CLI::Range(1, 1000));
+    verdictCmd->add_option("--jobs", verdict.jobs, "Processes at once for the plays (default: one per core)")
+        ->check(CLI::Range(1, 1024));
+    verdictCmd->add_option("--cache", verdict.cache,
+                           "Cache folder (default $XDG_CACHE_HOME/spinshot/stage-tool)");
+    verdictCmd->add_flag("--fresh", fresh, "Work out again what the cache holds");
     CLI11_PARSE(cli, argc, argv);
 
     if (*checkCmd) return check(files, assets);
+    if (*verdictCmd) return verdictOf(file, assets, verdict, !fresh);
     if (*copiesCmd) return spin::copies::check(files, assets);
     if (*previewCmd) return preview(file, out, seconds, assets);
 

@@ -7,10 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/AssetStore.hpp"
 #include "engine/core/Engine.hpp"
 #include "game/scenes/SceneList.hpp"
 
 namespace spin::tool {
+
+// The packaged assets the tools read: the build's own, or, for the stage tool installed with
+// the game (its stage judge), the game's.
+inline std::string packagedAssets() {
+    std::error_code ec;
+    if (std::filesystem::is_directory(SPIN_STAGE_ASSET_DIR, ec)) return SPIN_STAGE_ASSET_DIR;
+    return AssetStore::defaultFolder("/proc/self/exe");
+}
 
 class ScratchFolder {
 public:
@@ -33,7 +42,7 @@ private:
 inline EngineConfig configFor(const std::string& data, const std::vector<std::string>& assets) {
     EngineConfig config;
     config.dataFolder = data;
-    config.assetFolder = SPIN_STAGE_ASSET_DIR;
+    config.assetFolder = packagedAssets();
     config.assetOverlays = assets;
     config.echoLog = false;
     config.scenes = {{"Stage", [](Scene&, Runtime&) {}}};
