@@ -245,6 +245,11 @@ void SdlWindowBackend::pollEvents(std::vector<InputEvent>& out, bool& quit) {
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
                         focused_ = true;
                         break;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                        // What the display server lost of the window (it was covered) is
+                        // shown again whole: the painter only hands over what it changed.
+                        exposed_ = true;
+                        break;
                     default:
                         break;
                 }
@@ -399,7 +404,8 @@ void SdlWindowBackend::paintSoftware() {
     SDL_Surface* s = SDL_GetWindowSurface(window_);  // a new one after a resize
     if (!s) return;
     const Uint32 format = s->format->format;
-    if (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_XRGB8888) {
+    const bool converted = format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_XRGB8888;
+    if (!converted) {
         if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
         // The framebuffer keeps what was painted into it; the painter sees a new one (after a
         // resize) by its address and size.
@@ -416,9 +422,27 @@ void SdlWindowBackend::paintSoftware() {
         }
         softwarePainter_->paint(list_, {static_cast<uint32_t*>(convert_->pixels), convert_->w, convert_->h,
                                         convert_->pitch, true, true});
-        SDL_BlitSurface(convert_, nullptr, s, nullptr);
     }
-    SDL_UpdateWindowSurface(window_);
+    // Only the boxes the painter changed go to the display server, which then copies a few
+    // sprites' worth of pixels a frame rather than the whole window.
+    std::vector<SDL_Rect> changed;
+    for (const PixelBox& b : softwarePainter_->lastPaintedArea())
+        if (!b.empty()) changed.push_back({b.x0, b.y0, b.w(), b.h()});
+    if (converted) {
+        if (exposed_) {
+            SDL_BlitSurface(convert_, nullptr, s, nullptr);
+        } else {
+            for (SDL_Rect r : changed) {
+                SDL_Rect to = r;  // SDL clips the destination it is given
+                SDL_BlitSurface(convert_, &r, s, &to);
+            }
+        }
+    }
+    if (exposed_)
+        SDL_UpdateWindowSurface(window_);
+    else if (!changed.empty())
+        SDL_UpdateWindowSurfaceRects(window_, changed.data(), static_cast<int>(changed.size()));
+    exposed_ = false;
 }
 
 void SdlWindowBackend::present(Engine& engine) {

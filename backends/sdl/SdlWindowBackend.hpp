@@ -75,6 +75,7 @@ private:
     std::unique_ptr<SdlPainter> painter_;
     std::unique_ptr<SoftwarePainter> softwarePainter_;
     SDL_Surface* convert_ = nullptr;  // painted into first when the framebuffer has another format
+    bool exposed_ = true;             // the display server must be handed the whole window
     std::unique_ptr<SoftwareCanvas> canvas_;
     std::unique_ptr<SdlAudioOut> audio_;
     Engine* engine_ = nullptr;
