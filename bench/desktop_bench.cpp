@@ -375,6 +375,12 @@ void framesAgainstAnchor(benchmark::State& state, std::vector<std::string> progr
             anchor = parseFrames(a, a.end(seconds + 5.0));
         }
         auto [o, peak] = run("run.txt", script, true, seconds + 5.0);
+        // A script that stopped half-way (its stage lost, no tap area left) measured something
+        // else than the play it was written for.
+        if (const std::string stopped = o->lastLine("run.txt:"); !stopped.empty()) {
+            state.SkipWithError(("the script stopped: " + stopped).c_str());
+            return;
+        }
         ours = parseFrames(*o, peak);
         state.SetIterationTime(ours.p50 / 1000.0);
     }
@@ -411,13 +417,37 @@ BENCHMARK(BM_DesktopDemo)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
-// The play scene on its first stage (busiest 0), the lightest, and on the stage with the most
-// objects (busiest 1), at each size.
+// The stage played to a win as the tests replay it (tests/levels), and how long that takes;
+// empty when there is no such play.
+std::string provenWin(int stage, double& seconds) {
+    std::ifstream in(fs::path(SPIN_SOURCE_DIR) / "tests" / "levels" /
+                     ("Stage" + std::to_string(stage) + ".txt"));
+    std::string script;
+    long frames = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("dump", 0) == 0) continue;  // the tests' check of the end state
+        if (line.rfind("frames ", 0) == 0) frames += std::atol(line.c_str() + 7);
+        script += line + "\n";
+    }
+    seconds = static_cast<double>(frames) / 60.0;
+    return frames > 0 ? script : std::string{};
+}
+
+// The play scene on its first stage (busiest 0), the lightest, with a ball fired every quarter
+// second, and on the stage with the most objects (busiest 1) played to a win as the tests
+// replay it: fired blindly, its balls soon hit a mine and the stage is lost. At each size.
 void BM_DesktopPlayScene(benchmark::State& state) {
     DataFolder data;
     const int stage = state.range(1) == 1 ? busiestStage() : 1;
-    framesAgainstAnchor(state, {gameBinary(), "--stage", std::to_string(stage)}, data, ballsScript(), 5.0);
+    double seconds = 5.0;
+    std::string script = state.range(1) == 1 ? provenWin(stage, seconds) : std::string{};
+    if (script.empty()) {
+        script = ballsScript();
+        seconds = 5.0;
+    }
+    framesAgainstAnchor(state, {gameBinary(), "--stage", std::to_string(stage)}, data, script, seconds);
     state.counters["stage"] = stage;
+    state.counters["seconds"] = seconds;
 }
 BENCHMARK(BM_DesktopPlayScene)
     ->ArgNames({"width", "busiest"})
