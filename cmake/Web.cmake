@@ -55,7 +55,7 @@ target_link_libraries(spin_server_core PUBLIC ${SPIN_WEB_LIB}/libsqlite3.a ${SPI
 # browser's own forms sit in web/ folders beside them.
 spin_sources(ENGINE_SOURCES engine)
 list(FILTER ENGINE_SOURCES EXCLUDE REGEX
-  "/engine/(assets/SvgRaster|os/AddressLauncher|online/HttpClient|locale/IcuCollation)\\.cpp$|/engine/online/http/")
+  "/engine/(assets/SvgRaster|os/AddressLauncher|os/ModuleFile|online/HttpClient|locale/IcuCollation)\\.cpp$|/engine/(online/http|locale/icu)/")
 add_library(spin_engine STATIC ${ENGINE_SOURCES} ${CMAKE_SOURCE_DIR}/server/http/JsonMapping.cpp)
 spin_include_view(spin_engine PRIVATE engine server)
 target_compile_definitions(spin_engine PRIVATE SPIN_BUILD_ASSET_DIR="/assets" SPIN_INSTALL_ASSET_DIR="/assets")

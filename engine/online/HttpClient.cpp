@@ -1,34 +1,15 @@
 #include "engine/online/HttpClient.hpp"
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <mutex>
-#include <vector>
 
 #include "engine/os/LoadedLibrary.hpp"
+#include "engine/os/ModuleFile.hpp"
 
 namespace spin {
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr const char* kModule = "libspinshot-http.so";
-
-// Where the module is: installed (lib/spinshot/modules of the binary's prefix), beside the binary (a build),
-// or where the build put it (tests and tools run from other folders).
-std::vector<std::string> places() {
-    std::vector<std::string> out;
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        out.push_back((exe.parent_path().parent_path() / "lib" / "spinshot" / "modules" / kModule).string());
-        out.push_back((exe.parent_path() / kModule).string());
-    }
-    out.push_back(SPIN_HTTP_MODULE_BUILT);
-    return out;
-}
 
 }  // namespace
 
@@ -40,12 +21,10 @@ std::unique_ptr<HttpClient> HttpClient::open(const std::string& address, const H
     {
         std::lock_guard lock(mutex);
         if (!make && failure.empty()) {
-            for (const std::string& file : places()) {
-                if (!fs::exists(file)) continue;
+            if (const std::string file = moduleFile(kModule, SPIN_HTTP_MODULE_BUILT); !file.empty()) {
                 static LoadedLibrary lib(file.c_str());
                 lib.resolve("spin_make_http_client", make);
                 failure = lib.problem();
-                break;
             }
             if (!make && failure.empty()) failure = std::string(kModule) + " is not installed";
         }
