@@ -18,15 +18,36 @@ namespace {
 
 // clang-format off
 // The page's side: the canvas's place and size, the device pixel ratio and the safe-area
-// insets (from the shell's CSS variables, in CSS pixels), in that order.
-EM_JS(void, spin_web_measure, (const char* selector, double* out), {
-    var c = document.querySelector(UTF8ToString(selector));
+// insets (from the shell's CSS variables, in CSS pixels), in that order; 0, with `out` left
+// alone, when none of them can have changed since the last call. Measuring makes the page lay
+// itself out, which costs a good part of a frame: it is done only after the window or the
+// canvas changed size (a rotation, a zoom, a phone's bars coming and going).
+EM_JS(int, spin_web_measure, (const char* selector, double* out), {
+    var s = Module["spinLayout"];
+    if (!s || s.selector !== UTF8ToString(selector)) {
+        s = Module["spinLayout"] = {selector: UTF8ToString(selector), changed: true};
+        s.canvas = document.querySelector(s.selector);
+        var changed = function() { s.changed = true; };
+        window.addEventListener("resize", changed);
+        if (window.visualViewport) window.visualViewport.addEventListener("resize", changed);
+        if (s.canvas && window.ResizeObserver) new ResizeObserver(changed).observe(s.canvas);
+        // A window moved to a screen of another pixel density need not change its size.
+        var watchRatio = function() {
+            var q = window.matchMedia("(resolution: " + (window.devicePixelRatio || 1) + "dppx)");
+            if (q.addEventListener) q.addEventListener("change", function() { changed(); watchRatio(); }, {once: true});
+        };
+        watchRatio();
+    }
+    if (!s.changed) return 0;
+    s.changed = false;
+    var c = s.canvas;
     var r = c ? c.getBoundingClientRect() : {left: 0, top: 0, width: 1, height: 1};
     var style = getComputedStyle(document.documentElement);
     var inset = function(name) { return parseFloat(style.getPropertyValue(name)) || 0; };
     var values = [r.left, r.top, r.width, r.height, window.devicePixelRatio || 1, inset("--safe-top"),
                   inset("--safe-right"), inset("--safe-bottom"), inset("--safe-left")];
     for (var i = 0; i < values.length; ++i) HEAPF64[(out >> 3) + i] = values[i];
+    return 1;
 });
 
 // Hands rows [y0, y1) of the picture to the canvas, and of them only the box x0..x1. The
@@ -170,7 +191,7 @@ double WebBackend::clockSeconds() const { return emscripten_get_now() / 1000.0; 
 
 void WebBackend::fitCanvas() {
     double m[9] = {};
-    spin_web_measure(canvas_.c_str(), m);
+    if (!spin_web_measure(canvas_.c_str(), m)) return;
     ratio_ = m[4] > 0.0 ? m[4] : 1.0;
     left_ = m[0];
     top_ = m[1];

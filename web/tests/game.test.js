@@ -78,6 +78,24 @@ describe('the game in Chromium', () => {
     }
   });
 
+  test('a turned phone gives the game the canvas\'s new shape', async () => {
+    const { page, context } = await fresh({ query: 'seed=1&ads=off' });
+    try {
+      // The shape a screenshot takes is the one the engine last heard of.
+      const shape = async () => {
+        await play(page, 'frames 2\nscreenshot /tmp/shape.png');
+        const png = await page.evaluate(() => Array.from(window.spinshot.readBytes('/tmp/shape.png').slice(16, 24)));
+        const word = (i) => ((png[i] << 24) | (png[i + 1] << 16) | (png[i + 2] << 8) | png[i + 3]) >>> 0;
+        return [word(0), word(4)];
+      };
+      assert.deepEqual(await shape(), [1080, 2337]);
+      await page.setViewport({ width: 844, height: 390, isMobile: true, hasTouch: true });
+      assert.deepEqual(await shape(), [4155, 1920], 'as the desktop build shapes a 844x390 window');
+    } finally {
+      await context.close();
+    }
+  });
+
   test('the music plays once the player has touched the page', async () => {
     const { page, context } = await fresh({ query: 'seed=1&ads=off' });
     try {
