@@ -16,6 +16,9 @@ add_compile_options(${SPIN_WEB_FLAGS})
 # hold the code to: here they are shown, not fatal (as in the fuzz build).
 add_compile_options(-Wno-deprecated-experimental-coroutine -Wno-unused-private-field -Wno-error)
 add_link_options(${SPIN_WEB_FLAGS})
+# wasm's 128-bit SIMD, which every current browser runs, with the SSE2 intrinsics mapped onto
+# it: the painter's SSE2 paths are the browser's too.
+add_compile_options(-msimd128 -msse2)
 # What libc++ 13 lacks (<coroutine>, from_chars for doubles), and the host's header-only
 # libraries (nlohmann-json), which do not depend on the C library.
 set(SPIN_WEB_HOST_HEADERS ${CMAKE_BINARY_DIR}/host-headers)
