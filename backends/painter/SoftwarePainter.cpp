@@ -359,7 +359,6 @@ SoftwarePainter::SoftwarePainter(AssetStore& assets, Log& log)
     : assets_(assets), log_(log), text_(std::make_unique<TextPieces>(log)) {}
 
 SoftwarePainter::~SoftwarePainter() {
-    if (base_.image) pixman_image_unref(base_.image);
     for (auto& [key, u] : uprights_) pixman_image_unref(u.image);
 }
 
@@ -422,19 +421,17 @@ void SoftwarePainter::paint(const DrawList& list, const PixelTarget& target, con
     // An opaque background picture covers the canvas, so the colour under it would never show.
     const SpriteBitmap* cover = f.backdrop && f.backdrop->sprite ? bitmapFor(*f.backdrop, f) : nullptr;
     pixman_image_t* bg = cover && cover->opaque ? nullptr : solid(list.background.withAlpha(1.0f));
-    const size_t under = reuse_ ? followUnchanged(list, before, whole.h, f, bg) : 0;
+    // No copy of the still commands is kept: the framebuffer holds their pixels, and a box
+    // painted again draws them straight from their sprites (the background a copy, an orbit
+    // guide only its cells with ink), which costs about what copying them from a layer of
+    // their own would, without a second framebuffer's worth of memory.
     for (const Box& area : areas_) {
         f.area = intersect(area, f.canvas);
         if (f.area.empty()) continue;
-        // The clip the last area's commands left would cut the copy short.
+        // The clip the last area's commands left would cut the background short.
         pixman_image_set_clip_region32(f.dst, nullptr);
         f.bounds = {};
-        if (under > 0) {
-            pixman_image_composite32(PIXMAN_OP_SRC, base_.image, nullptr, f.dst, f.area.x0, f.area.y0, 0, 0,
-                                     f.area.x0, f.area.y0, f.area.w(), f.area.h());
-            ++composites_;
-        }
-        layDown(list, under, list.commands.size(), f, under > 0 ? nullptr : bg);
+        layDown(list, 0, list.commands.size(), f, bg);
     }
     if (bg) pixman_image_unref(bg);
     pixman_image_unref(f.dst);
@@ -470,45 +467,6 @@ void SoftwarePainter::layDown(const DrawList& list, size_t from, size_t to, Fram
         else
             text(c, list, textScales_[i], f);
     }
-}
-
-size_t SoftwarePainter::followUnchanged(const DrawList& list, const std::vector<CommandLook>& before,
-                                        uint64_t whole, Frame& f, pixman_image_t* background) {
-    size_t same = 0;
-    while (same < before.size() && same < looks_.size() && before[same].key == looks_[same].key) ++same;
-    settled_.frames = same == settled_.count ? settled_.frames + 1 : 0;
-    settled_.count = same;
-    Base& b = base_;
-    const bool holds = b.image && b.whole == whole && b.keys.size() <= looks_.size() &&
-                       std::equal(b.keys.begin(), b.keys.end(), looks_.begin(),
-                                  [](uint64_t k, const CommandLook& l) { return k == l.key; });
-    // Worth a layer of its own once more than the background has stood still for a moment.
-    const bool grown = same > b.keys.size() && settled_.frames >= kBaseSettleFrames;
-    if (holds && !grown) return b.keys.size();
-    if (!grown || same < 2 || f.canvas.empty()) {
-        if (!holds) b.keys.clear();
-        return holds ? b.keys.size() : 0;
-    }
-    if (b.image && (pixman_image_get_width(b.image) != f.target.w() ||
-                    pixman_image_get_height(b.image) != f.target.h())) {
-        pixman_image_unref(b.image);
-        b.image = nullptr;
-    }
-    if (!b.image) b.image = pixman_image_create_bits(PIXMAN_a8r8g8b8, f.target.w(), f.target.h(), nullptr, 0);
-    if (!b.image) return 0;
-    b.whole = whole;
-    b.keys.clear();
-    for (size_t i = 0; i < same; ++i) b.keys.push_back(looks_[i].key);
-    // The layer holds the canvas as those commands alone paint it.
-    Frame layer = f;
-    layer.dst = b.image;
-    layer.area = f.canvas;
-    layer.bounds = {};
-    layDown(list, 0, same, layer, background);
-    pixman_image_set_clip_region32(b.image, nullptr);
-    // The target now takes its clip afresh.
-    f.bounds = {};
-    return same;
 }
 
 CommandLook SoftwarePainter::look(const DrawList& list, size_t index, Frame& f) {

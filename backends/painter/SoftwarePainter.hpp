@@ -16,10 +16,9 @@
 //
 // A paint spends where pixels change. Into a target that kept the last paint's pixels (a
 // window's framebuffer), only the boxes of commands that are new, gone or changed since are
-// painted again (ChangedArea.hpp). The first commands that have stood still for a while
-// (the background, the orbit guide) are kept as one layer, which a box painted again starts
-// from. Small sprites shown upright at another size are drawn once at each size they are shown
-// at and copied after.
+// painted again (ChangedArea.hpp); what stands still (the background, the orbit guide) keeps
+// its pixels there. Small sprites shown upright at another size are drawn once at each size
+// they are shown at and copied after.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -63,9 +62,9 @@ public:
     // The same with the canvas placed by `view` (it may reach beyond the target).
     void paint(const DrawList& list, const PixelTarget& target, const CanvasView& view);
 
-    // Reuse what earlier paints left: the target's pixels where nothing changed, the layer of
-    // the commands that stand still, sprites drawn for the size they are shown at. Off, every
-    // paint is whole and straight from the sprites: the reference the tests hold it to.
+    // Reuse what earlier paints left: the target's pixels where nothing changed, sprites drawn
+    // for the size they are shown at. Off, every paint is whole and straight from the sprites:
+    // the reference the tests hold it to.
     void setReuse(bool on) { reuse_ = on; }
 
     // Composites issued by the last paint.
@@ -91,10 +90,6 @@ private:
     // Paints the list's commands [from, to) (after `background`, when given) where they meet
     // f.area.
     void layDown(const DrawList& list, size_t from, size_t to, Frame& f, union pixman_image* background);
-    // How many of the list's first commands are painted from the layer that holds them
-    // (base_), which is made again when more of them have stood still for a moment.
-    size_t followUnchanged(const DrawList& list, const std::vector<CommandLook>& before, uint64_t whole,
-                           Frame& f, union pixman_image* background);
     // Everything that decides the command's pixels, and where they may fall.
     CommandLook look(const DrawList& list, size_t index, Frame& f);
     // The command's sprite as drawn for this frame; nullptr when it cannot be drawn.
@@ -158,21 +153,6 @@ private:
     std::vector<PixelBox> areas_;
     uint64_t lastWhole_ = 0;
     bool reuse_ = true;
-    // The first commands of the list that have not changed for a while (the background, the
-    // orbit guide), painted once into a layer of their own: a part painted again starts from
-    // a copy of it.
-    struct Base {
-        union pixman_image* image = nullptr;
-        std::vector<uint64_t> keys;  // the looks of the commands it holds
-        uint64_t whole = 0;          // the target and view it was painted for
-    };
-    Base base_;
-    struct Settled {
-        size_t count = 0;  // first commands the same as in the paint before
-        int frames = 0;    // paints in a row that count held
-    };
-    Settled settled_;
-    static constexpr int kBaseSettleFrames = 8;
     SettledScale spriteScale_;
     int composites_ = 0;
 };
