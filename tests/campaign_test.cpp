@@ -1,8 +1,9 @@
 // The campaign as a player meets it: what the campaign is made of (six worlds of 25, one
 // background each, each new thing brought in on a stage of its own, the hinted ones where the
-// play scene shows their hints); the play scene's hints, badges and hint timer on the stages
-// that bring something new, in both modes; the level grid holding every stage and scrolling
-// to the one last played, up to both ends; and the level count the next-stage button follows.
+// play scene shows their hints, no layout twice); the play scene's hints, badges and hint
+// timer on the stages that bring something new, in both modes, and the room the hints leave
+// the badges; the level grid holding every stage and scrolling to the one last played, up to
+// both ends; and the level count the next-stage button follows.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -32,6 +33,7 @@
 #include "platform/ui/ScrollView.hpp"
 #include "support/Harness.hpp"
 #include "support/MenuFixture.hpp"
+#include "tools/stage/StageCopies.hpp"
 
 namespace spin::test {
 namespace {
@@ -134,6 +136,25 @@ TEST(Campaign, BringsOneNewThingAtATimeAndEachHintedOneOnItsHintsStage) {
     }
 }
 
+// The near-copy check that spinshot-stage copies runs, over the shipped stages: no layout
+// comes twice, turned or mirrored.
+TEST(Campaign, NoTwoStagesShareALayout) {
+    HarnessOptions o;
+    o.onStart = registerGameAssets;
+    Harness h(std::move(o));
+    std::vector<copies::Shape> shapes;
+    for (int n = 1, count = countStages(h.runtime().assets()); n <= count; ++n) {
+        const Template* t = loadStage(h.runtime(), n);
+        ASSERT_NE(t, nullptr) << "stage " << n << " fails its checks";
+        shapes.push_back(copies::shapeOf(h.runtime(), *t, "stage " + std::to_string(n)));
+    }
+    ASSERT_GE(shapes.size(), 150u);
+    for (size_t i = 0; i < shapes.size(); ++i)
+        for (size_t j = i + 1; j < shapes.size(); ++j)
+            EXPECT_LT(copies::compare(shapes[i], shapes[j]).overall(), copies::kNearCopy)
+                << shapes[i].name << " and " << shapes[j].name << " share a layout";
+}
+
 // ---- Hints, badges and the hint timer on the stages that bring something new -------------
 
 class CampaignPlay : public ::testing::Test {
@@ -234,6 +255,49 @@ TEST_F(CampaignPlay, ABadgeShowsItsHintAgainForSixSeconds) {
         EXPECT_EQ(showing(c), k.shown) << "still up before six seconds";
         h.run(1.0);
         EXPECT_EQ(showing(c), std::string(k.shown).substr(std::string(k.shown).find(' ') + 1));
+    }
+}
+
+// A hint and a badge up together (stage 52's, or a badge tapped on a later stage) must not
+// cover each other's words, on a tall phone as on the common shape.
+TEST_F(CampaignPlay, AHintLeavesTheBadgesAndTheirCaptionsClear) {
+    auto worldRect = [](SceneObject& o) {
+        const Rect& r = o.get<RectTransform>()->rect();
+        const Vec2 lo = o.worldMatrix().apply({r.x, r.y}), hi = o.worldMatrix().apply({r.x + r.w, r.y + r.h});
+        return Rect{std::min(lo.x, hi.x), std::min(lo.y, hi.y), std::abs(hi.x - lo.x), std::abs(hi.y - lo.y)};
+    };
+    auto overlap = [](const Rect& a, const Rect& b) {
+        return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    };
+    struct Case {
+        int stage;
+        const char* tap;  // a badge tapped first, or nothing
+    } cases[] = {{52, nullptr}, {53, "DoubleBtn"}, {101, nullptr}, {104, "DoubleBtn"}, {104, "SpeedBtn"}};
+    for (const auto& [w, hgt] : {std::pair{540, 960}, std::pair{390, 844}}) {
+        h.engine().setOutputSize(w, hgt);
+        for (const Case& k : cases) {
+            SCOPED_TRACE("stage " + std::to_string(k.stage) + (k.tap ? std::string(", ") + k.tap : "") +
+                         " at " + std::to_string(w) + "x" + std::to_string(hgt));
+            Controller& c = play(k.stage, true);
+            if (k.tap) c.OnButtonClick(k.tap);
+            h.frames(2);
+            std::vector<SceneObject*> hints, badgeParts;
+            for (const Ref<SceneObject>& o :
+                 {c.stage51NormalModeInstText, c.stage52NormalModeInsText, c.stage101InstructionsText})
+                if (shown(o)) hints.push_back(o->child(0));  // the bubble's picture
+            for (const Ref<SceneObject>& b : {c.stageSpecialityDoubleButton, c.stageSpecialitySpeedButton}) {
+                if (!shown(b)) continue;
+                badgeParts.push_back(b.get());
+                for (int i = 0; i < b->childCount(); ++i)
+                    if (b->child(i)->activeSelf() && b->child(i)->get<RectTransform>())
+                        badgeParts.push_back(b->child(i));
+            }
+            ASSERT_EQ(hints.size(), 1u) << showing(c);
+            ASSERT_FALSE(badgeParts.empty()) << showing(c);
+            for (SceneObject* part : badgeParts)
+                EXPECT_FALSE(overlap(worldRect(*hints[0]), worldRect(*part)))
+                    << part->name() << " of a badge under the hint";
+        }
     }
 }
 

@@ -5,11 +5,21 @@
 
 namespace spin {
 
+AdjustWhileHidden::AdjustWhileHidden(const std::vector<SceneObject*>& parts, Vec2 grow, Vec2 shift)
+    : grow_(grow), shift_(shift) {
+    for (SceneObject* part : parts)
+        if (part) parts_.emplace_back(part);
+}
+
 void AdjustWhileHidden::apply() {
-    const SceneObject* part = part_.get();
     RectTransform* rect = object().get<RectTransform>();
-    if (!part || !rect) return;
-    const bool hidden = !part->activeSelf();
+    bool anyPart = false, hidden = true;
+    for (const Ref<SceneObject>& part : parts_)
+        if (const SceneObject* p = part.get()) {
+            anyPart = true;
+            hidden = hidden && !p->activeSelf();
+        }
+    if (!anyPart || !rect) return;
     if (hidden == adjusted_) return;
     adjusted_ = hidden;
     const float sign = hidden ? 1.0f : -1.0f;

@@ -110,29 +110,6 @@ void speedIndicator(UiBuilder& ui, SceneObject& hud, Controller& c) {
     c.SpeedIncrementIndicator = indicator;
 }
 
-// A hint bubble under the goals; hidden until the controller shows it. Some hints stay up
-// for the whole level, so the bubble keeps to the band between the goals and the top of the
-// launcher's orbit; only a stage with speed-ups, whose indicator takes that band, has it
-// lower, over the orbit.
-SceneObject* hint(UiBuilder& ui, SceneObject& hud, std::string name, std::string_view key, Controller& c) {
-    constexpr Vec2 kSize{940, 180};
-    SceneObject* bubble = ui.shaped(*ui.box(std::move(name), &hud, {kTop, {0, -495}, kSize}), kHintWide);
-    Image* img = ui.image("Bubble", bubble, {kCentre, {}, kSize}, "SpeechBubble");
-    img->preserveAspect = false;
-    ui.words("Text", bubble, {kCentre, {0, 4}, {860, 150}}, key, {40, theme::kInk, true});
-    bubble->add<AdjustWhileHidden>(c.SpeedIncrementIndicator.get(), Vec2{}, Vec2{0.0f, 95.0f});
-    bubble->setActive(false);
-    return bubble;
-}
-
-void hints(UiBuilder& ui, SceneObject& hud, Controller& c) {
-    c.stage1TimeModeInstText = hint(ui, hud, "Stage1TimeModeInstText", "hint.timeMode", c);
-    c.stage16NormalModeInstText = hint(ui, hud, "Stage16NormalModeInstText", "hint.drains", c);
-    c.stage51NormalModeInstText = hint(ui, hud, "Stage51NormalModeInstText", "hint.orangePoints", c);
-    c.stage52NormalModeInsText = hint(ui, hud, "Stage52NormalModeInsText", "hint.orangeGems", c);
-    c.stage101InstructionsText = hint(ui, hud, "Stage101InstructionsText", "hint.speedUps", c);
-}
-
 void movesAndClock(UiBuilder& ui, SceneObject& hud, Controller& c) {
     SceneObject* moves = ui.shaped(*ui.box("MovesParent", &hud, kBottomRow), kBottomRowWide);
     auto* grid = moves->add<GridLayout>();
@@ -195,6 +172,33 @@ SceneObject* badge(UiBuilder& ui, SceneObject& buttons, std::string name, At at,
     return b;
 }
 
+// A hint bubble under the goals; hidden until the controller shows it. Some hints stay up
+// for the whole level, so the bubble keeps to the band between the goals and the top of the
+// launcher's orbit; only when the speed-up indicator or a badge with its caption takes that
+// band does it sit lower, over the orbit.
+SceneObject* hint(UiBuilder& ui, SceneObject& hud, std::string name, std::string_view key, Controller& c) {
+    constexpr Vec2 kSize{940, 180};
+    SceneObject* bubble = ui.shaped(*ui.box(std::move(name), &hud, {kTop, {0, -495}, kSize}), kHintWide);
+    Image* img = ui.image("Bubble", bubble, {kCentre, {}, kSize}, "SpeechBubble");
+    img->preserveAspect = false;
+    ui.words("Text", bubble, {kCentre, {0, 4}, {860, 150}}, key, {40, theme::kInk, true});
+    bubble->add<AdjustWhileHidden>(
+        std::vector<SceneObject*>{c.SpeedIncrementIndicator.get(), c.stageSpecialityDoubleButton.get(),
+                                  c.stageSpecialitySpeedButton.get()},
+        Vec2{}, Vec2{0.0f, 95.0f});
+    bubble->setActive(false);
+    return bubble;
+}
+
+// After the badges, whose places the hints keep clear of.
+void hints(UiBuilder& ui, SceneObject& hud, Controller& c) {
+    c.stage1TimeModeInstText = hint(ui, hud, "Stage1TimeModeInstText", "hint.timeMode", c);
+    c.stage16NormalModeInstText = hint(ui, hud, "Stage16NormalModeInstText", "hint.drains", c);
+    c.stage51NormalModeInstText = hint(ui, hud, "Stage51NormalModeInstText", "hint.orangePoints", c);
+    c.stage52NormalModeInsText = hint(ui, hud, "Stage52NormalModeInsText", "hint.orangeGems", c);
+    c.stage101InstructionsText = hint(ui, hud, "Stage101InstructionsText", "hint.speedUps", c);
+}
+
 }  // namespace
 
 void buildHud(UiBuilder& ui, SceneObject& hud, SceneObject& buttons, Controller& c) {
@@ -207,15 +211,15 @@ void buildHud(UiBuilder& ui, SceneObject& hud, SceneObject& buttons, Controller&
     topBar(ui, hud, buttons, c);
     goals(ui, hud, c);
     speedIndicator(ui, hud, c);
-    hints(ui, hud, c);
-    movesAndClock(ui, hud, c);
-    invincibility(ui, buttons, c);
     c.stageSpecialityDoubleButton =
         badge(ui, buttons, "StageSpecialityDoubleButton", {kTopLeft, {95, -280}, {116, 116}},
               "BadgeDoubleHit", "DoubleBtn", "play.badgeDouble");
     c.stageSpecialitySpeedButton =
         badge(ui, buttons, "StageSpecialitySpeedButton", {kTopRight, {-95, -280}, {116, 116}}, "BadgeSpeed",
               "SpeedBtn", "play.badgeSpeed");
+    hints(ui, hud, c);
+    movesAndClock(ui, hud, c);
+    invincibility(ui, buttons, c);
 }
 
 }  // namespace spin::play
