@@ -796,7 +796,8 @@ const SpriteBitmap* SoftwarePainter::shownSize(const DrawCommand& c, const Sprit
                               static_cast<float>(img.height) / static_cast<float>(sh), 0, 0};
         drawTurned(src, toSource, out.pixels.data(), sw, 0, 0, sw, sh);
         s.bitmap->pixelsPerUnit = b.pixelsPerUnit * static_cast<float>(sw) / static_cast<float>(img.width);
-        s.bitmap->analyse();
+        s.bitmap->sameAtEveryAngle = b.sameAtEveryAngle;
+        s.bitmap->analyse(false);
     }
     return s.bitmap.get();
 }

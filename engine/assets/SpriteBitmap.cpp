@@ -35,7 +35,7 @@ uint32_t sample(const ArgbImage& img, float x, float y) {
 
 }  // namespace
 
-void SpriteBitmap::analyse() {
+void SpriteBitmap::analyse(bool testAngles) {
     const int w = image.width, h = image.height;
     cellsW = (w + kCell - 1) / kCell;
     cellsH = (h + kCell - 1) / kCell;
@@ -59,7 +59,7 @@ void SpriteBitmap::analyse() {
         }
     sparse = 2 * std::count(clearAround.begin(), clearAround.end(), uint8_t{1}) >=
              static_cast<long>(clearAround.size());
-    sameAtEveryAngle = looksSameAtEveryAngle(image);
+    if (testAngles) sameAtEveryAngle = looksSameAtEveryAngle(image);
     measureInk();
 }
 

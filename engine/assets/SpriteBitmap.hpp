@@ -28,7 +28,9 @@ struct SpriteBitmap {
     float clearMiddle = 0.0f;
 
     // Works out the flags, the clear cells and the ink's reach; call once the pixels are in.
-    void analyse();
+    // `testAngles` false leaves sameAtEveryAngle as it was set: a copy of a picture at another
+    // size takes it from the picture, and turning it about to tell costs more than the copy.
+    void analyse(bool testAngles = true);
     // Works out the ink's reach; analyse() does it too.
     void measureInk();
 };
