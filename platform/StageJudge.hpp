@@ -64,8 +64,8 @@ struct StageVerdict {
         int par = 0;   // the balls three stars allow: one a target, two an orange one
         int gems = 0;  // on the stage, orange ones too
     } threeStars;
-    Rates aiming;   // a player who times its shots, with a human error
-    Rates tapping;  // one who taps without aiming
+    Rates aiming;           // a player who times its shots, with a human error
+    Rates tapping;          // one who taps without aiming
     bool finished = false;  // nothing more will come
     std::string failure;    // the judge could not judge (not installed, crashed): why
 
@@ -73,8 +73,8 @@ struct StageVerdict {
     // and three gems are in, so with more balls than the par it ends before they are spent
     // only on a stage of three gems or more; with fewer it runs on to its last ball.
     bool threeStarsWithBudget() const {
-        return threeStars.won && (threeStars.gems >= 3 ? normal.budget >= threeStars.par
-                                                       : normal.budget == threeStars.par);
+        return threeStars.won &&
+               (threeStars.gems >= 3 ? normal.budget >= threeStars.par : normal.budget == threeStars.par);
     }
 };
 

@@ -81,7 +81,8 @@ TEST(StageJudgeLines, ThreeStarsWithTheBudgetDependOnTheGems) {
         StageVerdict v;
         v.threeStars = {true, true, c.par, c.gems};
         v.normal.budget = c.budget;
-        EXPECT_EQ(v.threeStarsWithBudget(), c.threeStars) << c.gems << " gems, par " << c.par << ", budget " << c.budget;
+        EXPECT_EQ(v.threeStarsWithBudget(), c.threeStars)
+            << c.gems << " gems, par " << c.par << ", budget " << c.budget;
         v.threeStars.won = false;
         EXPECT_FALSE(v.threeStarsWithBudget());
     }
@@ -184,7 +185,8 @@ TEST(StageJudge, ANewJudgingKillsTheOneBeforeAndOnlyItsOwnUpdatesArrive) {
     EXPECT_TRUE(s.seen.back().finished);
     for (const StageVerdict& v : s.seen) EXPECT_TRUE(v.ticket == slow || v.ticket == fast);
     for (size_t i = 1; i < s.seen.size(); ++i)
-        EXPECT_FALSE(s.seen[i - 1].ticket == fast && s.seen[i].ticket == slow) << "an old update after a new one";
+        EXPECT_FALSE(s.seen[i - 1].ticket == fast && s.seen[i].ticket == slow)
+            << "an old update after a new one";
 }
 
 TEST(StageJudge, ACancelledJudgingSendsNothingMore) {

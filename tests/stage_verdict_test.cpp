@@ -18,7 +18,8 @@ namespace spin::test {
 namespace {
 
 std::string fixture(const std::string& name) {
-    std::ifstream in(std::string(SPIN_SOURCE_DIR) + "/tests/fixtures/verdict/" + name + ".json", std::ios::binary);
+    std::ifstream in(std::string(SPIN_SOURCE_DIR) + "/tests/fixtures/verdict/" + name + ".json",
+                     std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
@@ -33,7 +34,8 @@ StageVerdict judged(const std::string& stageText, const TempFolder& cache) {
     HandOverQueue queue(log);
     ProcessJudge::Settings settings;
     settings.program = SPIN_STAGE_TOOL;
-    settings.arguments = {"verdict", "-", "--jobs", "2", "--search", "20", "--plays", "1", "--cache", cache.path()};
+    settings.arguments = {"verdict", "-",       "--jobs", "2",       "--search",
+                          "20",      "--plays", "1",      "--cache", cache.path()};
     ProcessJudge judge(settings, queue);
     StageVerdict last;
     judge.judge(stageText, [&](const StageVerdict& v) { last = v; });

@@ -219,7 +219,8 @@ void ProcessJudge::run(const Request& request) {
     const bool fed = sendAll(in[0], request.text);
     ::shutdown(in[0], SHUT_WR);
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(settings_.timeoutSeconds);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(settings_.timeoutSeconds);
     std::string pending;
     bool dropped = false, late = false;
     for (;;) {

@@ -138,7 +138,8 @@ int targetCount(const ReachOptions& options) {
 
 void collectPaths(const nlohmann::json& node, const std::string& path, std::vector<std::string>& out) {
     if (!node.is_object()) return;
-    if (auto tag = node.find("tag"); tag != node.end() && tag->is_string() && isTargetTag(tag->get<std::string>()))
+    if (auto tag = node.find("tag");
+        tag != node.end() && tag->is_string() && isTargetTag(tag->get<std::string>()))
         out.push_back(path.empty() ? "/" : path);
     auto children = node.find("children");
     if (children == node.end() || !children->is_array()) return;

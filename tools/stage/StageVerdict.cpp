@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <new>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -122,8 +122,8 @@ std::vector<json> settledModes(const json& win, const stagefiles::Budgets& budge
 constexpr const char* kVerdictVersion = "verdict 1";
 
 // Searches the stage's text as it stands (its budgets are part of it), through the cache.
-std::string search(const std::string& text, bool normalMode, bool strict, const std::vector<std::string>& overlays,
-                   const VerdictOptions& o) {
+std::string search(const std::string& text, bool normalMode, bool strict,
+                   const std::vector<std::string>& overlays, const VerdictOptions& o) {
     SolveOptions s;
     s.stage = kStage;
     s.normalMode = normalMode;
@@ -250,7 +250,8 @@ int judge(const std::string& stageText, const VerdictOptions& options, std::ostr
         [&](int piece) -> std::string {
             switch (piece) {
                 case kThreeStars: {
-                    const std::string line = search(threeStarText, true, true, options.assetOverlays, options);
+                    const std::string line =
+                        search(threeStarText, true, true, options.assetOverlays, options);
                     for (const json& mode : settledModes(json::parse(line, nullptr, false), *budgets, counts))
                         (mode["mode"] == "normal" ? settled->normal : settled->time) = 1;
                     settled->done = 1;
@@ -260,8 +261,9 @@ int judge(const std::string& stageText, const VerdictOptions& options, std::ostr
                 case kTime: {
                     while (!settled->done) usleep(20000);
                     if ((piece == kNormal ? settled->normal : settled->time).load()) return kSkipped;
-                    json line = json::parse(search(stageText, piece == kNormal, false, options.assetOverlays, options),
-                                            nullptr, false);
+                    json line = json::parse(
+                        search(stageText, piece == kNormal, false, options.assetOverlays, options), nullptr,
+                        false);
                     if (!line.is_object()) line = json{{"won", false}};
                     line["mode"] = piece == kNormal ? "normal" : "time";
                     line["budget"] = piece == kNormal ? budgets->moves : budgets->seconds;
