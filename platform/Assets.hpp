@@ -10,6 +10,7 @@
 //
 // Missing or broken assets are logged with their path and read as absent; nothing throws.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,6 +66,11 @@ public:
     virtual std::optional<std::string> readText(std::string_view path) = 0;
     // nullptr when the template is missing or broken (logged).
     virtual const Template* loadTemplate(std::string_view path) = 0;
+    // A template from a stage file's text that is no packaged asset (a stage a player built
+    // or brought in); `origin` names it in problems. nullptr, quietly, with the reason in
+    // `error` when the text is broken. Problems found while building it go to the sink.
+    virtual std::unique_ptr<Template> parseTemplate(const std::string& json, const std::string& origin,
+                                                    std::string* error) = 0;
     // The file a template path is found in (sound or not); empty when there is none.
     virtual std::string templateFile(std::string_view path) const = 0;
     // Lets template files name a component type ("MazeScript", "Image", ...); most types are

@@ -67,7 +67,7 @@ public:
     // is broken (a problem), or, with `error`, quietly with the reason there.
     std::unique_ptr<Template> parseTemplate(const std::string& json, const std::string& origin);
     std::unique_ptr<Template> parseTemplate(const std::string& json, const std::string& origin,
-                                            std::string* error);
+                                            std::string* error) override;
 
     // How the dumps show a component of class `cls`; nullptr when they leave it out.
     struct Dumped {

@@ -132,7 +132,13 @@ void UiSystem::press(Vec2 p) {
     }
 
     if (auto* tap = enabledOn<TapArea>(*hit.object)) {
-        if (hit.interactable) tap->tap();
+        if (!hit.interactable) return;
+        Ref<TapArea> held(tap);
+        tap->tap();
+        if (TapArea* t = held.get(); t && t->onPointer) {
+            following_ = t;
+            t->onPointer(TapArea::Pointer::Press, p);
+        }
         return;
     }
     if (!widget || !hit.interactable) return;
@@ -153,6 +159,10 @@ void UiSystem::move(Vec2 p) {
     if (!down_) return;
     const Vec2 delta = p - lastAt_;
     lastAt_ = p;
+    if (TapArea* t = following_.get()) {
+        if (t->onPointer) t->onPointer(TapArea::Pointer::Move, p);
+        return;
+    }
     if (!dragging_ && scroll_ && (p - pressAt_).length() > kDragStart) {
         dragging_ = true;
         scroll_->dragging_ = true;
@@ -181,6 +191,11 @@ void UiSystem::move(Vec2 p) {
 void UiSystem::release(Vec2 p) {
     if (!down_) return;
     down_ = false;
+    if (TapArea* t = following_.get()) {
+        following_ = nullptr;
+        if (t->onPointer) t->onPointer(TapArea::Pointer::Release, p);
+        return;
+    }
     if (dragging_) {
         dragging_ = false;
         if (ScrollView* s = scroll_.get()) {
@@ -215,6 +230,10 @@ void UiSystem::release(Vec2 p) {
 void UiSystem::cancelPress() {
     if (!down_) return;
     down_ = false;
+    if (TapArea* t = following_.get()) {
+        following_ = nullptr;
+        if (t->onPointer) t->onPointer(TapArea::Pointer::Cancel, lastAt_);
+    }
     if (Button* b = button_.get()) b->pressed_ = false;
     if (dragging_)
         if (ScrollView* s = scroll_.get()) {
@@ -226,6 +245,7 @@ void UiSystem::cancelPress() {
 
 void UiSystem::forgetPress() {
     dragging_ = false;
+    following_ = nullptr;
     pressed_ = nullptr;
     button_ = nullptr;
     toggle_ = nullptr;

@@ -51,6 +51,7 @@ class Toggle;
 class InputField;
 class Dropdown;
 class ScrollView;
+class TapArea;
 
 class UiSystem {
 public:
@@ -113,6 +114,7 @@ private:
     Ref<InputField> field_;
     Ref<Dropdown> dropdown_;
     Ref<ScrollView> scroll_;  // the scroll view a drag would move
+    Ref<TapArea> following_;  // the tap area that follows this press (TapArea::onPointer)
     bool pressClipped_ = false;
     Rect pressClip_{};
     bool dragging_ = false;

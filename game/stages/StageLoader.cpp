@@ -37,6 +37,21 @@ const Template* loadStage(Runtime& runtime, int stageNum) {
     return nullptr;
 }
 
+std::unique_ptr<Template> parseStage(Runtime& runtime, const std::string& text, const std::string& origin,
+                                     std::vector<TemplateProblem>& problems) {
+    std::string error;
+    std::unique_ptr<Template> stage = runtime.assets().parseTemplate(text, origin, &error);
+    if (!stage) {
+        problems.push_back({origin, "/", error});
+        return nullptr;
+    }
+    // The checks build it once with a sink of their own, so the build's problems are theirs.
+    std::vector<TemplateProblem> found = checkStage(runtime, *stage, origin);
+    problems.insert(problems.end(), found.begin(), found.end());
+    if (!problems.empty()) return nullptr;
+    return stage;
+}
+
 int countStages(Assets& assets) {
     int n = 0;
     while (!assets.templateFile(stagePath(n + 1)).empty()) ++n;
