@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/UiSystem.hpp"
 #include "game/frontend/MainMenuManager.hpp"
 #include "game/frontend/StartupSplash.hpp"
 #include "game/gameplay/Controller.hpp"
@@ -96,6 +97,19 @@ const std::vector<GameState>& gameStates() {
              playScene(h, true, false);
              if (Controller* c = Controller::instance.get()) c->decideOutcome(Controller::LevelEnd::Hazard);
              h.frame();
+         }},
+        // The editor with a part picked (its tools show), and with its settings open.
+        {"EditorPicked",
+         [](Harness& h) {
+             loadScene(h, "Editor");
+             h.engine().ui().click("Place:OrangeGem", nullptr);
+             h.frames(2);
+         }},
+        {"EditorSettings",
+         [](Harness& h) {
+             loadScene(h, "Editor");
+             h.engine().ui().click("Settings", nullptr);
+             h.frames(2);
          }},
     };
     return states;

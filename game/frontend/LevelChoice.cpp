@@ -6,12 +6,15 @@
 namespace spin {
 
 void writeLevelChoice(Preferences& prefs, int stageNum, bool normalMode) {
+    // A campaign stage, not one of the player's own.
+    prefs.writeInt(keys::kPlayerStage, 0);
     prefs.writeInt(keys::kTutorial, 0);
     prefs.writeInt(keys::kCurrentLevel, stageNum);
     prefs.writeInt(keys::kNormalMode, normalMode ? 1 : 0);
 }
 
 void writeTutorialChoice(Preferences& prefs) {
+    prefs.writeInt(keys::kPlayerStage, 0);
     prefs.writeInt(keys::kTutorial, 1);
     prefs.writeInt(keys::kNormalMode, 1);
 }

@@ -133,6 +133,8 @@ void MainMenuManager::OnButtonClick(const std::string& name) {
          }},
         {"HowToPlay", true, [](MainMenuManager& m) { m.startTutorialLoad(); }},
         {"HowToPlayTimeMode", true, [](MainMenuManager& m) { m.showPanel(m.howToPlayTimeMode, false); }},
+        // The stage editor, a scene of its own.
+        {"Create", true, [](MainMenuManager& m) { m.runtime().scenes().load("Editor"); }},
     };
     for (const Command& command : kCommands) {
         if (command.name != name) continue;

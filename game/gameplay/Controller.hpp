@@ -18,6 +18,7 @@
 // Everything runs on the main thread: frame, contact and button callbacks call in one at a
 // time, and each sees the fields as the previous call left them.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,12 @@ class LevelRecordStore;
 
 class Controller final : public Component {
 public:
+    // A stage of the player's own (game/editor/PlayerStages.hpp) instead of a campaign stage:
+    // it earns no gems, score or campaign progress, keeps its stars under keys of its own,
+    // and has no next stage to go to.
+    bool playingOwnStage() const { return ownStage_ > 0; }
+    bool earnsRewards() const { return !inTutorial() && !playingOwnStage(); }
+
     // The controller of the play scene that is loaded now; absent outside it.
     static Ref<Controller> instance;
 
@@ -331,8 +338,15 @@ private:
     std::string_view progressKey() const;
     static int32_t addClamped(int32_t value, int32_t amount);
 
+    // The player's own stage (ControllerOwnStage.cpp).
+    const Template* loadOwnStage();
+    void recordOwnStage(int32_t stars);
+    bool leaveOwnStage();
+
     Ref<SceneObject> stage_;
     LevelEnd levelEnd_ = LevelEnd::BudgetSpent;
+    int32_t ownStage_ = 0;
+    std::unique_ptr<Template> ownTemplate_;
 };
 
 }  // namespace spin

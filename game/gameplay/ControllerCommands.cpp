@@ -116,7 +116,7 @@ void Controller::nextStage() {
     Preferences& prefs = runtime().prefs();
     prefs.writeInt(keys::kGameOverExtraPurchase, 0);
     prefs.flush();
-    if (inTutorial()) {
+    if (inTutorial() || playingOwnStage()) {
         loadMainMenu();
         return;
     }
@@ -141,7 +141,10 @@ void Controller::restart() {
     runtime().time().setTimeScale(1.0f);
 }
 
-void Controller::loadMainMenu() { runtime().scenes().load(runtime().scenes().activeBuildIndex() - 1); }
+void Controller::loadMainMenu() {
+    if (leaveOwnStage()) return;
+    runtime().scenes().load(runtime().scenes().activeBuildIndex() - 1);
+}
 
 void Controller::reloadPlayScene() { runtime().scenes().load(runtime().scenes().activeBuildIndex()); }
 
@@ -393,7 +396,7 @@ bool Controller::inTutorial() const { return runtime().prefs().readInt(keys::kTu
 
 bool Controller::skipOpen() const {
     // Past the last stage there is nothing to skip to.
-    return !inTutorial() && runtime().prefs().readInt(progressKey()) < stageNum && stageNum < levelCount();
+    return earnsRewards() && runtime().prefs().readInt(progressKey()) < stageNum && stageNum < levelCount();
 }
 
 bool Controller::retryOpen() const { return retryDone < kMaxRetries; }

@@ -81,13 +81,15 @@ void Controller::LevelCompleted() {
     setShown(GamePlayBtns, false);
     setShown(LevelCompletePanel, true);
 
-    if (stageNum > levelCount() - 1) setShown(NextStageBtn, false);
+    if (playingOwnStage() || stageNum > levelCount() - 1) setShown(NextStageBtn, false);
 
     const int32_t stars = starsEarned();
     for (int i = 0; i < stars; ++i) setChildShown(starsParent, i, true);
 
     Preferences& prefs = runtime().prefs();
-    if (!inTutorial()) {
+    if (playingOwnStage()) {
+        recordOwnStage(stars);
+    } else if (!inTutorial()) {
         prefs.writeInt(keys::kPlayerScore, addClamped(prefs.readInt(keys::kPlayerScore), 5 * stars));
         const std::string_view progress = progressKey();
         if (prefs.readInt(progress) < stageNum) prefs.writeInt(progress, prefs.readInt(progress) + 1);

@@ -62,6 +62,7 @@ void Controller::setUpTutorialOrLevel() {
     Preferences& prefs = runtime().prefs();
     if (prefs.readInt(keys::kTutorial) <= 0) {
         stageNum = prefs.readInt(keys::kCurrentLevel);
+        ownStage_ = prefs.readInt(keys::kPlayerStage, 0);
         setShown(HomeButton, false);
         setShown(PauseButton, true);
         setShown(GemsObject, true);
@@ -90,7 +91,7 @@ void Controller::setUpTutorialOrLevel() {
 bool Controller::placeStage() {
     // The loader has checked the stage (a MazeScript on its root among the rest) and logged
     // why when it refuses one.
-    const Template* stage = loadStage(runtime(), stageNum);
+    const Template* stage = playingOwnStage() ? loadOwnStage() : loadStage(runtime(), stageNum);
     SceneObject* root = stage ? runtime().instantiate(*stage, object().parent()) : nullptr;
     if (!root || !root->get<MazeScript>()) {
         if (root) runtime().destroy(root);

@@ -131,7 +131,7 @@ void ShootBall::applyTagRules(Controller& c, SceneObject& touched) {
         c.refreshRequirementLabels();
         c.earlyCompletionCheck();
         Preferences& prefs = runtime().prefs();
-        if (prefs.readInt(keys::kTutorial) < 1) {
+        if (c.earnsRewards()) {
             const int32_t gems = prefs.readInt(keys::kGems);
             if (gems < INT32_MAX) prefs.writeInt(keys::kGems, gems + 1);
         }

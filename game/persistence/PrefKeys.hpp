@@ -48,6 +48,16 @@ inline constexpr std::string_view kPlayerName = "PlayerName";
 inline constexpr std::string_view kPlayerScore = "PlayerScore";
 inline constexpr std::string_view kCountryFlag = "CountryFlag";
 
+// The player's own stages (game/editor/PlayerStages.hpp), kept apart from the campaign's keys:
+// the stage the editor has open (0: a new one), the stage the play scene plays instead of
+// a campaign stage (0: none) and whether it goes back to the editor, and the best stars of
+// each, by the stage's id in decimal.
+inline constexpr std::string_view kEditorStage = "EditorStage";
+inline constexpr std::string_view kPlayerStage = "PlayerStage";
+inline constexpr std::string_view kPlayerStageFromEditor = "PlayerStageFromEditor";
+inline constexpr std::string_view kPlayerStageNormalStarsPrefix = "PlayerStage_NormalMode_Stars_";
+inline constexpr std::string_view kPlayerStageTimeStarsPrefix = "PlayerStage_TimeMode_Stars_";
+
 // Save files of a former storage scheme, appended directly to the persistent data folder's
 // path (hence the leading slash). Nothing reads or writes them; the record stores only delete
 // them.

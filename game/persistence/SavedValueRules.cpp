@@ -28,7 +28,7 @@ struct Whole {
     std::optional<int32_t> otherwise;
 };
 
-constexpr std::array<Whole, 17> kWholes{{
+constexpr std::array<Whole, 20> kWholes{{
     {keys::kGems, 0, kMost, {}},
     {keys::kInvincibility, 0, kMost, {}},
     {keys::kInvincibilityTime, 0, kMost, {}},
@@ -46,6 +46,9 @@ constexpr std::array<Whole, 17> kWholes{{
     {keys::kIsFirstTimeGameOpened, 0, 1, 1},
     {keys::kFirstTime, 0, 1, {}},
     {keys::kPlayerScore, 0, kMost, {}},
+    {keys::kEditorStage, 0, kMost, 0},
+    {keys::kPlayerStage, 0, kMost, 0},
+    {keys::kPlayerStageFromEditor, 0, 1, 0},
 }};
 // The level records, a family of keys (isRecordKey).
 constexpr Whole kRecord{"", 0, kMost, {}};

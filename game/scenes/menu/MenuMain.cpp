@@ -5,6 +5,7 @@
 //   Play           the normal-mode grid
 //   CountDownBtn   the time-mode grid, or its unlock: children 0 and 1 (caption, price)
 //                  show while locked, child 2 (caption) once open
+//   Create         the stage editor
 //   round buttons  leaderboard, shop, language, rate us
 //   how to play    the how-to-play panel, which starts the tutorial
 #include "game/art/SpriteCatalog.hpp"
@@ -55,9 +56,9 @@ void countDownButton(UiBuilder& ui, SceneObject* parent, MainMenuManager& m) {
     m.countDownLockedSprite = rt.assets().sprite("countDownLockedSprite");
     m.countDownUnlockedSprite = rt.assets().sprite("countDownUnlockedSprite");
     // The sprite carries its glyph at the left (a lock, or the clock); the words go right of it.
-    Button* b = ui.button("CountDownBtn", parent, {kCentre, {0, -130}, {560, 200}}, "countDownLockedSprite",
+    Button* b = ui.button("CountDownBtn", parent, {kCentre, {0, 10}, {560, 200}}, "countDownLockedSprite",
                           "CountDownMode");
-    ui.shaped(b->object(), {kButtonSide, {0, 110}, {560, 200}});
+    ui.shaped(b->object(), {kButtonSide, {0, 190}, {560, 200}});
     SceneObject& o = b->object();
     ui.words("LockedCaption", &o, {kCentre, {60, 38}, {380, 66}}, "menu.timeMode",
              {theme::kCaption * 0.85f, theme::kText, true});
@@ -91,11 +92,15 @@ void buildMainPanel(UiBuilder& ui, SceneObject& canvas, MainMenuManager& m) {
                   ->object(),
               {kTitleSide, {0, -65}, {900, 64}});
 
-    ui.shaped(ui.captionButton("Play", p, {kCentre, {0, 110}, {560, 200}}, "ButtonGreen", "menu.play", "Play",
+    ui.shaped(ui.captionButton("Play", p, {kCentre, {0, 250}, {560, 200}}, "ButtonGreen", "menu.play", "Play",
                                "IconPlay")
                   ->object(),
-              {kButtonSide, {0, 350}, {560, 200}});
+              {kButtonSide, {0, 420}, {560, 200}});
     countDownButton(ui, p, m);
+    ui.shaped(
+        ui.captionButton("Create", p, {kCentre, {0, -165}, {560, 110}}, "ButtonBlue", "menu.create", "Create")
+            ->object(),
+        {kButtonSide, {0, 20}, {560, 110}});
 
     struct Round {
         const char* name;

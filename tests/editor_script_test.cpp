@@ -1,0 +1,139 @@
+// The editor in the real game, driven by an automation script as a player would use it:
+// place, pick and drag with the pointer, turn, size, delete, undo, redo, the keys and the
+// settings panel, save; the saved stage opens again in the editor, "Try it" plays it and
+// comes back, and the stage tool proves the stage it built.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "game/editor/EditorStage.hpp"
+#include "support/Harness.hpp"
+#include "support/RunGame.hpp"
+
+namespace spin::test {
+namespace {
+
+std::string readFile(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// From a fresh data folder to the editor: the terms, the language, then "Create".
+constexpr const char* kToEditor = R"(wait 1
+click AcceptTerms
+wait 6
+click ChooseStartupLanguage
+wait 0.5
+click Create
+frames 3
+)";
+
+// The game, headless, playing `script` with its saved state in `dataDir`.
+GameRun play(const std::string& script, const std::string& dataDir) {
+    const std::string file = dataDir + "/script.txt";
+    std::ofstream(file) << script;
+    GameRun r = runGame({"--headless", "--data-dir", dataDir, "--script", file}, 120.0);
+    r.out += r.err;
+    return r;
+}
+
+// A stage position as the tall 1080 x 1920 canvas shows it (EditorScreen::placeStage).
+std::string at(float x, float y) {
+    const float scale = std::min(0.86f, (1920.0f - 1180.0f) / 880.0f);
+    std::ostringstream s;
+    s << std::lround(x * scale) << " " << std::lround(200.0f + y * scale);
+    return s.str();
+}
+
+TEST(EditorScript, BuildsSavesReopensAndTriesAStage) {
+    TempFolder data;
+    // The new stage: an open ring and a point at (150, 0). Each command gets a few frames,
+    // fewer than the judge waits for: this run is about the editing.
+    const std::string script =
+        std::string(kToEditor) +
+        // Drag the point down to (0, -150), on the grid.
+        "press " + at(150, 0) + "\nmove " + at(80, -60) + "\nmove " + at(3, -147) + "\nrelease " +
+        at(3, -147) +
+        "\nframes 2\n"
+        // A wall, turned and made longer; a gem, deleted, back, gone, back.
+        "click Place:Wall\nframes 2\nclick TurnLeft\nframes 2\nclick Bigger\nframes 2\n"
+        "click Place:Diamond\nframes 2\nclick Delete\nframes 2\nclick Undo\nframes 2\n"
+        "click Redo\nframes 2\nclick Undo\nframes 2\n"
+        // The keys: the gem (picked again) one step out, then turned.
+        "press " +
+        at(-106, 106) + "\nrelease " + at(-106, 106) +
+        "\nframes 2\nkey Up\nframes 2\nkey PageUp\nframes 2\n"
+        // Settings: eight balls and five seconds more.
+        "click Settings\nframes 2\nclick SettingUp:0\nclick SettingUp:0\n"
+        "click SettingUp:1\nclick CloseSettings\nframes 2\n"
+        "click Save\nframes 2\nquit\n";
+    const GameRun built = play(script, data.path());
+    ASSERT_EQ(built.status, 0) << built.out;
+    const std::string file = data.path() + "/stages/stage1.json";
+    std::string why;
+    const auto stage = editor::fromStageFile(readFile(file), &why);
+    ASSERT_TRUE(stage) << why << "\n" << built.out;
+    ASSERT_EQ(stage->parts.size(), 4u);
+    const editor::Part& point = stage->parts[1];
+    EXPECT_EQ(point.tag, "GreenPoint");
+    EXPECT_EQ(point.position, (Vec2{0, -150}));
+    const editor::Part& wall = stage->parts[2];
+    EXPECT_EQ(wall.kind, editor::PartKind::Wall);
+    EXPECT_FLOAT_EQ(wall.rotation, 15.0f);
+    EXPECT_FLOAT_EQ(wall.length, 250.0f);
+    const editor::Part& gem = stage->parts[3];
+    EXPECT_EQ(gem.tag, "Diamond");
+    EXPECT_FLOAT_EQ(gem.rotation, 15.0f);
+    // Placed at 150 from the centre, 135 degrees round, then one grid step out.
+    EXPECT_NEAR(gem.position.length(), 175.0f, 1.0f);
+    EXPECT_NEAR(std::atan2(gem.position.y, gem.position.x) * 180.0 / 3.14159265, 135.0, 0.5);
+    EXPECT_EQ(stage->get(editor::Setting::Moves), 8.0f);
+    EXPECT_EQ(stage->get(editor::Setting::Seconds), 35.0f);
+
+    // Back in the editor the saved stage is open; "Try it" plays it, and home comes back.
+    const GameRun again =
+        play(std::string("wait 6\nclick Create\nframes 3\nkey Tab\nframes 2\nclick Delete\nclick Place:Post\n"
+                         "frames 2\nclick Undo\nclick Undo\nframes 2\nclick TryIt\nwait 1\n"
+                         "dump prefs ") +
+                 data.path() + "/trying.json\ndump state " + data.path() +
+                 "/play.json\nclick Pause\nwait 0.2\nclick BackHome\nframes 10\ndump prefs " + data.path() +
+                 "/back.json\nquit\n",
+             data.path());
+    ASSERT_EQ(again.status, 0) << again.out;
+    EXPECT_NE(again.out.find("scene \"GamePlay\" loaded"), std::string::npos) << again.out;
+    const std::string trying = readFile(data.path() + "/trying.json");
+    EXPECT_NE(trying.find(R"("PlayerStage": 1)"), std::string::npos) << trying;
+    EXPECT_NE(readFile(data.path() + "/play.json").find(R"("moves": 8)"), std::string::npos)
+        << "the play scene plays the saved stage";
+    const std::string back = readFile(data.path() + "/back.json");
+    EXPECT_NE(back.find(R"("PlayerStage": 0)"), std::string::npos) << back;
+    const size_t last = again.out.rfind("scene \"");
+    ASSERT_NE(last, std::string::npos);
+    EXPECT_EQ(again.out.substr(last, 16), "scene \"Editor\" l") << again.out;
+    // Saved by "Try it": the post placed and undone is not in it.
+    const auto tried = editor::fromStageFile(readFile(file), &why);
+    ASSERT_TRUE(tried) << why;
+    EXPECT_EQ(tried->parts.size(), 4u);
+
+    // The stage tool finds a win in normal mode for the stage the script built.
+    FILE* p = popen((std::string(SPIN_STAGE_TOOL) + " verdict " + file +
+                     " --search 30 --plays 1 --jobs 2 --cache " + data.path() + "/cache 2>&1")
+                        .c_str(),
+                    "r");
+    ASSERT_TRUE(p);
+    std::string verdict;
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) verdict.append(buf, n);
+    EXPECT_EQ(WEXITSTATUS(pclose(p)), 0) << verdict;
+    // Only a won mode's line has its seconds.
+    EXPECT_NE(verdict.find(R"("mode":"normal","seconds")"), std::string::npos) << verdict;
+}
+
+}  // namespace
+}  // namespace spin::test
