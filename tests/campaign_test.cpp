@@ -185,7 +185,7 @@ protected:
     static bool shown(const Ref<SceneObject>& o) { return o && o->activeInHierarchy(); }
 
     // What shows, in a fixed order: the hints by their stage, the double badge and its "new"
-    // tag, the speed badge.
+    // tag, the speed badge and its own.
     static std::string showing(const Controller& c) {
         std::string out;
         auto note = [&out](bool on, const char* word) {
@@ -200,6 +200,9 @@ protected:
                  shown(Ref<SceneObject>(c.stageSpecialityDoubleButton->child(1))),
              "new");
         note(shown(c.stageSpecialitySpeedButton), "speed");
+        note(shown(c.stageSpecialitySpeedButton) &&
+                 shown(Ref<SceneObject>(c.stageSpecialitySpeedButton->child(1))),
+             "new");
         return out;
     }
 
@@ -215,12 +218,13 @@ TEST_F(CampaignPlay, TheStagesThatBringSomethingShowTheirHintsAndBadges) {
     } cases[] = {
         // Drains, then orange points (the first orange stage shows its hint, no badge yet),
         // orange gems (the badge with its "new" tag), then the badge on every stage with
-        // orange points; speed-ups with their hint, which times out, and their badge.
+        // orange points; speed-ups with their hint, which times out, and their badge, "new"
+        // there only.
         {16, true, "16", "16"},
         {51, true, "51", "51"},
         {52, true, "52 double new", "52 double new"},
         {53, true, "double", "double"},
-        {101, true, "101 speed", "speed"},
+        {101, true, "101 speed new", "speed new"},
         {102, true, "speed", "speed"},
         // Time mode shows no hints, and the badges from the stage that brings each thing.
         {16, false, "", ""},
@@ -259,7 +263,8 @@ TEST_F(CampaignPlay, ABadgeShowsItsHintAgainForSixSeconds) {
 }
 
 // A hint and a badge up together (stage 52's, or a badge tapped on a later stage) must not
-// cover each other's words, on a tall phone as on the common shape.
+// cover each other's words, nor may a badge's tag be cut by the screen's edge, on a tall
+// phone as on the common shape.
 TEST_F(CampaignPlay, AHintLeavesTheBadgesAndTheirCaptionsClear) {
     auto worldRect = [](SceneObject& o) {
         const Rect& r = o.get<RectTransform>()->rect();
@@ -294,9 +299,20 @@ TEST_F(CampaignPlay, AHintLeavesTheBadgesAndTheirCaptionsClear) {
             }
             ASSERT_EQ(hints.size(), 1u) << showing(c);
             ASSERT_FALSE(badgeParts.empty()) << showing(c);
-            for (SceneObject* part : badgeParts)
-                EXPECT_FALSE(overlap(worldRect(*hints[0]), worldRect(*part)))
+            SceneObject* canvas = badgeParts[0];
+            for (SceneObject* up = canvas->parent(); up; up = up->parent())
+                if (up->get<RectTransform>()) canvas = up;
+            const Rect screen = worldRect(*canvas);
+            for (SceneObject* part : badgeParts) {
+                const Rect r = worldRect(*part);
+                EXPECT_FALSE(overlap(worldRect(*hints[0]), r))
                     << part->name() << " of a badge under the hint";
+                // The caption's box is wider than its centred word; the tag's pill fills its box.
+                if (part->name() != "Caption") {
+                    EXPECT_TRUE(r.x >= screen.x + 4 && r.x + r.w <= screen.x + screen.w - 4)
+                        << part->name() << " of a badge touches the screen's edge";
+                }
+            }
         }
     }
 }

@@ -258,11 +258,16 @@ void Controller::showInstructionsAndBadges(int orangePoints) {
         setShown(stageSpecialityDoubleButton, true);
         if (stageSpecialityDoubleButton) setShown(stageSpecialityDoubleButton->child(1), false);
     };
+    // The speed badge's "new" tag, like the double badge's, is for the stage that brings the
+    // speciality with its hint; left up, it would call every later stage new.
+    auto showSpeedBadge = [this](bool isNew) {
+        setShown(stageSpecialitySpeedButton, true);
+        if (stageSpecialitySpeedButton) setShown(stageSpecialitySpeedButton->child(1), isNew);
+    };
 
     if (!normalMode) {
         if (stageNum >= kDoubleHintStage && orangePoints >= 1) showDoubleBadge();
-        if (stageNum >= kSpeedHintStage && isSpeedIncrementAllowed)
-            setShown(stageSpecialitySpeedButton, true);
+        if (stageNum >= kSpeedHintStage && isSpeedIncrementAllowed) showSpeedBadge(false);
         return;
     }
 
@@ -274,11 +279,10 @@ void Controller::showInstructionsAndBadges(int orangePoints) {
     if (orangePoints >= 1) showDoubleBadge();
     if (stageNum == kSpeedHintStage && isSpeedIncrementAllowed) {
         setShown(stage101InstructionsText, true);
-        setShown(stageSpecialitySpeedButton, true);
+        showSpeedBadge(true);
         restartHintTimer();
     }
-    if (stageNum >= kSpeedHintStage + 1 && isSpeedIncrementAllowed)
-        setShown(stageSpecialitySpeedButton, true);
+    if (stageNum >= kSpeedHintStage + 1 && isSpeedIncrementAllowed) showSpeedBadge(false);
 }
 
 void Controller::chooseGoalIcons(int G, int OP, int D, int OG) {

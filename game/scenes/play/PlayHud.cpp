@@ -156,13 +156,15 @@ void invincibility(UiBuilder& ui, SceneObject& buttons, Controller& c) {
 }
 
 // A speciality badge; its child 1 is the "new" tag the first stage with the speciality
-// shows. A slow pulse draws the eye to it.
+// shows, on the badge's side towards the middle (at the screen's edge it would be cut). A
+// slow pulse draws the eye to it.
 SceneObject* badge(UiBuilder& ui, SceneObject& buttons, std::string name, At at, std::string_view sprite,
                    std::string command, std::string_view caption) {
+    const float inwards = at.anchor.x < 0.5f ? 1.0f : -1.0f;
     SceneObject* b = &ui.button(std::move(name), &buttons, at, sprite, std::move(command))->object();
     ui.words("Caption", b, {kCentre, {0, -82}, {210, 44}}, caption,
              {theme::kSmall, theme::kTextSecondary, true});
-    SceneObject* tag = &pill(ui, "NewTag", b, {kCentre, {46, 52}, {96, 48}})->object();
+    SceneObject* tag = &pill(ui, "NewTag", b, {kCentre, {46 * inwards, 52}, {96, 48}})->object();
     ui.words("Text", tag, {kCentre, {0, 1}, {84, 40}}, "play.new", {32, theme::kGold, true});
     auto* pulse = b->add<Animator>();
     std::vector<AnimKey> keys{{0.0f, 1.0f, Ease::InOut}, {0.6f, 1.07f, Ease::InOut}, {1.2f, 1.0f}};
