@@ -72,6 +72,9 @@ add_library(spin_painter STATIC ${PAINTER_SOURCES})
 spin_include_view(spin_painter PRIVATE engine backends/painter backends/text)
 target_link_libraries(spin_painter PUBLIC spin_engine ${SPIN_WEB_LIB}/libpixman-1.a ${SPIN_WEB_LIB}/libharfbuzz.a
   ${SPIN_WEB_LIB}/libfreetype.a)
+# The painter catches nothing: without exceptions its calls need none of the JavaScript
+# trampolines through which emscripten's exceptions reach every call that might unwind.
+target_compile_options(spin_painter PRIVATE -fno-exceptions)
 
 # The page's canvas, input, sound and storage.
 spin_sources(WEB_BACKEND_SOURCES backends/web)
