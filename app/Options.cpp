@@ -46,8 +46,9 @@ constexpr Takes kTakes[] = {
     {"--script", true, "a readable script file of at most 16 MiB"},
     {"--record", true, "a file to write the run's input to"},
     {"--stage", true, "a stage number from 1 to 1000000"},
-    {"--mode", true, "normal or time, with --stage"},
+    {"--mode", true, "normal or time, with --stage or --play-stage"},
     {"--tutorial", false, "no value, and plays stage 1 in normal mode"},
+    {"--play-stage", true, "a stage file"},
     {"--ads", true, "normal, slow, failing or off"},
     {"--server", true, "a leaderboard server address http://HOST[:PORT] or https://HOST[:PORT]"},
     {"--sandbox", true, "the name of a sandbox scene"},
@@ -231,9 +232,12 @@ Options check(CLI::App& cli, const std::string& window, const std::string& inset
     }
     if (cli.count("--mode") > 0) {
         if (mode != "normal" && mode != "time") throw UsageError{"--mode", "got " + inQuotes(mode)};
-        if (o.stage == 0) throw UsageError{"--mode", "no --stage given"};
+        if (o.stage == 0 && o.playStage.empty())
+            throw UsageError{"--mode", "no --stage or --play-stage given"};
         o.normalMode = mode == "normal";
     }
+    if (!o.playStage.empty() && (o.stage > 0 || o.tutorial))
+        throw UsageError{"--play-stage", "not with --stage or --tutorial"};
     if (o.tutorial && (o.stage > 1 || !o.normalMode))
         throw UsageError{"--tutorial", "not with --stage " + std::to_string(o.stage) +
                                            (o.normalMode ? "" : " --mode time")};
@@ -248,7 +252,8 @@ Options check(CLI::App& cli, const std::string& window, const std::string& inset
             for (const SceneEntry& scene : sandboxScenes()) names += (names.empty() ? "" : ", ") + scene.name;
             throw UsageError{"--sandbox", "got " + inQuotes(o.sandbox) + "; there are " + names};
         }
-        if (o.stage > 0 || o.tutorial) throw UsageError{"--sandbox", "not with --stage or --tutorial"};
+        if (o.stage > 0 || o.tutorial || !o.playStage.empty())
+            throw UsageError{"--sandbox", "not with --stage, --tutorial or --play-stage"};
     }
     checkDataFolder(o.dataDir);
     checkAssetFolders(o.assetDirs, AssetStore::defaultFolder(argv0));
@@ -285,6 +290,9 @@ std::variant<Options, int> parseOptions(int argc, char** argv, std::ostream& out
     cli.add_option("--stage", stage, "Open the play scene on stage N")->type_name("N");
     cli.add_option("--mode", mode, "With --stage: normal (moves) or time (clock)")->type_name("MODE");
     cli.add_flag("--tutorial", o.tutorial, "Open the play scene on the tutorial (stage 1)");
+    cli.add_option("--play-stage", o.playStage,
+                   "Bring in a stage file (checked, kept with the stages you built) and play it")
+        ->type_name("FILE");
     cli.add_option(
            "--ads", o.ads,
            "Adverts: normal, slow (late loads), failing (every load fails) or off; default $SPINSHOT_ADS, "

@@ -31,9 +31,10 @@ struct Options {
     int stage = 0;  // 0: the game starts as usual
     bool normalMode = true;
     bool tutorial = false;
-    std::string ads;      // the house adverts: normal, slow, failing or off; empty: $SPINSHOT_ADS
-    std::string server;   // empty: the saved setting, else the leaderboard on this device
-    std::string sandbox;  // a sandbox scene to open instead of the game; empty: the game
+    std::string playStage;  // a stage file to bring in and play; empty: none
+    std::string ads;        // the house adverts: normal, slow, failing or off; empty: $SPINSHOT_ADS
+    std::string server;     // empty: the saved setting, else the leaderboard on this device
+    std::string sandbox;    // a sandbox scene to open instead of the game; empty: the game
 };
 
 // Parses and checks the command line. Returns the options, or the exit status when the run

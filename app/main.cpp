@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/Options.hpp"
+#include "app/PlayStage.hpp"
 #include "backends/headless/HeadlessBackend.hpp"
 #include "backends/sdl/SdlMessageBox.hpp"
 #include "backends/sdl/SdlWindowBackend.hpp"
@@ -85,7 +86,25 @@ int main(int argc, char** argv) {
     config.adNetwork = spin::HouseNetwork::factory(ads);
     config.stageJudge =
         spin::ProcessJudge::factory(spin::ProcessJudge::stageTool(spin::ProcessJudge::findStageTool()));
-    if (options.stage > 0 || options.tutorial) {
+    if (!options.playStage.empty()) {
+        // Brought in before the game starts; a file it cannot play leaves the game to start as
+        // usual, with the reason on the terminal and in the log.
+        std::string why;
+        const int id = spin::importForPlay(options.playStage, options.dataDir, options.assetDirs, &why);
+        if (id > 0) {
+            config.startScene = "GamePlay";
+            config.onStart = [id, normal = options.normalMode](spin::Runtime& rt) {
+                spin::registerGameAssets(rt);
+                spin::writeOwnStageChoice(rt.prefs(), id, normal, false);
+            };
+        } else {
+            std::cerr << "spinshot: " << why << "\n";
+            config.onStart = [why](spin::Runtime& rt) {
+                spin::registerGameAssets(rt);
+                rt.log().error(why);
+            };
+        }
+    } else if (options.stage > 0 || options.tutorial) {
         // The level grid's choice, made before the play scene starts.
         config.startScene = "GamePlay";
         config.onStart = [stage = options.stage, tutorial = options.tutorial,

@@ -113,6 +113,11 @@ const UsageCase kUsageCases[] = {
     {"ModeWithoutStage", {"--mode", "time"}, 2, "--mode takes normal or time, with --stage"},
     {"ModeUnknown", {"--stage", "2", "--mode", "fast"}, 2, "--mode takes normal or time"},
     {"TutorialWithAStage", {"--tutorial", "--stage", "3"}, 2, "--tutorial takes no value"},
+    {"PlayStageWithAStage",
+     {"--play-stage", "{dir}/file.txt", "--stage", "3"},
+     2,
+     "--play-stage takes a stage file"},
+    {"PlayStageWithoutAFile", {"--play-stage"}, 2, "--play-stage"},
 };
 
 INSTANTIATE_TEST_SUITE_P(All, UsageErrors, ::testing::ValuesIn(kUsageCases),

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/audio/SoundManager.hpp"
+#include "game/frontend/LevelChoice.hpp"
 #include "game/localisation/Translate.hpp"
 #include "game/persistence/PrefKeys.hpp"
 #include "game/stages/StageLoader.hpp"
@@ -277,11 +278,7 @@ void EditorScreen::tryIt() {
         return;
     }
     if (!save()) return;
-    Preferences& prefs = runtime().prefs();
-    prefs.writeInt(keys::kPlayerStage, slot_);
-    prefs.writeInt(keys::kPlayerStageFromEditor, 1);
-    prefs.writeInt(keys::kTutorial, 0);
-    prefs.writeInt(keys::kNormalMode, 1);
+    writeOwnStageChoice(runtime().prefs(), slot_, true, true);
     runtime().scenes().load("GamePlay");
 }
 

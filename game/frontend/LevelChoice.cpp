@@ -19,4 +19,11 @@ void writeTutorialChoice(Preferences& prefs) {
     prefs.writeInt(keys::kNormalMode, 1);
 }
 
+void writeOwnStageChoice(Preferences& prefs, int id, bool normalMode, bool fromEditor) {
+    prefs.writeInt(keys::kTutorial, 0);
+    prefs.writeInt(keys::kPlayerStage, id);
+    prefs.writeInt(keys::kPlayerStageFromEditor, fromEditor ? 1 : 0);
+    prefs.writeInt(keys::kNormalMode, normalMode ? 1 : 0);
+}
+
 }  // namespace spin
