@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -133,6 +134,39 @@ TEST(EditorScript, BuildsSavesReopensAndTriesAStage) {
     EXPECT_EQ(WEXITSTATUS(pclose(p)), 0) << verdict;
     // Only a won mode's line has its seconds.
     EXPECT_NE(verdict.find(R"("mode":"normal","seconds")"), std::string::npos) << verdict;
+}
+
+TEST(EditorScript, TheStageListBringsInPlaysSendsOutAndDeletes) {
+    TempFolder data, files;
+    const std::string in = files.path() + "/in.json", bad = files.path() + "/bad.json";
+    std::ofstream(in) << R"({ "name": "Mine/../../x", "tag": "Maze",
+  "components": [ { "type": "MazeScript", "TotalNumberOfMoves": 3, "TotalTimeInSeconds": 10, "BallShootingSpeed": 2 } ],
+  "children": [ { "name": "P", "tag": "GreenPoint", "position": [0, 0],
+      "components": [ { "type": "Image", "sprite": "GreenPoint" }, { "type": "CircleCollider", "radius": 34 } ] } ] })";
+    std::ofstream(bad) << R"({ "name": "Bad", "tag": "Maze" })";
+    // The path field, on the 1080 x 1920 canvas less the banner's strip.
+    const std::string field = "-120 -370";
+    // What the field held before is erased first.
+    auto typeInto = [&](const std::string& text) {
+        std::string erase = "key End\n";
+        for (int i = 0; i < 100; ++i) erase += "key Backspace\n";
+        return "press " + field + "\nrelease " + field + "\nframes 1\n" + erase + "type " + text +
+               "\nkey Enter\nframes 1\n";
+    };
+    const std::string script =
+        std::string(kToEditor) + "click Stages\nframes 2\n" + typeInto(bad) +
+        "click StageImport\nframes 2\n" + typeInto(in) + "click StageImport\nframes 2\n" +
+        "click StageExport:1\nframes 2\nclick StagePlay:1\nwait 1\ndump prefs " + files.path() +
+        "/playing.json\nclick Pause\nwait 0.2\nclick BackHome\nframes 5\n"
+        "click Stages\nframes 2\nclick StageDelete:1\nframes 2\nquit\n";
+    const GameRun r = play(script, data.path());
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find(bad + " is not a stage the game can play"), std::string::npos) << r.out;
+    EXPECT_NE(readFile(files.path() + "/playing.json").find(R"("PlayerStage": 1)"), std::string::npos);
+    // Sent out under a name made of the stage's own letters, beside the file it came from.
+    EXPECT_EQ(readFile(files.path() + "/Minex.json"), readFile(in));
+    EXPECT_FALSE(std::filesystem::exists(data.path() + "/stages/stage1.json")) << "deleted";
+    EXPECT_FALSE(std::filesystem::exists(data.path() + "/stages/stage2.json")) << "the bad file was not kept";
 }
 
 }  // namespace

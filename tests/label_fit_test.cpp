@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/ui/UiSystem.hpp"
+#include "game/editor/PlayerStages.hpp"
 #include "game/frontend/MainMenuManager.hpp"
 #include "game/frontend/StartupSplash.hpp"
 #include "game/gameplay/Controller.hpp"
@@ -103,6 +104,15 @@ const std::vector<GameState>& gameStates() {
          [](Harness& h) {
              loadScene(h, "Editor");
              h.engine().ui().click("Place:OrangeGem", nullptr);
+             h.frames(2);
+         }},
+        // The player's stages with one saved, judged won with three stars.
+        {"EditorStages",
+         [](Harness& h) {
+             loadScene(h, "Editor");
+             h.engine().ui().click("Save", nullptr);
+             PlayerStages(h.dataFolder(), h.runtime().log()).saveVerdict(1, {1, 1, 1});
+             h.engine().ui().click("Stages", nullptr);
              h.frames(2);
          }},
         {"EditorSettings",

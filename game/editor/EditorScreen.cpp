@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/audio/SoundManager.hpp"
+#include "game/editor/PlayerStageList.hpp"
 #include "game/frontend/LevelChoice.hpp"
 #include "game/localisation/Translate.hpp"
 #include "game/persistence/PrefKeys.hpp"
@@ -111,24 +112,51 @@ std::vector<EditorScreen::Line> EditorScreen::verdictText(const StageVerdict& v,
 
 void EditorScreen::onCreate() {
     stages_ = std::make_unique<PlayerStages>(runtime().device().dataFolder(), runtime().log());
+    if (PlayerStageList* list = stageList.get()) {
+        list->stages = stages_.get();
+        list->edit = [self = Ref<EditorScreen>(this)](int id) {
+            if (EditorScreen* s = self.get()) s->open(id);
+        };
+        list->play = [self = Ref<EditorScreen>(this)](int id) {
+            if (EditorScreen* s = self.get()) s->playOwn(id);
+        };
+    }
     // The stage last open in the editor, if it is still there and the editor can show it.
-    const int open = runtime().prefs().readInt(keys::kEditorStage, 0);
-    if (open > 0) {
-        std::string why;
-        auto text = stages_->text(open);
-        auto stage = text ? editor::fromStageFile(*text, &why) : std::nullopt;
-        if (stage) {
-            editor_ = editor::StageEditor(std::move(*stage));
-            slot_ = open;
-            savedRevision_ = editor_.revision();
-        } else {
-            if (text)
-                runtime().log().error("player stage " + std::to_string(open) + " cannot be edited: " + why);
-            runtime().prefs().writeInt(keys::kEditorStage, 0);
-        }
+    const int last = runtime().prefs().readInt(keys::kEditorStage, 0);
+    if (last > 0) open(last);
+    if (runtime().prefs().readInt(keys::kEditorShowsStages, 0) == 1) {
+        runtime().prefs().writeInt(keys::kEditorShowsStages, 0);
+        if (SceneObject* panel = stagesPanel.get()) panel->setActive(true);
+        if (PlayerStageList* list = stageList.get()) list->refresh();
     }
     placeStage();
     refreshView();
+}
+
+void EditorScreen::open(int id) {
+    std::string why;
+    auto text = stages_->text(id);
+    auto stage = text ? editor::fromStageFile(*text, &why) : std::nullopt;
+    if (!stage) {
+        if (text) runtime().log().error("player stage " + std::to_string(id) + " cannot be edited: " + why);
+        if (runtime().prefs().readInt(keys::kEditorStage, 0) == id)
+            runtime().prefs().writeInt(keys::kEditorStage, 0);
+        say("editor.notEditable");
+        return;
+    }
+    if (ticket_) runtime().stageJudge().cancel(ticket_);
+    editor_ = editor::StageEditor(std::move(*stage));
+    slot_ = id;
+    // A fresh history starts at revision 0 again: the view and the verdict must follow.
+    shownRevision_ = judgedRevision_ = -1;
+    savedRevision_ = editor_.revision();
+    runtime().prefs().writeInt(keys::kEditorStage, id);
+    if (SceneObject* panel = stagesPanel.get()) panel->setActive(false);
+}
+
+void EditorScreen::playOwn(int id) {
+    writeOwnStageChoice(runtime().prefs(), id, true, true);
+    runtime().scenes().load("GamePlay");
 }
 
 void EditorScreen::onDestroy() {
@@ -277,9 +305,7 @@ void EditorScreen::tryIt() {
         say("editor.cannotTry");
         return;
     }
-    if (!save()) return;
-    writeOwnStageChoice(runtime().prefs(), slot_, true, true);
-    runtime().scenes().load("GamePlay");
+    if (save()) playOwn(slot_);
 }
 
 void EditorScreen::OnButtonClick(const std::string& command) {
@@ -339,6 +365,18 @@ void EditorScreen::OnButtonClick(const std::string& command) {
         runtime().scenes().load("MainMenu");
     else if (command == "Settings" || command == "CloseSettings") {
         if (SceneObject* panel = settingsPanel.get()) panel->setActive(command == "Settings");
+    } else if (command == "Stages" || command == "CloseStages") {
+        if (SceneObject* panel = stagesPanel.get()) panel->setActive(command == "Stages");
+        if (PlayerStageList* list = stageList.get(); list && command == "Stages") list->refresh();
+    } else if (command == "NewStage") {
+        if (ticket_) runtime().stageJudge().cancel(ticket_);
+        editor_ = editor::StageEditor();
+        slot_ = 0;
+        shownRevision_ = judgedRevision_ = savedRevision_ = -1;
+        runtime().prefs().writeInt(keys::kEditorStage, 0);
+        if (SceneObject* panel = stagesPanel.get()) panel->setActive(false);
+    } else if (PlayerStageList* list = stageList.get()) {
+        list->command(command);
     }
 }
 

@@ -6,7 +6,8 @@
 // Commands (OnButtonClick):
 //   Place:<kind>         Ring Wall Post Outline, or a target's tag (GreenPoint, Diamond, ...)
 //   TurnLeft TurnRight Smaller Bigger Narrower Wider SpinLeft SpinRight Delete
-//   Undo Redo Save TryIt Back Settings CloseSettings
+//   Undo Redo Save TryIt Back Settings CloseSettings Stages CloseStages NewStage
+//   and the commands of the player's stage list (PlayerStageList.hpp)
 //   SettingDown:<n> SettingUp:<n>   a row of the settings panel (editor::Setting)
 //
 // Pointer on the stage: a press picks the part under it (or none), a drag moves the picked
@@ -34,6 +35,7 @@ namespace spin {
 class Text;
 class Button;
 class Image;
+class PlayerStageList;
 
 class EditorScreen final : public Component {
 public:
@@ -48,6 +50,8 @@ public:
     Ref<Button> undoButton, redoButton;
     Ref<SceneObject> partTools;  // shown while a part is picked
     Ref<SceneObject> settingsPanel;
+    Ref<SceneObject> stagesPanel;
+    Ref<PlayerStageList> stageList;
     std::vector<Ref<Text>> settingValues;  // one a row, in editor::Setting order
 
     void OnButtonClick(const std::string& command);
@@ -79,6 +83,8 @@ private:
     bool save();
     void tryIt();
     void say(std::string_view key);
+    void open(int id);
+    void playOwn(int id);
 
     editor::StageEditor editor_;
     std::unique_ptr<PlayerStages> stages_;

@@ -262,4 +262,11 @@ std::optional<EditorStage> fromStageFile(const std::string& text, std::string* e
     return std::nullopt;
 }
 
+std::string stageName(const std::string& text) {
+    const json root = json::parse(text, nullptr, false);
+    if (!root.is_object()) return {};
+    auto name = root.find("name");
+    return name != root.end() && name->is_string() ? name->get<std::string>() : std::string();
+}
+
 }  // namespace spin::editor

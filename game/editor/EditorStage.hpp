@@ -79,5 +79,7 @@ std::string toStageFile(const EditorStage& stage);
 // what the editor cannot show as its own parts (a nested part, an engine component used
 // directly): such a stage can still be played, only not edited here.
 std::optional<EditorStage> fromStageFile(const std::string& text, std::string* error);
+// The name a stage file gives its root; empty when it gives none.
+std::string stageName(const std::string& text);
 
 }  // namespace spin::editor

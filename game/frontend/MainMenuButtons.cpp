@@ -135,6 +135,11 @@ void MainMenuManager::OnButtonClick(const std::string& name) {
         {"HowToPlayTimeMode", true, [](MainMenuManager& m) { m.showPanel(m.howToPlayTimeMode, false); }},
         // The stage editor, a scene of its own.
         {"Create", true, [](MainMenuManager& m) { m.runtime().scenes().load("Editor"); }},
+        {"MyStages", true,
+         [](MainMenuManager& m) {
+             m.runtime().prefs().writeInt(keys::kEditorShowsStages, 1);
+             m.runtime().scenes().load("Editor");
+         }},
     };
     for (const Command& command : kCommands) {
         if (command.name != name) continue;

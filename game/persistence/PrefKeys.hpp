@@ -53,6 +53,8 @@ inline constexpr std::string_view kCountryFlag = "CountryFlag";
 // a campaign stage (0: none) and whether it goes back to the editor, and the best stars of
 // each, by the stage's id in decimal.
 inline constexpr std::string_view kEditorStage = "EditorStage";
+// Set by the level grid's "My stages": the editor opens on the player's stages.
+inline constexpr std::string_view kEditorShowsStages = "EditorShowsStages";
 inline constexpr std::string_view kPlayerStage = "PlayerStage";
 inline constexpr std::string_view kPlayerStageFromEditor = "PlayerStageFromEditor";
 inline constexpr std::string_view kPlayerStageNormalStarsPrefix = "PlayerStage_NormalMode_Stars_";

@@ -28,7 +28,7 @@ struct Whole {
     std::optional<int32_t> otherwise;
 };
 
-constexpr std::array<Whole, 20> kWholes{{
+constexpr std::array<Whole, 21> kWholes{{
     {keys::kGems, 0, kMost, {}},
     {keys::kInvincibility, 0, kMost, {}},
     {keys::kInvincibilityTime, 0, kMost, {}},
@@ -49,6 +49,7 @@ constexpr std::array<Whole, 20> kWholes{{
     {keys::kEditorStage, 0, kMost, 0},
     {keys::kPlayerStage, 0, kMost, 0},
     {keys::kPlayerStageFromEditor, 0, 1, 0},
+    {keys::kEditorShowsStages, 0, 1, 0},
 }};
 // The level records, a family of keys (isRecordKey).
 constexpr Whole kRecord{"", 0, kMost, {}};

@@ -20,7 +20,8 @@
 //   IsFirstTimeGameOpened                 0 or 1              1 (only 0 asks for the terms)
 //   EditorStage, PlayerStage              0 or a player's     0 (none)
 //                                         stage id
-//   PlayerStageFromEditor                 0 or 1              0
+//   PlayerStageFromEditor,                0 or 1              0
+//     EditorShowsStages
 //   _language_index, _languageIndex       0 to 5, a language  the nearer end
 //   _language                             a language's code   absent (the readers' default)
 //   FirstTimeEnterToGameD                 "Yes" or "No"       "No" (only "Yes" is a first entry)

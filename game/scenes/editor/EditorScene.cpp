@@ -6,13 +6,14 @@
 //                 drag to move it
 //   part tools    turn, size, band and spin of the picked part (shown while one is)
 //   place rows    a button for each kind of part and target, and delete
-//   bottom bar    the settings panel, save, try it
+//   bottom bar    the settings panel, the player's stages, save, try it
 //
 // On a wide screen the stage takes the left half and the rest the right.
 #include "game/scenes/editor/EditorScene.hpp"
 
 #include "game/ads/BannerRoom.hpp"
 #include "game/editor/EditorScreen.hpp"
+#include "game/editor/PlayerStageList.hpp"
 #include "game/scenes/SharedServices.hpp"
 #include "game/ui/Theme.hpp"
 #include "game/ui/UiBuilder.hpp"
@@ -21,6 +22,7 @@
 #include "platform/SceneObject.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Image.hpp"
+#include "platform/ui/InputField.hpp"
 #include "platform/ui/TapArea.hpp"
 
 namespace spin {
@@ -104,6 +106,48 @@ void buildSettings(UiBuilder& ui, SceneObject& canvas, EditorScreen& e) {
                      "CloseSettings");
     panel->setActive(false);
     e.settingsPanel = panel;
+}
+
+void buildStageList(UiBuilder& ui, SceneObject& canvas, EditorScreen& e) {
+    SceneObject* panel = ui.fill("StagesPanel", &canvas);
+    ui.tint("Dim", panel, theme::kDim, true);
+    SceneObject* frame = ui.box("Frame", panel, {kCentre, {}, {1000, 1560}});
+    Image* back = ui.image("Back", frame, {kCentre, {}, {1000, 1560}}, "DialogFrame", true);
+    back->preserveAspect = false;
+    ui.words("Title", frame, {kTop, {0, -80}, {800, 90}}, "editor.myStages",
+             {theme::kHeading, theme::kText, true});
+    auto* list = panel->add<PlayerStageList>();
+    list->rows = ui.box("Rows", frame, {kTop, {0, -620}, {900, 900}});
+    ui.captionButton("Prev", frame, {kTop, {-300, -1120}, {200, 90}}, "ButtonBlue", "editor.less",
+                     "StagesPrev");
+    list->pageLabel =
+        ui.label("Page", frame, {kTop, {0, -1120}, {300, 80}}, "1 / 1", {theme::kBody, theme::kText, true});
+    ui.captionButton("Next", frame, {kTop, {300, -1120}, {200, 90}}, "ButtonBlue", "editor.more",
+                     "StagesNext");
+    // A file to bring in, or the folder to send a stage out to.
+    Image* field = ui.image("PathField", frame, {kTop, {-120, -1235}, {660, 100}}, "TextField", true);
+    field->preserveAspect = false;
+    auto* input = field->object().add<InputField>();
+    input->fontSize = theme::kSmall;
+    input->textColor = theme::kText;
+    input->padding = 30.0f;
+    input->placeholder = "~/stage.json";
+    list->pathField = input;
+    ui.captionButton("Import", frame, {kTop, {340, -1235}, {220, 100}}, "ButtonGreen", "editor.import",
+                     "StageImport");
+    list->message = ui.words("Message", frame, {kTop, {0, -1325}, {900, 70}}, "editor.imported",
+                             {theme::kSmall, theme::kGoldLight, true});
+    list->message->object().setActive(false);
+    std::vector<Text*> captions;
+    for (Button* b : {ui.captionButton("New", frame, {kBottom, {-230, 90}, {400, 110}}, "ButtonOrange",
+                                       "editor.newStage", "NewStage"),
+                      ui.captionButton("Close", frame, {kBottom, {230, 90}, {400, 110}}, "ButtonGreen",
+                                       "common.close", "CloseStages")})
+        if (SceneObject* caption = b->object().findChild("Caption")) captions.push_back(caption->get<Text>());
+    ui.sameType(*frame, captions);
+    panel->setActive(false);
+    e.stagesPanel = panel;
+    e.stageList = list;
 }
 
 }  // namespace
@@ -205,6 +249,7 @@ void buildEditorScene(Scene& scene, Runtime& rt) {
     SceneObject* bottom = ui.box("BottomBar", tools, {kBottom, {0, 70}, {1060, 120}});
     buttonRow(ui, bottom,
               {{"SettingsBtn", "editor.settings", "Settings"},
+               {"StagesBtn", "editor.myStages", "Stages"},
                {"SaveBtn", "editor.save", "Save"},
                {"TryItBtn", "editor.tryIt", "TryIt"}},
               0, 1060, "ButtonGreen");
@@ -213,6 +258,7 @@ void buildEditorScene(Scene& scene, Runtime& rt) {
     e->statusLabel->object().setActive(false);
 
     buildSettings(ui, *canvas, *e);
+    buildStageList(ui, *canvas, *e);
 
     scene.setDispatcher([screen = Ref<EditorScreen>(e)](const std::string& name) {
         if (EditorScreen* s = screen.get()) s->OnButtonClick(name);

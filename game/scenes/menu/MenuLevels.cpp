@@ -75,6 +75,9 @@ void buildLevelPanel(UiBuilder& ui, SceneObject& canvas, MainMenuManager& m) {
     });
 
     ui.button("Home", p, {kTopLeft, {110, -100}, {130, 130}}, "IconHome", "Home");
+    // The stages the player built or brought in have their own grid, in the editor.
+    ui.captionButton("MyStages", p, {kTopLeft, {330, -100}, {280, 100}}, "ButtonBlue", "editor.myStages",
+                     "MyStages");
 
     ScrollList list = scrollList(ui, p, "Levels", {kCentre, {0, -70}, {1000, 1330}});
     list.view->lineStep = kCell.y + kSpacing.y;
