@@ -14,6 +14,10 @@
 //       --benchmark_filter=Desktop
 // SPIN_BENCH_GAME=FILE measures another build of the game (and its demo) against the same
 // anchor.
+//
+// Beside them, the editor: its frame while a part is dragged about, against the same anchor,
+// and the time from a stage handed to the stage judge to each part of its verdict on the
+// busiest shipped stage, against a headless play of that stage to its win (no display needed).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -31,7 +35,12 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "engine/core/HandOverQueue.hpp"
+#include "engine/judge/ProcessJudge.hpp"
+#include "platform/Log.hpp"
 
 extern char** environ;
 
@@ -474,5 +483,97 @@ BENCHMARK(BM_DesktopMenuIdle)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// The editor at each size: from the entry to the editor (ten seconds, the first report), then
+// five seconds of a part dragged between two places of the grid four times a second, each
+// move rebuilding the stage's view (the last report). Each change drops the judging under
+// way, so none runs while it is measured.
+void BM_DesktopEditor(benchmark::State& state) {
+    DataFolder data;
+    const std::string firstRun =
+        "click AcceptTerms\nwait 6.5\nclick English\nwait 0.7\nclick ChooseStartupLanguage\nwait 0.6\n"
+        "click CloseHowToPlay\nwait 0.6\n";
+    // The new stage's point at (150, 0) of the stage, as the tall canvas shows it, and 50 further out.
+    std::string script = "wait 6\nclick Create\nwait 3.9\npress 126 200\n";
+    for (int i = 0; i < 10; ++i) script += "move 168 200\nwait 0.25\nmove 126 200\nwait 0.25\n";
+    script += "release 126 200\nquit\n";
+    framesAgainstAnchor(state, {gameBinary()}, data, script, 5.0, firstRun);
+}
+BENCHMARK(BM_DesktopEditor)
+    ->ArgName("width")
+    ->Arg(540)
+    ->Arg(1080)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// The busiest shipped stage handed to the stage judge as the editor hands it (the stage tool's
+// verdict command, with its usual settings and an empty cache): milliseconds to the checks, to
+// both modes decided, and to the whole verdict with the model players' rates. The editor waits
+// kJudgeDelay after the last change before it hands a stage over. The anchor: the game played
+// headless on that stage to its win, as the tests replay it, exec to exit.
+void BM_EditorVerdictOnTheBusiestStage(benchmark::State& state) {
+    const int stage = busiestStage();
+    std::ifstream in(fs::path(SPIN_TEST_ASSET_DIR) / "Stages" / ("Stage" + std::to_string(stage) + ".json"),
+                     std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    double seconds = 0.0;
+    const std::string win = provenWin(stage, seconds);
+    if (text.empty() || win.empty()) {
+        state.SkipWithError("the busiest stage or its script is missing");
+        return;
+    }
+    DataFolder data;
+    const std::string script = (data.path / "win.txt").string();
+    std::ofstream(script) << win << "quit\n";
+    double checkedMs = 0, decidedMs = 0, finishedMs = 0, playMs = 0;
+    bool won = false;
+    for (auto _ : state) {
+        {
+            const auto started = Clock::now();
+            Child play({gameBinary(), "--headless", "--data-dir", data.path.string(), "--stage",
+                        std::to_string(stage), "--script", script},
+                       data.env(false));
+            play.end(120.0);
+            playMs = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+        }
+        spin::Log log;
+        log.setEcho(false);
+        spin::HandOverQueue queue(log);
+        spin::ProcessJudge::Settings settings = spin::ProcessJudge::stageTool(SPIN_STAGE_TOOL);
+        fs::remove_all(data.cache);
+        settings.arguments.insert(settings.arguments.end(), {"--cache", (data.cache / "judge").string()});
+        spin::ProcessJudge judge(settings, queue);
+        const auto started = Clock::now();
+        auto since = [&] {
+            return std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+        };
+        bool finished = false;
+        checkedMs = decidedMs = 0;
+        judge.judge(text, [&](const spin::StageVerdict& v) {
+            if (v.checked && checkedMs == 0) checkedMs = since();
+            if (v.normal.known && v.time.known && decidedMs == 0) decidedMs = since();
+            won = v.normal.won && v.time.won;
+            if (v.finished) {
+                finished = true;
+                finishedMs = since();
+            }
+        });
+        while (!finished && since() < 600000.0) {
+            queue.drain();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        state.SetIterationTime(decidedMs / 1000.0);
+    }
+    state.counters["stage"] = stage;
+    state.counters["anchor_play_ms"] = playMs;
+    state.counters["checked_ms"] = checkedMs;
+    state.counters["decided_ms"] = decidedMs;
+    state.counters["finished_ms"] = finishedMs;
+    state.counters["won_both"] = won ? 1 : 0;
+    state.counters["ratio_decided"] = decidedMs / playMs;
+    state.counters["ratio_finished"] = finishedMs / playMs;
+}
+BENCHMARK(BM_EditorVerdictOnTheBusiestStage)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
