@@ -197,10 +197,12 @@ struct DataFolder {
         fs::create_directories(path);
     }
     ~DataFolder() { fs::remove_all(path); }
-    // Every run keeps its drawn sprites here, not in the user's own cache.
-    std::vector<std::string> env(bool stats = true) const {
+    // Every run keeps its drawn sprites here, not in the user's own cache. `reportEvery`: the
+    // seconds between two frame reports (0: the game's own, ten).
+    std::vector<std::string> env(bool stats = true, double reportEvery = 0.0) const {
         std::vector<std::string> e{"XDG_CACHE_HOME=" + cache.string()};
         if (stats) e.push_back("SPIN_FRAME_STATS=1");
+        if (stats && reportEvery > 0.0) e.push_back("SPIN_FRAME_STATS_EVERY=" + std::to_string(reportEvery));
         return e;
     }
     // As on a first start: nothing drawn yet.
@@ -349,11 +351,13 @@ FrameFigures parseFrames(const Child& c, double peakMb) {
 }
 
 // A program's run in its window of the benchmark's size against as long a run of the anchor at
-// that size: CPU per frame (p50, p99, from the last figures the program gave) and peak memory.
-// `script` drives the program and ends it; `prepare` and the script are run before, as a
-// player's earlier starts would (the sprites drawn, the store made, the terms accepted).
+// that size: CPU per frame (p50, p99, from the last figures the program gave: those of the
+// whole run, or of its last `reportEvery` seconds) and peak memory. `script` drives the program
+// and ends it; `prepare` and the script are run before, as a player's earlier starts would (the
+// sprites drawn, the store made, the terms accepted).
 void framesAgainstAnchor(benchmark::State& state, std::vector<std::string> program, const DataFolder& data,
-                         const std::string& script, double seconds, const std::string& prepare = "") {
+                         const std::string& script, double seconds, const std::string& prepare = "",
+                         double reportEvery = 0.0) {
     if (!haveDisplay()) {
         state.SkipWithError("no display: run under xvfb-run");
         return;
@@ -365,7 +369,8 @@ void framesAgainstAnchor(benchmark::State& state, std::vector<std::string> progr
         std::ofstream(file) << text;
         std::vector<std::string> args = program;
         args.push_back(file);
-        auto c = std::make_unique<Child>(args, data.env(stats));
+        auto c =
+            std::make_unique<Child>(args, data.env(stats, reportEvery > 0.0 ? reportEvery : seconds + 60.0));
         const double peak = c->end(grace);
         return std::pair{std::move(c), peak};
     };
@@ -474,7 +479,7 @@ void BM_DesktopMenuIdle(benchmark::State& state) {
     const std::string firstRun =
         "click AcceptTerms\nwait 6.5\nclick English\nwait 0.7\nclick ChooseStartupLanguage\nwait 0.6\n"
         "click CloseHowToPlay\nwait 0.6\n";
-    framesAgainstAnchor(state, {gameBinary()}, data, "wait 14\nquit\n", 4.0, firstRun);
+    framesAgainstAnchor(state, {gameBinary()}, data, "wait 14\nquit\n", 4.0, firstRun, 10.0);
 }
 BENCHMARK(BM_DesktopMenuIdle)
     ->ArgName("width")

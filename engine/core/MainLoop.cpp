@@ -17,11 +17,15 @@
 namespace spin {
 
 // SPIN_FRAME_STATS=1: says when the first frame is shown, and the process CPU time between
-// two presents (every ten seconds and at the end), which is what the desktop benchmark reads.
+// two presents (every ten seconds, or every SPIN_FRAME_STATS_EVERY seconds, and at the end),
+// which is what the desktop benchmark reads.
 class MainLoop::FrameStats {
 public:
     FrameStats(Log& log, Backend& backend)
-        : log_(log), backend_(backend), on_(std::getenv("SPIN_FRAME_STATS")) {}
+        : log_(log), backend_(backend), on_(std::getenv("SPIN_FRAME_STATS")) {
+        if (const char* every = std::getenv("SPIN_FRAME_STATS_EVERY"); every && std::atof(every) > 0.0)
+            every_ = std::atof(every);
+    }
     ~FrameStats() { report(); }
 
     void presented() {
@@ -36,7 +40,7 @@ public:
         lastCpu_ = cpu;
         const double now = backend_.clockSeconds();
         if (since_ == 0.0) since_ = now;
-        if (now - since_ >= 10.0) {
+        if (now - since_ >= every_) {
             report();
             since_ = now;
         }
@@ -65,6 +69,7 @@ private:
     Log& log_;
     Backend& backend_;
     bool on_;
+    double every_ = 10.0;  // seconds between two reports
     bool first_ = true;
     double lastCpu_ = 0.0;
     double since_ = 0.0;
