@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/assets/ImageResize.hpp"
 #include "engine/assets/SpriteBitmap.hpp"
 #include "engine/assets/SvgRaster.hpp"
 #include "engine/assets/TemplateFile.hpp"
@@ -188,14 +189,16 @@ const SpriteBitmap* AssetStore::spriteBitmapSized(Sprite s, int w, int h) {
     SpriteEntry& e = sprites_[static_cast<size_t>(s.id)];
     if (e.failed) return nullptr;
     // The one place that decides between drawing the SVG at the size asked for and taking
-    // the picture drawn at build time, at the catalogue's size, for the painter to scale.
+    // the picture drawn at build time, at the catalogue's size. That picture is scaled once to
+    // the size asked for, as the SVG would have been drawn at it: left to the painter, it
+    // would be filtered anew each time it is shown.
     const bool svg = e.info.source.ends_with(".svg");
     const bool vector = svg && drawsSvg();
     const std::string source = svg && !vector ? prebuiltSprite(e.info.source) : e.info.source;
     w = std::clamp(w, 1, 8192);
     h = std::clamp(h, 1, 8192);
     const float pixelsPerUnit = static_cast<float>(w) / static_cast<float>(std::max(1, e.info.width));
-    if (e.bitmap && (!vector || (e.bitmap->image.width == w && e.bitmap->image.height == h)))
+    if (e.bitmap && (!svg || (e.bitmap->image.width == w && e.bitmap->image.height == h)))
         return e.bitmap.get();
     const std::string file = resolve(source, {""}).value_or(folder_ + "/" + source);
     if (vector) {
@@ -210,7 +213,7 @@ const SpriteBitmap* AssetStore::spriteBitmapSized(Sprite s, int w, int h) {
     if (vector)
         image = rasterizeSvgArgb(file, w, h, e.info.width, e.info.height, &error);
     else if (auto png = readPng(file, &error))
-        image = toArgb(*png);
+        image = svg ? resizeArgb(toArgb(*png), w, h) : toArgb(*png);
     if (!image) {
         e.bitmap.reset();
         e.failed = true;
@@ -220,8 +223,8 @@ const SpriteBitmap* AssetStore::spriteBitmapSized(Sprite s, int w, int h) {
     auto bitmap = std::make_unique<SpriteBitmap>();
     bitmap->image = std::move(*image);
     bitmap->pixelsPerUnit =
-        vector ? pixelsPerUnit
-               : static_cast<float>(bitmap->image.width) / static_cast<float>(std::max(1, e.info.width));
+        svg ? pixelsPerUnit
+            : static_cast<float>(bitmap->image.width) / static_cast<float>(std::max(1, e.info.width));
     bitmap->analyse();
     if (vector) spriteCache_.save(file, *bitmap);
     e.bitmap = std::move(bitmap);
