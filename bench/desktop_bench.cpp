@@ -495,11 +495,13 @@ BENCHMARK(BM_DesktopMenuIdle)
 // way, so none runs while it is measured.
 void BM_DesktopEditor(benchmark::State& state) {
     DataFolder data;
+    // The terms panel takes its first frame to come up.
     const std::string firstRun =
-        "click AcceptTerms\nwait 6.5\nclick English\nwait 0.7\nclick ChooseStartupLanguage\nwait 0.6\n"
+        "wait 1\nclick AcceptTerms\nwait 6.5\nclick English\nwait 0.7\nclick ChooseStartupLanguage\nwait "
+        "0.6\n"
         "click CloseHowToPlay\nwait 0.6\n";
     // The new stage's point at (150, 0) of the stage, as the tall canvas shows it, and 50 further out.
-    std::string script = "wait 6\nclick Create\nwait 3.9\npress 126 200\n";
+    std::string script = "wait 8\nclick Create\nwait 1.9\npress 126 200\n";
     for (int i = 0; i < 10; ++i) script += "move 168 200\nwait 0.25\nmove 126 200\nwait 0.25\n";
     script += "release 126 200\nquit\n";
     framesAgainstAnchor(state, {gameBinary()}, data, script, 5.0, firstRun);
@@ -516,7 +518,7 @@ BENCHMARK(BM_DesktopEditor)
 // verdict command, with its usual settings and an empty cache): milliseconds to the checks, to
 // both modes decided, and to the whole verdict with the model players' rates. The editor waits
 // kJudgeDelay after the last change before it hands a stage over. The anchor: the game played
-// headless on that stage to its win, as the tests replay it, exec to exit.
+// headless on that stage to its win, as the tests replay it, exec to exit (the median of five).
 void BM_EditorVerdictOnTheBusiestStage(benchmark::State& state) {
     const int stage = busiestStage();
     std::ifstream in(fs::path(SPIN_TEST_ASSET_DIR) / "Stages" / ("Stage" + std::to_string(stage) + ".json"),
@@ -535,12 +537,28 @@ void BM_EditorVerdictOnTheBusiestStage(benchmark::State& state) {
     bool won = false;
     for (auto _ : state) {
         {
-            const auto started = Clock::now();
-            Child play({gameBinary(), "--headless", "--data-dir", data.path.string(), "--stage",
-                        std::to_string(stage), "--script", script},
-                       data.env(false));
-            play.end(120.0);
-            playMs = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+            // Waited for at once, not polled as Child does: the play takes some tens of ms.
+            std::vector<std::string> words{gameBinary(),       "--headless", "--data-dir",
+                                           data.path.string(), "--stage",    std::to_string(stage),
+                                           "--script",         script};
+            std::vector<char*> argv;
+            for (std::string& w : words) argv.push_back(w.data());
+            argv.push_back(nullptr);
+            posix_spawn_file_actions_t quiet;
+            posix_spawn_file_actions_init(&quiet);
+            posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+            posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+            std::vector<double> plays;
+            for (int i = 0; i < 5; ++i) {
+                const auto began = Clock::now();
+                pid_t pid = -1;
+                if (posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ) != 0) break;
+                int status = 0;
+                waitpid(pid, &status, 0);
+                plays.push_back(std::chrono::duration<double, std::milli>(Clock::now() - began).count());
+            }
+            posix_spawn_file_actions_destroy(&quiet);
+            playMs = plays.empty() ? 0.0 : median(plays);
         }
         spin::Log log;
         log.setEcho(false);
