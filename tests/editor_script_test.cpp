@@ -14,6 +14,7 @@
 #include "game/editor/EditorStage.hpp"
 #include "support/Harness.hpp"
 #include "support/RunGame.hpp"
+#include "support/Sanitized.hpp"
 
 namespace spin::test {
 namespace {
@@ -122,7 +123,9 @@ TEST(EditorScript, BuildsSavesReopensAndTriesAStage) {
     ASSERT_TRUE(tried) << why;
     EXPECT_EQ(tried->parts.size(), 4u);
 
-    // The stage tool finds a win in normal mode for the stage the script built.
+    // The stage tool finds a win in normal mode for the stage the script built: a search
+    // bound by wall-clock time, which under the sanitizers finds too little to tell.
+    if (kSanitized) return;
     FILE* p = popen((std::string(SPIN_STAGE_TOOL) + " verdict " + file +
                      " --search 30 --plays 1 --jobs 2 --cache " + data.path() + "/cache 2>&1")
                         .c_str(),

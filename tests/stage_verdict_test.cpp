@@ -13,6 +13,7 @@
 #include "engine/judge/ProcessJudge.hpp"
 #include "platform/Log.hpp"
 #include "support/Harness.hpp"
+#include "support/Sanitized.hpp"
 
 namespace spin::test {
 namespace {
@@ -68,6 +69,11 @@ class StageVerdictOf : public ::testing::TestWithParam<VerdictCase> {};
 
 TEST_P(StageVerdictOf, SaysWhatTheStageAllows) {
     const VerdictCase& c = GetParam();
+    const bool blocked = c.refused || !c.unreachable.empty();
+    if (kSanitized && !blocked)
+        GTEST_SKIP()
+            << "the searches and the model players' plays take minutes under the sanitizers; the judge's "
+               "own logic is tested with stand-ins (stage_judge_test.cpp)";
     TempFolder cache;
     const StageVerdict v = judged(fixture(c.stage), cache);
     ASSERT_TRUE(v.finished);
@@ -80,7 +86,6 @@ TEST_P(StageVerdictOf, SaysWhatTheStageAllows) {
     EXPECT_EQ(v.normal.won, c.normalWon);
     EXPECT_EQ(v.time.won, c.timeWon);
     EXPECT_EQ(v.threeStarsWithBudget(), c.threeStars);
-    const bool blocked = c.refused || !c.unreachable.empty();
     EXPECT_EQ(v.normal.blocked, blocked);
     EXPECT_EQ(v.time.blocked, blocked);
     if (blocked) return;
