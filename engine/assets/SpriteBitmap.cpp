@@ -133,8 +133,13 @@ bool looksSameAtEveryAngle(const ArgbImage& img) {
             if (p == 0) continue;
             ++content;
             for (const Turn& t : turns) {
+                // A quarter turn of a square lands on a pixel centre: that pixel, with no
+                // resampling (the cost of telling this at the first start).
                 const uint32_t q =
-                    sample(img, centre + dx * t.cs - dy * t.sn, centre + dx * t.sn + dy * t.cs);
+                    &t == &turns[0]
+                        ? img.pixels[static_cast<size_t>(x) * static_cast<size_t>(img.width) +
+                                     static_cast<size_t>(img.width - 1 - y)]
+                        : sample(img, centre + dx * t.cs - dy * t.sn, centre + dx * t.sn + dy * t.cs);
                 int worst = 0;
                 for (int k = 0; k < 4; ++k) {
                     const int d = std::abs(channel(p, k) - channel(q, k));
