@@ -20,8 +20,8 @@ TEST(ImageResize, FlatColourStaysFlatToTheEdgesAtEverySize) {
     struct Case {
         int fromW, fromH, toW, toH;
     };
-    const Case cases[] = {{96, 96, 35, 35}, {1080, 40, 390, 14}, {64, 64, 64, 64},
-                          {40, 72, 117, 200}, {1, 1, 9, 3},     {7, 5, 1, 1}};
+    const Case cases[] = {{96, 96, 35, 35},   {1080, 40, 390, 14}, {64, 64, 64, 64},
+                          {40, 72, 117, 200}, {1, 1, 9, 3},        {7, 5, 1, 1}};
     for (uint32_t pixel : {0xff3366ccu, 0x80201008u, 0x00000000u})
         for (const Case& c : cases) {
             const ArgbImage out = resizeArgb(filled(c.fromW, c.fromH, pixel), c.toW, c.toH);
@@ -41,7 +41,8 @@ TEST(ImageResize, ShrinkingKeepsAThinLinesInkInEveryRow) {
     const ArgbImage out = resizeArgb(img, 10, 10);
     for (int y = 0; y < 10; ++y) {
         uint32_t ink = 0;
-        for (int x = 0; x < 10; ++x) ink += alpha(out.pixels[static_cast<size_t>(y) * 10 + static_cast<size_t>(x)]);
+        for (int x = 0; x < 10; ++x)
+            ink += alpha(out.pixels[static_cast<size_t>(y) * 10 + static_cast<size_t>(x)]);
         EXPECT_NEAR(ink, 255.0 / 3.0, 4.0) << "row " << y;
     }
 }
@@ -52,7 +53,8 @@ TEST(ImageResize, HalvingBlendsNeighboursAndKeepsColourWithinAlpha) {
     const ArgbImage pair{2, 1, {0xff000000u, 0xffffffffu}};
     EXPECT_EQ(resizeArgb(pair, 1, 1).pixels[0], 0xff808080u);
     ArgbImage checker = filled(16, 16, 0u);
-    for (size_t i = 0; i < checker.pixels.size(); ++i) checker.pixels[i] = (i + i / 16) % 2 ? 0x40404040u : 0xffff0000u;
+    for (size_t i = 0; i < checker.pixels.size(); ++i)
+        checker.pixels[i] = (i + i / 16) % 2 ? 0x40404040u : 0xffff0000u;
     for (const auto& [w, h] : {std::pair{5, 7}, std::pair{8, 8}, std::pair{23, 31}})
         for (uint32_t p : resizeArgb(checker, w, h).pixels)
             for (int shift : {16, 8, 0}) ASSERT_LE((p >> shift) & 0xffu, alpha(p));

@@ -58,7 +58,8 @@ ArgbImage resizeArgb(const ArgbImage& image, int width, int height) {
     // Across each source row first, then down each new column.
     std::vector<Channels> rows(static_cast<size_t>(out.width) * static_cast<size_t>(image.height));
     for (int y = 0; y < image.height; ++y) {
-        const uint32_t* from = image.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(image.width);
+        const uint32_t* from =
+            image.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(image.width);
         Channels* to = rows.data() + static_cast<size_t>(y) * static_cast<size_t>(out.width);
         for (int x = 0; x < out.width; ++x) {
             const Taps& t = across[static_cast<size_t>(x)];
@@ -66,7 +67,8 @@ ArgbImage resizeArgb(const ArgbImage& image, int width, int height) {
             for (size_t k = 0; k < t.weights.size(); ++k) {
                 const uint32_t p = from[static_cast<size_t>(t.first) + k];
                 for (int c = 0; c < 4; ++c)
-                    sum[static_cast<size_t>(c)] += t.weights[k] * static_cast<float>((p >> (24 - 8 * c)) & 0xffu);
+                    sum[static_cast<size_t>(c)] +=
+                        t.weights[k] * static_cast<float>((p >> (24 - 8 * c)) & 0xffu);
             }
             to[x] = sum;
         }
@@ -77,13 +79,16 @@ ArgbImage resizeArgb(const ArgbImage& image, int width, int height) {
         for (int x = 0; x < out.width; ++x) {
             Channels sum{};
             for (size_t k = 0; k < t.weights.size(); ++k) {
-                const Channels& p =
-                    rows[(static_cast<size_t>(t.first) + k) * static_cast<size_t>(out.width) + static_cast<size_t>(x)];
+                const Channels& p = rows[(static_cast<size_t>(t.first) + k) * static_cast<size_t>(out.width) +
+                                         static_cast<size_t>(x)];
                 for (size_t c = 0; c < 4; ++c) sum[c] += t.weights[k] * p[c];
             }
-            const auto byte = [](float v) { return static_cast<uint32_t>(std::clamp(std::lround(v), 0L, 255L)); };
+            const auto byte = [](float v) {
+                return static_cast<uint32_t>(std::clamp(std::lround(v), 0L, 255L));
+            };
             const uint32_t a = byte(sum[0]);
-            to[x] = a << 24 | std::min(a, byte(sum[1])) << 16 | std::min(a, byte(sum[2])) << 8 | std::min(a, byte(sum[3]));
+            to[x] = a << 24 | std::min(a, byte(sum[1])) << 16 | std::min(a, byte(sum[2])) << 8 |
+                    std::min(a, byte(sum[3]));
         }
     }
     return out;
