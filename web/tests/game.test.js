@@ -220,15 +220,22 @@ describe('the game in Chromium', () => {
   });
 });
 
-test('a browser without WebAssembly is told so instead of a blank page', async () => {
+test('a browser without what the game needs is told so instead of a blank page', async () => {
   const server = await serve();
   const browser = await launch();
   try {
-    const page = await browser.newPage();
-    await page.evaluateOnNewDocument(() => { delete window.WebAssembly; });
-    await page.goto(`${server.url}/spinshot.html`);
-    const message = await page.$eval('#message', (m) => m.textContent);
-    assert.match(message, /needs WebAssembly/);
+    const cases = [
+      { taken: 'WebAssembly', script: 'delete window.WebAssembly', message: /needs WebAssembly, which/ },
+      { taken: 'SIMD', script: 'WebAssembly.validate = () => false', message: /needs WebAssembly SIMD/ },
+    ];
+    for (const c of cases) {
+      const page = await browser.newPage();
+      await page.evaluateOnNewDocument(c.script);
+      await page.goto(`${server.url}/spinshot.html`);
+      const message = await page.$eval('#message', (m) => m.textContent);
+      assert.match(message, c.message, `without ${c.taken}`);
+      await page.close();
+    }
   } finally {
     await browser.close();
     server.stop();
