@@ -45,6 +45,13 @@ GameRun play(const std::string& script, const std::string& dataDir) {
     return r;
 }
 
+// Backspace `n` times.
+std::string eraseKeys(int n) {
+    std::string keys;
+    for (int i = 0; i < n; ++i) keys += "key Backspace\n";
+    return keys;
+}
+
 // A stage position as the tall 1080 x 1920 canvas shows it (EditorScreen::placeStage).
 std::string at(float x, float y) {
     const float scale = std::min(0.86f, (1920.0f - 1180.0f) / 880.0f);
@@ -74,13 +81,16 @@ TEST(EditorScript, BuildsSavesReopensAndTriesAStage) {
         // Settings: eight balls and five seconds more.
         "click Settings\nframes 2\nclick SettingUp:0\nclick SettingUp:0\n"
         "click SettingUp:1\nclick CloseSettings\nframes 2\n"
-        "click Save\nframes 2\nquit\n";
+        // A name typed in the top bar's field, the new stage's own erased first.
+        "press -60 880\nrelease -60 880\nframes 1\nkey End\n" +
+        eraseKeys(10) + "type  Spiral \nkey Enter\nframes 2\nclick Save\nframes 2\nquit\n";
     const GameRun built = play(script, data.path());
     ASSERT_EQ(built.status, 0) << built.out;
     const std::string file = data.path() + "/stages/stage1.json";
     std::string why;
     const auto stage = editor::fromStageFile(readFile(file), &why);
     ASSERT_TRUE(stage) << why << "\n" << built.out;
+    EXPECT_EQ(stage->name, "Spiral") << "typed with spaces round it";
     ASSERT_EQ(stage->parts.size(), 4u);
     const editor::Part& point = stage->parts[1];
     EXPECT_EQ(point.tag, "GreenPoint");
@@ -151,8 +161,7 @@ TEST(EditorScript, TheStageListBringsInPlaysSendsOutAndDeletes) {
     const std::string field = "-120 -370";
     // What the field held before is erased first.
     auto typeInto = [&](const std::string& text) {
-        std::string erase = "key End\n";
-        for (int i = 0; i < 100; ++i) erase += "key Backspace\n";
+        const std::string erase = "key End\n" + eraseKeys(100);
         return "press " + field + "\nrelease " + field + "\nframes 1\n" + erase + "type " + text +
                "\nkey Enter\nframes 1\n";
     };

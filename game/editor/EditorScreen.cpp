@@ -14,6 +14,7 @@
 #include "platform/Screen.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Image.hpp"
+#include "platform/ui/InputField.hpp"
 #include "platform/ui/Text.hpp"
 
 namespace spin {
@@ -247,7 +248,7 @@ void EditorScreen::refreshView() {
         runtime().assets().setProblemSink(nullptr);
         if (SceneObject* root = previewRoot_.get()) root->setLocalPosition({});
     }
-    if (Text* name = nameLabel.get()) name->setText(stage.name.empty() ? "MyStage" : stage.name);
+    if (InputField* name = nameField.get(); name && !name->focused()) name->setTextWithoutNotify(stage.name);
     if (Button* b = undoButton.get()) b->interactable = editor_.canUndo();
     if (Button* b = redoButton.get()) b->interactable = editor_.canRedo();
     const Part* picked = editor_.selectedPart();
@@ -378,6 +379,15 @@ void EditorScreen::OnButtonClick(const std::string& command) {
     } else if (PlayerStageList* list = stageList.get()) {
         list->command(command);
     }
+}
+
+void EditorScreen::rename(const std::string& name) {
+    const size_t first = name.find_first_not_of(" \t");
+    if (first == std::string::npos) {
+        refreshView();  // the field shows the name kept
+        return;
+    }
+    editor_.setName(name.substr(first, name.find_last_not_of(" \t") - first + 1));
 }
 
 void EditorScreen::pointer(TapArea::Pointer phase, Vec2 canvasPosition) {

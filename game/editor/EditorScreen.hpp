@@ -36,6 +36,7 @@ class Text;
 class Button;
 class Image;
 class PlayerStageList;
+class InputField;
 
 class EditorScreen final : public Component {
 public:
@@ -44,7 +45,7 @@ public:
     // Scene references.
     Ref<SceneObject> stageHolder;  // at the stage's centre, in the world
     Ref<SceneObject> marker;       // the ring round the picked part
-    Ref<Text> nameLabel;
+    Ref<InputField> nameField;
     Ref<Text> statusLabel;  // what the last command did (saved, refused)
     std::vector<Ref<Text>> verdictLines;
     Ref<Button> undoButton, redoButton;
@@ -57,6 +58,8 @@ public:
     void OnButtonClick(const std::string& command);
     void pointer(TapArea::Pointer phase, Vec2 canvasPosition);
     void key(Key key);
+    // A name typed for the stage; a blank one keeps the name it has.
+    void rename(const std::string& name);
 
     const editor::StageEditor& editor() const { return editor_; }
     const StageVerdict& verdict() const { return verdict_; }

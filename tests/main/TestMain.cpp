@@ -3,9 +3,9 @@
 // makes it. The game and the server ignore the signal from their first line; the tests stand
 // in for those processes and ignore it the same way, or a test that closes a connection
 // early could end the whole run.
-#include <csignal>
-
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);

@@ -33,6 +33,7 @@ using namespace ui;
 
 constexpr Vec2 kStageSide{0.27f, 0.5f};
 constexpr Vec2 kToolSide{0.73f, 0.5f};
+constexpr int kMaxStageName = 24;
 
 struct Tool {
     const char* name;
@@ -192,8 +193,19 @@ void buildEditorScene(Scene& scene, Runtime& rt) {
     // Top bar.
     SceneObject* top = ui.box("TopBar", canvas, {kTop, {0, -80}, {1040, 120}});
     ui.button("BackBtn", top, {kLeft, {70, 0}, {120, 120}}, "IconBack", "Back");
-    e->nameLabel =
-        ui.label("StageName", top, {kCentre, {-60, 0}, {440, 80}}, "", {theme::kCaption, theme::kText, true});
+    // The stage's name, the name its file and its row in the player's stages carry.
+    Image* nameBack = ui.image("StageName", top, {kCentre, {-60, 0}, {440, 96}}, "TextField", true);
+    nameBack->preserveAspect = false;
+    auto* name = nameBack->object().add<InputField>();
+    name->characterLimit = kMaxStageName;
+    name->fontSize = theme::kBody;
+    name->textColor = theme::kText;
+    name->padding = 24.0f;
+    name->horizontalAlign = HorizontalAlign::Center;
+    name->onEndEdit.push_back([screen = Ref<EditorScreen>(e)](const std::string& text) {
+        if (EditorScreen* s = screen.get()) s->rename(text);
+    });
+    e->nameField = name;
     e->undoButton = ui.captionButton("UndoBtn", top, {kRight, {-290, 0}, {200, 100}}, "ButtonBlue",
                                      "editor.undo", "Undo");
     e->redoButton =
