@@ -82,7 +82,7 @@ TEST(EditorScript, BuildsSavesReopensAndTriesAStage) {
         "click Settings\nframes 2\nclick SettingUp:0\nclick SettingUp:0\n"
         "click SettingUp:1\nclick CloseSettings\nframes 2\n"
         // A name typed in the top bar's field, the new stage's own erased first.
-        "press -60 880\nrelease -60 880\nframes 1\nkey End\n" +
+        "press -70 880\nrelease -70 880\nframes 1\nkey End\n" +
         eraseKeys(10) + "type  Spiral \nkey Enter\nframes 2\nclick Save\nframes 2\nquit\n";
     const GameRun built = play(script, data.path());
     ASSERT_EQ(built.status, 0) << built.out;

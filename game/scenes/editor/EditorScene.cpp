@@ -194,7 +194,7 @@ void buildEditorScene(Scene& scene, Runtime& rt) {
     SceneObject* top = ui.box("TopBar", canvas, {kTop, {0, -80}, {1040, 120}});
     ui.button("BackBtn", top, {kLeft, {70, 0}, {120, 120}}, "IconBack", "Back");
     // The stage's name, the name its file and its row in the player's stages carry.
-    Image* nameBack = ui.image("StageName", top, {kCentre, {-60, 0}, {440, 96}}, "TextField", true);
+    Image* nameBack = ui.image("StageName", top, {kCentre, {-70, 0}, {400, 96}}, "TextField", true);
     nameBack->preserveAspect = false;
     auto* name = nameBack->object().add<InputField>();
     name->characterLimit = kMaxStageName;
