@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "game/editor/EditorScreen.hpp"
 #include "game/editor/EditorStage.hpp"
 #include "game/editor/PlayerStages.hpp"
 #include "game/editor/StageEditor.hpp"
@@ -96,6 +97,20 @@ TEST(EditorStageFile, RefusesWhatItCannotShowAndSaysWhy) {
         std::string why;
         EXPECT_FALSE(editor::fromStageFile(c.text, &why)) << c.name;
         EXPECT_NE(why.find(c.says), std::string::npos) << c.name << ": " << why;
+    }
+}
+
+// A time-mode win found as the clock ran out: the search counts the level's frames from
+// before the clock starts, and the line must not read as a win past the budget.
+TEST(EditorVerdictText, ATimeWinNeverReadsLongerThanItsClock) {
+    StageVerdict v;
+    v.checked = v.reachKnown = true;
+    v.normal = {.known = true, .won = true, .stars = 3, .balls = 2, .seconds = 4.0f, .budget = 5};
+    for (const auto& [seconds, shown] : {std::pair{12.34f, "12.3"}, {30.2f, "30.0"}, {30.0f, "30.0"}}) {
+        v.time = {.known = true, .won = true, .stars = 3, .balls = 2, .seconds = seconds, .budget = 30};
+        const auto lines = EditorScreen::verdictText(v, StageEditor().stage(), true);
+        ASSERT_EQ(lines[2].key, "editor.timeWon");
+        EXPECT_EQ(lines[2].args, (std::vector<std::string>{shown, "30"})) << seconds;
     }
 }
 

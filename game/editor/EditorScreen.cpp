@@ -95,7 +95,11 @@ std::vector<EditorScreen::Line> EditorScreen::verdictText(const StageVerdict& v,
     if (!v.time.known)
         lines[2] = {"editor.timeSearching", {}};
     else if (v.time.won)
-        lines[2] = {"editor.timeWon", {oneDecimal(v.time.seconds), std::to_string(v.time.budget)}};
+        // The search times its win from the level's first frame, before the clock runs: a
+        // win as the clock ran out would otherwise read as a few tenths past the budget.
+        lines[2] = {
+            "editor.timeWon",
+            {oneDecimal(std::min(v.time.seconds, float(v.time.budget))), std::to_string(v.time.budget)}};
     else
         lines[2] = {"editor.timeLost", {std::to_string(v.time.budget)}};
 
