@@ -501,9 +501,9 @@ void BM_DesktopEditor(benchmark::State& state) {
         "0.6\n"
         "click CloseHowToPlay\nwait 0.6\n";
     // The new stage's point at (150, 0) of the stage, as the tall canvas shows it, and 50 further out.
-    std::string script = "wait 8\nclick Create\nwait 1.9\npress 126 200\n";
-    for (int i = 0; i < 10; ++i) script += "move 168 200\nwait 0.25\nmove 126 200\nwait 0.25\n";
-    script += "release 126 200\nquit\n";
+    std::string script = "wait 8\nclick Create\nwait 1.9\npress 114 175\n";
+    for (int i = 0; i < 10; ++i) script += "move 152 175\nwait 0.25\nmove 114 175\nwait 0.25\n";
+    script += "release 114 175\nquit\n";
     framesAgainstAnchor(state, {gameBinary()}, data, script, 5.0, firstRun);
 }
 BENCHMARK(BM_DesktopEditor)

@@ -54,9 +54,9 @@ std::string eraseKeys(int n) {
 
 // A stage position as the tall 1080 x 1920 canvas shows it (EditorScreen::placeStage).
 std::string at(float x, float y) {
-    const float scale = std::min(0.86f, (1920.0f - 1180.0f) / 880.0f);
+    const float scale = std::min(0.86f, (1920.0f - 1250.0f) / 880.0f);
     std::ostringstream s;
-    s << std::lround(x * scale) << " " << std::lround(200.0f + y * scale);
+    s << std::lround(x * scale) << " " << std::lround(175.0f + y * scale);
     return s.str();
 }
 
@@ -81,9 +81,12 @@ TEST(EditorScript, BuildsSavesReopensAndTriesAStage) {
         // Settings: eight balls and five seconds more.
         "click Settings\nframes 2\nclick SettingUp:0\nclick SettingUp:0\n"
         "click SettingUp:1\nclick CloseSettings\nframes 2\n"
+        // The ring, picked on its far side, two steps thicker.
+        "press " +
+        at(-300, 0) + "\nrelease " + at(-300, 0) + "\nframes 2\nclick Thicker\nclick Thicker\nframes 2\n" +
         // A name typed in the top bar's field, the new stage's own erased first.
-        "press -70 880\nrelease -70 880\nframes 1\nkey End\n" +
-        eraseKeys(10) + "type  Spiral \nkey Enter\nframes 2\nclick Save\nframes 2\nquit\n";
+        "press -70 880\nrelease -70 880\nframes 1\nkey End\n" + eraseKeys(10) +
+        "type  Spiral \nkey Enter\nframes 2\nclick Save\nframes 2\nquit\n";
     const GameRun built = play(script, data.path());
     ASSERT_EQ(built.status, 0) << built.out;
     const std::string file = data.path() + "/stages/stage1.json";
@@ -92,6 +95,7 @@ TEST(EditorScript, BuildsSavesReopensAndTriesAStage) {
     ASSERT_TRUE(stage) << why << "\n" << built.out;
     EXPECT_EQ(stage->name, "Spiral") << "typed with spaces round it";
     ASSERT_EQ(stage->parts.size(), 4u);
+    EXPECT_FLOAT_EQ(stage->parts[0].thickness, 30.0f);
     const editor::Part& point = stage->parts[1];
     EXPECT_EQ(point.tag, "GreenPoint");
     EXPECT_EQ(point.position, (Vec2{0, -150}));

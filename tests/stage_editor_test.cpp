@@ -37,6 +37,7 @@ EditorStage everyKind() {
     e.resize(1);
     e.place(PartKind::Ring);
     e.widen(-2);
+    e.thicken(3);
     for (const char* tag : {"Diamond", "OrangePoint", "OrangeGem", "BlackPoint", "DestroyBall"})
         e.place(PartKind::Target, tag);
     e.stepSetting(Setting::Moves, 3);
@@ -155,6 +156,43 @@ TEST(StageEditorOps, PartsSnapToTheGridAndStayOnTheStage) {
     EXPECT_EQ(e.partAt(at + Vec2{10, 0}), gem);
     EXPECT_EQ(e.partAt({375, 0}), ring);
     EXPECT_EQ(e.partAt({-5000, 0}), -1);
+}
+
+TEST(StageEditorOps, ARingsThicknessStepsWithinTheFormatsBoundsOneStepOfHistoryEach) {
+    StageEditor e;
+    e.place(PartKind::Ring);
+    for (int i = 0; i < 6; ++i) e.resize(1);
+    const int before = e.revision();
+    e.thicken(100);
+    EXPECT_FLOAT_EQ(e.selectedPart()->thickness, stage::kMaxThickness);
+    // The widest ring, thickest, still ends within the stage, as the checks want.
+    EXPECT_LE(e.selectedPart()->radius + stage::kMaxThickness * 0.5f, stage::kStageRadius);
+    e.thicken(1);
+    EXPECT_EQ(e.revision(), before + 1) << "a step past the bound is no step";
+    e.thicken(-100);
+    EXPECT_FLOAT_EQ(e.selectedPart()->thickness, stage::kMinThickness);
+    ASSERT_TRUE(e.undo());
+    EXPECT_FLOAT_EQ(e.selectedPart()->thickness, stage::kMaxThickness);
+    ASSERT_TRUE(e.undo());
+    EXPECT_FLOAT_EQ(e.selectedPart()->thickness, stage::kTubeThickness);
+
+    // Only rings have one here; a thickness from a file off the step's grid lands on it.
+    e.place(PartKind::Wall);
+    const int wall = e.revision();
+    e.thicken(1);
+    EXPECT_EQ(e.revision(), wall);
+    const std::string file =
+        R"({"name":"S","components":[{"type":"MazeScript"}],"children":[{"name":"R","tag":"Maze",)"
+        R"("components":[{"type":"RingArc","radius":225,"thickness":27}]}]})";
+    std::string why;
+    auto read = editor::fromStageFile(file, &why);
+    ASSERT_TRUE(read) << why;
+    for (const auto& [steps, lands] : {std::pair{1, 28.0f}, {-1, 26.0f}}) {
+        StageEditor imported(*read);
+        imported.select(0);
+        imported.thicken(steps);
+        EXPECT_FLOAT_EQ(imported.selectedPart()->thickness, lands) << steps;
+    }
 }
 
 TEST(StageEditorOps, UndoAndRedoWalkEveryStepAndADragIsOne) {

@@ -30,7 +30,7 @@ constexpr Color kUnreachable{1.0f, 0.35f, 0.35f, 1.0f};
 // The stage's reach with the launcher's orbit, which the view keeps whole, and where the tall
 // layout puts its centre.
 constexpr float kStageView = 440.0f;
-constexpr float kTallStageY = 200.0f;
+constexpr float kTallStageY = 175.0f;
 
 // The stage as the editor shows it: standing still, so that a part stays where it is placed.
 editor::EditorStage standingStill(editor::EditorStage stage) {
@@ -179,7 +179,7 @@ void EditorScreen::placeStage() {
         holder->setLocalPosition({-shape.size.x * 0.23f, 0.0f});
         holder->setLocalScale({scale, scale});
     } else {
-        const float scale = std::min(0.86f, (shape.size.y - 1180.0f) / (2.0f * kStageView));
+        const float scale = std::min(0.86f, (shape.size.y - 1250.0f) / (2.0f * kStageView));
         holder->setLocalPosition({0.0f, kTallStageY + (shape.size.y - kCanvasHeight) * 0.1f});
         holder->setLocalScale({scale, scale});
     }
@@ -282,11 +282,18 @@ void EditorScreen::refreshView() {
     refreshVerdict();
 }
 
-void EditorScreen::say(std::string_view key) {
+void EditorScreen::say(std::string_view key, const std::vector<std::string>& args) {
     if (Text* label = statusLabel.get()) {
         label->object().setActive(!key.empty());
-        if (!key.empty()) translate(*label, key);
+        if (!key.empty()) translate(*label, key, args);
     }
+}
+
+void EditorScreen::thicken(int steps) {
+    editor_.thicken(steps);
+    // The play scene draws every tube alike: the number is what shows the change.
+    if (const Part* p = editor_.selectedPart(); p && p->kind == PartKind::Ring)
+        say("editor.thicknessIs", {std::to_string(static_cast<int>(std::lround(p->thickness)))});
 }
 
 bool EditorScreen::save() {
@@ -352,6 +359,10 @@ void EditorScreen::OnButtonClick(const std::string& command) {
         editor_.widen(-1);
     else if (command == "Wider")
         editor_.widen(1);
+    else if (command == "Thinner")
+        thicken(-1);
+    else if (command == "Thicker")
+        thicken(1);
     else if (command == "SpinLeft")
         editor_.spin(1);
     else if (command == "SpinRight")

@@ -5,7 +5,7 @@
 //
 // Commands (OnButtonClick):
 //   Place:<kind>         Ring Wall Post Outline, or a target's tag (GreenPoint, Diamond, ...)
-//   TurnLeft TurnRight Smaller Bigger Narrower Wider SpinLeft SpinRight Delete
+//   TurnLeft TurnRight Smaller Bigger Narrower Wider Thinner Thicker SpinLeft SpinRight Delete
 //   Undo Redo Save TryIt Back Settings CloseSettings Stages CloseStages NewStage
 //   and the commands of the player's stage list (PlayerStageList.hpp)
 //   SettingDown:<n> SettingUp:<n>   a row of the settings panel (editor::Setting)
@@ -85,7 +85,8 @@ private:
     void judge();
     bool save();
     void tryIt();
-    void say(std::string_view key);
+    void say(std::string_view key, const std::vector<std::string>& args = {});
+    void thicken(int steps);
     void open(int id);
     void playOwn(int id);
 

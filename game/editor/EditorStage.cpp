@@ -71,6 +71,8 @@ json partObject(const Part& p, int index) {
                                   {"radius", p.radius},
                                   {"startAngle", tidy(p.startAngle)},
                                   {"endAngle", tidy(p.endAngle)}});
+            // Left out at the format's own default, so that files of plain rings stay as they were.
+            if (p.thickness != stage::kTubeThickness) components.back()["thickness"] = tidy(p.thickness);
             break;
         case PartKind::Wall:
             components.push_back({{"type", "Wall"}, {"length", tidy(p.length)}});
@@ -127,6 +129,7 @@ bool readComponent(const json& c, Part& p, Reader& r, bool& shaped) {
     if (type == "RingArc") {
         p.kind = PartKind::Ring;
         p.radius = static_cast<int>(r.number(c, "radius", 300));
+        p.thickness = r.number(c, "thickness", stage::kTubeThickness);
         p.startAngle = r.number(c, "startAngle", 0);
         p.endAngle = r.number(c, "endAngle", p.startAngle + 360.0f);
     } else if (type == "Wall") {

@@ -11,9 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "game/stages/StageGeometry.hpp"
 #include "platform/Math.hpp"
 
 namespace spin::editor {
+
+// What one step of a ring's thickness moves, within the format's bounds (StageGeometry.hpp).
+inline constexpr float kThicknessStep = 2.0f;
 
 enum class PartKind { Ring, Wall, Circle, Polygon, Target };
 
@@ -23,8 +27,10 @@ struct Part {
     Vec2 position{};
     float rotation = 0.0f;  // degrees, anticlockwise
     float spin = 0.0f;      // degrees per second of its own, anticlockwise; 0: none
-    // Ring: the centre line's radius and the band from startAngle to endAngle.
+    // Ring: the centre line's radius, the band from startAngle to endAngle, and how thick the
+    // tube is that a ball bounces off.
     int radius = 300;
+    float thickness = stage::kTubeThickness;
     float startAngle = 0.0f;
     float endAngle = 360.0f;
     float length = 200.0f;     // Wall

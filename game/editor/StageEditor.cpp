@@ -67,7 +67,7 @@ float distanceTo(const Part& part, Vec2 p) {
 float reach(const Part& p) {
     switch (p.kind) {
         case PartKind::Ring:
-            return static_cast<float>(p.radius) + kTube;
+            return static_cast<float>(p.radius) + std::max(kTube, p.thickness * 0.5f);
         case PartKind::Wall:
             return p.length * 0.5f + kTube;
         case PartKind::Circle:
@@ -260,6 +260,23 @@ void StageEditor::widen(int steps) {
     const float band = std::clamp(part.endAngle - part.startAngle + kSnapAngle * static_cast<float>(steps),
                                   2.0f * kSnapAngle, 360.0f);
     part.endAngle = part.startAngle + band;
+    changed();
+}
+
+void StageEditor::thicken(int steps) {
+    const Part* p = selectedPart();
+    if (!p || p->kind != PartKind::Ring || steps == 0) return;
+    // An imported thickness off the step's grid lands on its next grid line that way.
+    const float onGrid = p->thickness / kThicknessStep;
+    const float from = steps > 0 ? std::floor(onGrid) : std::ceil(onGrid);
+    const float next = std::clamp((from + static_cast<float>(steps)) * kThicknessStep, stage::kMinThickness,
+                                  stage::kMaxThickness);
+    if (next == p->thickness) return;
+    record();
+    Part& part = stage_.parts[static_cast<size_t>(selected_)];
+    part.thickness = next;
+    // The widest ring reaches out further as it thickens: keep it on the stage.
+    keepInside(part);
     changed();
 }
 

@@ -37,10 +37,11 @@ public:
     void endDrag();
     // By steps of the grid, which is round: around the centre (anticlockwise) and outwards.
     void nudge(int aroundSteps, int outwardSteps);
-    void turn(int steps);    // by kSnapAngle each
-    void resize(int steps);  // a ring's radius, a wall's length, a post's or outline's size
-    void widen(int steps);   // a ring's band, by kSnapAngle each
-    void spin(int steps);    // the part's own spin, 5 degrees per second each
+    void turn(int steps);     // by kSnapAngle each
+    void resize(int steps);   // a ring's radius, a wall's length, a post's or outline's size
+    void widen(int steps);    // a ring's band, by kSnapAngle each
+    void thicken(int steps);  // a ring's tube, by kThicknessStep each
+    void spin(int steps);     // the part's own spin, 5 degrees per second each
     void remove();
     void stepSetting(Setting s, int steps);
     void setName(std::string name);

@@ -4,7 +4,7 @@
 //   verdict       what the judge found of the stage as it stands, a line each
 //   stage         the stage as the game will play it, standing still; press to pick a part,
 //                 drag to move it
-//   part tools    turn, size, band and spin of the picked part (shown while one is)
+//   part tools    turn, spin, size, band and thickness of the picked part (shown while one is)
 //   place rows    a button for each kind of part and target, and delete
 //   bottom bar    the settings panel, the player's stages, save, try it
 //
@@ -215,9 +215,9 @@ void buildEditorScene(Scene& scene, Runtime& rt) {
     buildVerdict(ui, *canvas, *e);
 
     // Tools: the picked part's, the place rows and the bottom bar, one block at the bottom.
-    SceneObject* tools = ui.box("Tools", canvas, {kBottom, {0, 320}, {1060, 640}});
-    ui.shaped(*tools, {kToolSide, {0, -260}, {1060, 640}});
-    SceneObject* partTools = ui.box("PartTools", tools, {kTop, {0, -110}, {1060, 220}});
+    SceneObject* tools = ui.box("Tools", canvas, {kBottom, {0, 375}, {1060, 750}});
+    ui.shaped(*tools, {kToolSide, {0, -205}, {1060, 750}});
+    SceneObject* partTools = ui.box("PartTools", tools, {kTop, {0, -165}, {1060, 330}});
     // Each of the picked part's measures with a pair of arrows, as the settings have them.
     struct Measure {
         const char* name;
@@ -226,13 +226,14 @@ void buildEditorScene(Scene& scene, Runtime& rt) {
         const char* more;
     };
     const Measure measures[] = {{"Turn", "editor.turn", "TurnRight", "TurnLeft"},
+                                {"Spin", "editor.spin", "SpinRight", "SpinLeft"},
                                 {"Size", "editor.size", "Smaller", "Bigger"},
                                 {"Band", "editor.band", "Narrower", "Wider"},
-                                {"Spin", "editor.spin", "SpinRight", "SpinLeft"}};
+                                {"Thickness", "editor.thickness", "Thinner", "Thicker"}};
     std::vector<Text*> measureLabels;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < static_cast<int>(std::size(measures)); ++i) {
         const Vec2 centre{-265.0f + 530.0f * static_cast<float>(i % 2),
-                          55.0f - 110.0f * static_cast<float>(i / 2)};
+                          110.0f - 110.0f * static_cast<float>(i / 2)};
         SceneObject* group = ui.box(measures[i].name, partTools, {kCentre, centre, {520, 100}});
         measureLabels.push_back(ui.words("Label", group, {kLeft, {140, 0}, {270, 80}}, measures[i].label,
                                          {theme::kBody, theme::kText, true, HorizontalAlign::Left}));
@@ -243,7 +244,7 @@ void buildEditorScene(Scene& scene, Runtime& rt) {
     }
     ui.sameType(*partTools, measureLabels);
     e->partTools = partTools;
-    SceneObject* place = ui.box("Place", tools, {kCentre, {0, -30}, {1060, 230}});
+    SceneObject* place = ui.box("Place", tools, {kCentre, {0, -85}, {1060, 230}});
     buttonRow(ui, place,
               {{"PlaceRing", "editor.ring", "Place:Ring"},
                {"PlaceWall", "editor.wall", "Place:Wall"},
