@@ -1,7 +1,7 @@
 // The editor in the real game, driven by an automation script as a player would use it:
 // place, pick and drag with the pointer, turn, size, delete, undo, redo, the keys and the
-// settings panel, save; the saved stage opens again in the editor, "Try it" plays it and
-// comes back, and the stage tool proves the stage it built.
+// settings panel, save; the saved stage opens again in the editor, "Try it" plays it in the
+// mode chosen and comes back, and the stage tool proves the stage it built.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -113,18 +113,20 @@ TEST(EditorScript, BuildsSavesReopensAndTriesAStage) {
     EXPECT_EQ(stage->get(editor::Setting::Seconds), 35.0f);
 
     // Back in the editor the saved stage is open; "Try it" plays it, and home comes back.
-    const GameRun again =
-        play(std::string("wait 6\nclick Create\nframes 3\nkey Tab\nframes 2\nclick Delete\nclick Place:Post\n"
-                         "frames 2\nclick Undo\nclick Undo\nframes 2\nclick TryIt\nwait 1\n"
-                         "dump prefs ") +
-                 data.path() + "/trying.json\ndump state " + data.path() +
-                 "/play.json\nclick Pause\nwait 0.2\nclick BackHome\nframes 10\ndump prefs " + data.path() +
-                 "/back.json\nquit\n",
-             data.path());
+    const GameRun again = play(
+        std::string(
+            "wait 6\nclick Create\nframes 3\nkey Tab\nframes 2\nclick Delete\nclick Place:Post\n"
+            "frames 2\nclick Undo\nclick Undo\nframes 2\nclick TryIt\nframes 2\nclick TryNormal\nwait 1\n"
+            "dump prefs ") +
+            data.path() + "/trying.json\ndump state " + data.path() +
+            "/play.json\nclick Pause\nwait 0.2\nclick BackHome\nframes 10\ndump prefs " + data.path() +
+            "/back.json\nquit\n",
+        data.path());
     ASSERT_EQ(again.status, 0) << again.out;
     EXPECT_NE(again.out.find("scene \"GamePlay\" loaded"), std::string::npos) << again.out;
     const std::string trying = readFile(data.path() + "/trying.json");
     EXPECT_NE(trying.find(R"("PlayerStage": 1)"), std::string::npos) << trying;
+    EXPECT_NE(trying.find(R"("NormalMode": 1)"), std::string::npos) << trying;
     EXPECT_NE(readFile(data.path() + "/play.json").find(R"("moves": 8)"), std::string::npos)
         << "the play scene plays the saved stage";
     const std::string back = readFile(data.path() + "/back.json");
@@ -172,13 +174,17 @@ TEST(EditorScript, TheStageListBringsInPlaysSendsOutAndDeletes) {
     const std::string script =
         std::string(kToEditor) + "click Stages\nframes 2\n" + typeInto(bad) +
         "click StageImport\nframes 2\n" + typeInto(in) + "click StageImport\nframes 2\n" +
-        "click StageExport:1\nframes 2\nclick StagePlay:1\nwait 1\ndump prefs " + files.path() +
+        "click StageExport:1\nframes 2\nclick StagePlay:1\nframes 2\nclick TryTime\nwait 1\ndump prefs " +
+        files.path() +
         "/playing.json\nclick Pause\nwait 0.2\nclick BackHome\nframes 5\n"
         "click Stages\nframes 2\nclick StageDelete:1\nframes 2\nquit\n";
     const GameRun r = play(script, data.path());
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find(bad + " is not a stage the game can play"), std::string::npos) << r.out;
-    EXPECT_NE(readFile(files.path() + "/playing.json").find(R"("PlayerStage": 1)"), std::string::npos);
+    // Played in the mode chosen for it.
+    const std::string playing = readFile(files.path() + "/playing.json");
+    EXPECT_NE(playing.find(R"("PlayerStage": 1)"), std::string::npos) << playing;
+    EXPECT_NE(playing.find(R"("NormalMode": 0)"), std::string::npos) << playing;
     // Sent out under a name made of the stage's own letters, beside the file it came from.
     EXPECT_EQ(readFile(files.path() + "/Minex.json"), readFile(in));
     EXPECT_FALSE(std::filesystem::exists(data.path() + "/stages/stage1.json")) << "deleted";

@@ -121,6 +121,13 @@ const std::vector<GameState>& gameStates() {
              h.engine().ui().click("Settings", nullptr);
              h.frames(2);
          }},
+        // "Try it" asking which mode to play.
+        {"EditorTryMode",
+         [](Harness& h) {
+             loadScene(h, "Editor");
+             h.engine().ui().click("TryIt", nullptr);
+             h.frames(2);
+         }},
     };
     return states;
 }

@@ -123,7 +123,7 @@ void EditorScreen::onCreate() {
             if (EditorScreen* s = self.get()) s->open(id);
         };
         list->play = [self = Ref<EditorScreen>(this)](int id) {
-            if (EditorScreen* s = self.get()) s->playOwn(id);
+            if (EditorScreen* s = self.get()) s->chooseMode(id);
         };
     }
     // The stage last open in the editor, if it is still there and the editor can show it.
@@ -159,8 +159,8 @@ void EditorScreen::open(int id) {
     if (SceneObject* panel = stagesPanel.get()) panel->setActive(false);
 }
 
-void EditorScreen::playOwn(int id) {
-    writeOwnStageChoice(runtime().prefs(), id, true, true);
+void EditorScreen::playOwn(int id, bool normalMode) {
+    writeOwnStageChoice(runtime().prefs(), id, normalMode, true);
     runtime().scenes().load("GamePlay");
 }
 
@@ -317,7 +317,18 @@ void EditorScreen::tryIt() {
         say("editor.cannotTry");
         return;
     }
-    if (save()) playOwn(slot_);
+    chooseMode(0);
+}
+
+void EditorScreen::chooseMode(int id) {
+    playing_ = id;
+    if (SceneObject* panel = modePanel.get()) panel->setActive(true);
+}
+
+void EditorScreen::play(bool normalMode) {
+    if (SceneObject* panel = modePanel.get()) panel->setActive(false);
+    if (playing_ > 0) return playOwn(playing_, normalMode);
+    if (save()) playOwn(slot_, normalMode);
 }
 
 void EditorScreen::OnButtonClick(const std::string& command) {
@@ -377,7 +388,11 @@ void EditorScreen::OnButtonClick(const std::string& command) {
         save();
     else if (command == "TryIt")
         tryIt();
-    else if (command == "Back")
+    else if (command == "TryNormal" || command == "TryTime")
+        play(command == "TryNormal");
+    else if (command == "CloseTry") {
+        if (SceneObject* panel = modePanel.get()) panel->setActive(false);
+    } else if (command == "Back")
         runtime().scenes().load("MainMenu");
     else if (command == "Settings" || command == "CloseSettings") {
         if (SceneObject* panel = settingsPanel.get()) panel->setActive(command == "Settings");
@@ -449,8 +464,10 @@ void EditorScreen::key(Key key) {
             return;
         }
         case Key::Escape:
-            if (SceneObject* panel = settingsPanel.get(); panel && panel->activeSelf())
-                return panel->setActive(false);
+            // The topmost panel first, then the editor itself.
+            for (const Ref<SceneObject>& ref : {modePanel, settingsPanel, stagesPanel})
+                if (SceneObject* panel = ref.get(); panel && panel->activeSelf())
+                    return panel->setActive(false);
             return OnButtonClick("Back");
         default:
             return;

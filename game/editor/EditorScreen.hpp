@@ -7,6 +7,7 @@
 //   Place:<kind>         Ring Wall Post Outline, or a target's tag (GreenPoint, Diamond, ...)
 //   TurnLeft TurnRight Smaller Bigger Narrower Wider Thinner Thicker SpinLeft SpinRight Delete
 //   Undo Redo Save TryIt Back Settings CloseSettings Stages CloseStages NewStage
+//   TryNormal TryTime CloseTry   the mode chooser that TryIt and a listed stage's play open
 //   and the commands of the player's stage list (PlayerStageList.hpp)
 //   SettingDown:<n> SettingUp:<n>   a row of the settings panel (editor::Setting)
 //
@@ -52,6 +53,7 @@ public:
     Ref<SceneObject> partTools;  // shown while a part is picked
     Ref<SceneObject> settingsPanel;
     Ref<SceneObject> stagesPanel;
+    Ref<SceneObject> modePanel;  // which mode "Try it" (or a listed stage's play) plays
     Ref<PlayerStageList> stageList;
     std::vector<Ref<Text>> settingValues;  // one a row, in editor::Setting order
 
@@ -85,10 +87,13 @@ private:
     void judge();
     bool save();
     void tryIt();
+    // Asks which mode to play in; `id` 0 is the stage being edited, saved first.
+    void chooseMode(int id);
+    void play(bool normalMode);
     void say(std::string_view key, const std::vector<std::string>& args = {});
     void thicken(int steps);
     void open(int id);
-    void playOwn(int id);
+    void playOwn(int id, bool normalMode);
 
     editor::StageEditor editor_;
     std::unique_ptr<PlayerStages> stages_;
@@ -103,6 +108,7 @@ private:
     std::unique_ptr<Template> preview_;
     Ref<SceneObject> previewRoot_;
     bool dragging_ = false;
+    int playing_ = 0;  // what the mode chooser plays, as chooseMode has it
 };
 
 }  // namespace spin

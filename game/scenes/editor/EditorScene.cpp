@@ -6,7 +6,8 @@
 //                 drag to move it
 //   part tools    turn, spin, size, band and thickness of the picked part (shown while one is)
 //   place rows    a button for each kind of part and target, and delete
-//   bottom bar    the settings panel, the player's stages, save, try it
+//   bottom bar    the settings panel, the player's stages, save, try it (in the mode the
+//                 player then chooses)
 //
 // On a wide screen the stage takes the left half and the rest the right.
 #include "game/scenes/editor/EditorScene.hpp"
@@ -151,6 +152,27 @@ void buildStageList(UiBuilder& ui, SceneObject& canvas, EditorScreen& e) {
     e.stageList = list;
 }
 
+// A question over everything else, with its answers in a row (and, given `close`, a way out
+// below them): hidden until a command shows it.
+SceneObject* buildQuestion(UiBuilder& ui, SceneObject& canvas, const char* name, const char* question,
+                           std::initializer_list<Tool> answers, const char* close, Text** questionLabel) {
+    SceneObject* panel = ui.fill(name, &canvas);
+    ui.tint("Dim", panel, theme::kDim, true);
+    const float height = close ? 560.0f : 440.0f;
+    SceneObject* frame = ui.box("Frame", panel, {kCentre, {}, {940, height}});
+    Image* back = ui.image("Back", frame, {kCentre, {}, {940, height}}, "DialogFrame", true);
+    back->preserveAspect = false;
+    Text* words = ui.words("Question", frame, {kTop, {0, -130}, {820, 150}}, question,
+                           {theme::kBody, theme::kText, true});
+    if (questionLabel) *questionLabel = words;
+    SceneObject* row = ui.box("Answers", frame, {kTop, {0, -300}, {860, 120}});
+    buttonRow(ui, row, answers, 0, 860, "ButtonGreen");
+    if (close)
+        ui.captionButton("Close", frame, {kBottom, {0, 90}, {420, 110}}, "ButtonBlue", "common.close", close);
+    panel->setActive(false);
+    return panel;
+}
+
 }  // namespace
 
 void buildEditorScene(Scene& scene, Runtime& rt) {
@@ -272,6 +294,11 @@ void buildEditorScene(Scene& scene, Runtime& rt) {
 
     buildSettings(ui, *canvas, *e);
     buildStageList(ui, *canvas, *e);
+    // Over the player's stages too: a stage there is played the same way.
+    e->modePanel = buildQuestion(
+        ui, *canvas, "ModePanel", "editor.tryWhich",
+        {{"TryNormal", "editor.tryNormal", "TryNormal"}, {"TryTime", "editor.tryTime", "TryTime"}},
+        "CloseTry", nullptr);
 
     scene.setDispatcher([screen = Ref<EditorScreen>(e)](const std::string& name) {
         if (EditorScreen* s = screen.get()) s->OnButtonClick(name);
