@@ -177,7 +177,7 @@ TEST(EditorScript, TheStageListBringsInPlaysSendsOutAndDeletes) {
         "click StageExport:1\nframes 2\nclick StagePlay:1\nframes 2\nclick TryTime\nwait 1\ndump prefs " +
         files.path() +
         "/playing.json\nclick Pause\nwait 0.2\nclick BackHome\nframes 5\n"
-        "click Stages\nframes 2\nclick StageDelete:1\nframes 2\nquit\n";
+        "click Stages\nframes 2\nclick StageDelete:1\nframes 2\nclick StageDeleteYes\nframes 2\nquit\n";
     const GameRun r = play(script, data.path());
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find(bad + " is not a stage the game can play"), std::string::npos) << r.out;

@@ -121,6 +121,15 @@ const std::vector<GameState>& gameStates() {
              h.engine().ui().click("Settings", nullptr);
              h.frames(2);
          }},
+        // The question before a player's stage is deleted.
+        {"EditorDeleteQuestion",
+         [](Harness& h) {
+             loadScene(h, "Editor");
+             h.engine().ui().click("Save", nullptr);
+             h.engine().ui().click("Stages", nullptr);
+             h.engine().ui().click("StageDelete:1", nullptr);
+             h.frames(2);
+         }},
         // "Try it" asking which mode to play.
         {"EditorTryMode",
          [](Harness& h) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/ui/UiSystem.hpp"
 #include "game/editor/EditorScreen.hpp"
 #include "game/editor/EditorStage.hpp"
 #include "game/editor/PlayerStages.hpp"
@@ -14,6 +15,8 @@
 #include "game/stages/StageGeometry.hpp"
 #include "game/stages/StageLoader.hpp"
 #include "platform/Log.hpp"
+#include "platform/SceneObject.hpp"
+#include "platform/ui/Text.hpp"
 #include "support/Harness.hpp"
 
 namespace spin::test {
@@ -265,6 +268,41 @@ TEST(PlayerStageFiles, AreSavedWholeUnderIdsOfOurOwnAndReadWithinABound) {
     EXPECT_EQ(stages.save(0, std::string(PlayerStages::kMaxStageBytes + 1, ' ')), 0);
     EXPECT_TRUE(stages.remove(second));
     EXPECT_EQ(stages.ids(), (std::vector<int>{first}));
+}
+
+// Deleting a player's stage cannot be undone: the list asks first, naming the stage, and only
+// a yes to that question deletes, and only the stage it named.
+TEST(PlayerStageList, AsksBeforeDeletingAndDeletesOnlyOnYes) {
+    HarnessOptions o;
+    o.scenes = gameScenes();
+    o.onStart = registerGameAssets;
+    Harness h(o);
+    h.runtime().scenes().load("Editor");
+    h.frames(3);
+    for (const char* command : {"Save", "Stages", "NewStage", "Save", "Stages"}) {
+        h.engine().ui().click(command, nullptr);
+        h.frame();
+    }
+    PlayerStages stages(h.dataFolder(), h.runtime().log());
+    ASSERT_EQ(stages.ids(), (std::vector<int>{1, 2}));
+    auto ask = [&](const char* command) {
+        h.engine().ui().click(command, nullptr);
+        h.frame();
+    };
+
+    ask("StageDelete:1");
+    SceneObject* question = h.runtime().find("DeletePanel");  // found only while shown
+    ASSERT_NE(question, nullptr);
+    Text* words = question->findChild("Frame")->findChild("Question")->get<Text>();
+    EXPECT_NE(words->text().find("MyStage"), std::string::npos) << words->text();
+    ask("StageDeleteNo");
+    EXPECT_FALSE(question->activeSelf());
+    EXPECT_EQ(stages.ids(), (std::vector<int>{1, 2})) << "no deletes nothing";
+
+    ask("StageDelete:2");
+    ask("StageDeleteYes");
+    EXPECT_FALSE(question->activeSelf());
+    EXPECT_EQ(stages.ids(), (std::vector<int>{1}));
 }
 
 }  // namespace

@@ -465,6 +465,7 @@ void EditorScreen::key(Key key) {
         }
         case Key::Escape:
             // The topmost panel first, then the editor itself.
+            if (PlayerStageList* list = stageList.get(); list && list->closeQuestion()) return;
             for (const Ref<SceneObject>& ref : {modePanel, settingsPanel, stagesPanel})
                 if (SceneObject* panel = ref.get(); panel && panel->activeSelf())
                     return panel->setActive(false);

@@ -128,9 +128,15 @@ bool PlayerStageList::command(const std::string& command) {
     } else if (auto id = idAfter(command, "StageExport:")) {
         exportStage(*id);
     } else if (auto id = idAfter(command, "StageDelete:")) {
-        if (stages) stages->remove(*id);
+        askDelete(*id);
+    } else if (command == "StageDeleteYes") {
+        // A stage is gone for good once deleted: only the one the question named goes.
+        if (stages && deleting_ > 0) stages->remove(deleting_);
+        closeQuestion();
         say("");
         refresh();
+    } else if (command == "StageDeleteNo") {
+        closeQuestion();
     } else if (command == "StageImport") {
         importStage();
     } else if (command == "StagesPrev" || command == "StagesNext") {
@@ -139,6 +145,24 @@ bool PlayerStageList::command(const std::string& command) {
     } else {
         return false;
     }
+    return true;
+}
+
+void PlayerStageList::askDelete(int id) {
+    auto text = stages ? stages->text(id) : std::nullopt;
+    if (!text) return;
+    const std::string name = editor::stageName(*text);
+    deleting_ = id;
+    if (Text* question = deleteQuestion.get())
+        translate(*question, "editor.deleteAsk", {name.empty() ? "stage" + std::to_string(id) : name});
+    if (SceneObject* panel = deletePanel.get()) panel->setActive(true);
+}
+
+bool PlayerStageList::closeQuestion() {
+    deleting_ = 0;
+    SceneObject* panel = deletePanel.get();
+    if (!panel || !panel->activeSelf()) return false;
+    panel->setActive(false);
     return true;
 }
 

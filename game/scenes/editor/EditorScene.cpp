@@ -40,6 +40,7 @@ struct Tool {
     const char* name;
     const char* caption;
     const char* command;
+    const char* sprite = nullptr;  // the row's own when none
 };
 
 // A row of equal buttons across `width`, centred on `y` of `parent`, their captions shrinking
@@ -51,8 +52,8 @@ void buttonRow(UiBuilder& ui, SceneObject* parent, std::initializer_list<Tool> t
     std::vector<Text*> captions;
     float x = -width * 0.5f + step * 0.5f;
     for (const Tool& t : tools) {
-        Button* b = ui.captionButton(t.name, parent, {kCentre, {x, y}, {step - 12.0f, 100.0f}}, sprite,
-                                     t.caption, t.command);
+        Button* b = ui.captionButton(t.name, parent, {kCentre, {x, y}, {step - 12.0f, 100.0f}},
+                                     t.sprite ? t.sprite : sprite, t.caption, t.command);
         if (SceneObject* caption = b->object().findChild("Caption"))
             if (Text* text = caption->get<Text>()) captions.push_back(text);
         x += step;
@@ -299,6 +300,13 @@ void buildEditorScene(Scene& scene, Runtime& rt) {
         ui, *canvas, "ModePanel", "editor.tryWhich",
         {{"TryNormal", "editor.tryNormal", "TryNormal"}, {"TryTime", "editor.tryTime", "TryTime"}},
         "CloseTry", nullptr);
+    Text* deleteQuestion = nullptr;
+    e->stageList->deletePanel =
+        buildQuestion(ui, *canvas, "DeletePanel", "editor.deleteAsk",
+                      {{"DeleteYes", "editor.listDelete", "StageDeleteYes", "ButtonPink"},
+                       {"DeleteNo", "editor.deleteKeep", "StageDeleteNo", "ButtonBlue"}},
+                      nullptr, &deleteQuestion);
+    e->stageList->deleteQuestion = deleteQuestion;
 
     scene.setDispatcher([screen = Ref<EditorScreen>(e)](const std::string& name) {
         if (EditorScreen* s = screen.get()) s->OnButtonClick(name);
