@@ -1,7 +1,7 @@
 // The editor in the real game, driven by an automation script as a player would use it:
-// place, pick and drag with the pointer, turn, size, delete, undo, redo, the keys and the
-// settings panel, save; the saved stage opens again in the editor, "Try it" plays it in the
-// mode chosen and comes back, and the stage tool proves the stage it built.
+// place, pick and drag with the pointer, turn, size, delete, undo, redo (the buttons and the
+// keys), the keys and the settings panel, save; the saved stage opens again in the editor, "Try it" plays it
+// in the mode chosen and comes back, and the stage tool proves the stage it built.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -113,15 +113,15 @@ TEST(EditorScript, BuildsSavesReopensAndTriesAStage) {
     EXPECT_EQ(stage->get(editor::Setting::Seconds), 35.0f);
 
     // Back in the editor the saved stage is open; "Try it" plays it, and home comes back.
-    const GameRun again = play(
-        std::string(
-            "wait 6\nclick Create\nframes 3\nkey Tab\nframes 2\nclick Delete\nclick Place:Post\n"
-            "frames 2\nclick Undo\nclick Undo\nframes 2\nclick TryIt\nframes 2\nclick TryNormal\nwait 1\n"
-            "dump prefs ") +
-            data.path() + "/trying.json\ndump state " + data.path() +
-            "/play.json\nclick Pause\nwait 0.2\nclick BackHome\nframes 10\ndump prefs " + data.path() +
-            "/back.json\nquit\n",
-        data.path());
+    const GameRun again =
+        play(std::string("wait 6\nclick Create\nframes 3\nkey Tab\nframes 2\nclick Delete\nclick Place:Post\n"
+                         "frames 2\nclick Undo\nkey Ctrl+Z\nkey Ctrl+Shift+Z\nkey Ctrl+Y\nkey Ctrl+Z\nframes "
+                         "2\nclick TryIt\nframes 2\nclick TryNormal\nwait 1\n"
+                         "dump prefs ") +
+                 data.path() + "/trying.json\ndump state " + data.path() +
+                 "/play.json\nclick Pause\nwait 0.2\nclick BackHome\nframes 10\ndump prefs " + data.path() +
+                 "/back.json\nquit\n",
+             data.path());
     ASSERT_EQ(again.status, 0) << again.out;
     EXPECT_NE(again.out.find("scene \"GamePlay\" loaded"), std::string::npos) << again.out;
     const std::string trying = readFile(data.path() + "/trying.json");
@@ -134,10 +134,13 @@ TEST(EditorScript, BuildsSavesReopensAndTriesAStage) {
     const size_t last = again.out.rfind("scene \"");
     ASSERT_NE(last, std::string::npos);
     EXPECT_EQ(again.out.substr(last, 16), "scene \"Editor\" l") << again.out;
-    // Saved by "Try it": the post placed and undone is not in it.
+    // Saved by "Try it": the ring deleted and the post placed, both undone, the delete redone
+    // by Ctrl+Shift+Z and the post by Ctrl+Y, the post undone again. Each chord counts: with
+    // any one of them unheard the ring would be there, or the post.
     const auto tried = editor::fromStageFile(readFile(file), &why);
     ASSERT_TRUE(tried) << why;
-    EXPECT_EQ(tried->parts.size(), 4u);
+    ASSERT_EQ(tried->parts.size(), 3u);
+    EXPECT_EQ(tried->parts[0].tag, "GreenPoint");
 
     // The stage tool finds a win in normal mode for the stage the script built: a search
     // bound by wall-clock time, which under the sanitizers finds too little to tell.

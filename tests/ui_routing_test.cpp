@@ -364,8 +364,8 @@ TEST_F(Routing, ShortcutsAndFocusLossReachTheSceneUnlessAFieldHasTheKeyboard) {
     scene->setFocusLostHandler([this] { hits.push_back("away"); });
     InputEvent away;
     away.kind = InputEvent::Kind::FocusLost;
-    h.frame({key(Key::Space), typed(" "), key(Key::Escape), away});
-    EXPECT_EQ(hits, (std::vector<std::string>{"key:Space", "key:Escape", "away"}));
+    h.frame({key(Key::Space), typed(" "), key(Key::Undo), key(Key::Escape), away});
+    EXPECT_EQ(hits, (std::vector<std::string>{"key:Space", "key:Ctrl+Z", "key:Escape", "away"}));
 
     // A field with the keyboard keeps its keys, Escape included; focus loss still reaches the scene.
     hits.clear();
@@ -375,7 +375,7 @@ TEST_F(Routing, ShortcutsAndFocusLossReachTheSceneUnlessAFieldHasTheKeyboard) {
     h.frame();
     clickAt(h, {0, -400});
     ASSERT_TRUE(field->focused());
-    h.frame({key(Key::Space), typed(" "), key(Key::Escape), away});
+    h.frame({key(Key::Space), typed(" "), key(Key::Redo), key(Key::Escape), away});
     EXPECT_EQ(hits, (std::vector<std::string>{"away"}));
     EXPECT_FALSE(field->focused());
 }

@@ -74,17 +74,18 @@ void expectPlacement(const Placement& got, const Placement& want, const char* wh
     EXPECT_EQ(got.h, want.h) << what;
 }
 
-// Lets SDL hear what the X server did.
-void settle(SdlWindowBackend& b) {
+// Lets SDL hear what the X server did; what the game heard meanwhile.
+std::vector<InputEvent> settle(SdlWindowBackend& b) {
     std::vector<InputEvent> in;
     bool quit = false;
     for (int i = 0; i < 5; ++i) {
         b.pollEvents(in, quit);
         SDL_Delay(5);
     }
+    return in;
 }
 
-void press(SdlWindowBackend& b, SDL_Keycode key, Uint16 mod = 0) {
+std::vector<InputEvent> press(SdlWindowBackend& b, SDL_Keycode key, Uint16 mod = 0) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
     e.key.windowID = SDL_GetWindowID(b.window());
@@ -92,7 +93,7 @@ void press(SdlWindowBackend& b, SDL_Keycode key, Uint16 mod = 0) {
     e.key.keysym.sym = key;
     e.key.keysym.mod = mod;
     SDL_PushEvent(&e);
-    settle(b);
+    return settle(b);
 }
 
 struct FitCase {
@@ -167,6 +168,31 @@ TEST_F(DesktopWindow, F11AndAltEnterToggleFullscreenWithoutAWindowManager) {
         press(b, k.key, k.mod);
         EXPECT_FALSE(b.fullscreen());
         expectPlacement(placementOf(b.window()), windowed, "back to the window");
+    }
+}
+
+// Letters are typed as text; held with Ctrl or Cmd the two that undo and redo reach the game
+// as those keys, the rest as nothing.
+TEST_F(DesktopWindow, ALetterHeldWithCtrlOrCmdReachesTheGameOnlyAsUndoOrRedo) {
+    using K = InputEvent::Key;
+    const struct {
+        SDL_Keycode key;
+        Uint16 mod;
+        K want;
+    } cases[] = {{SDLK_z, KMOD_LCTRL, K::Undo},
+                 {SDLK_z, KMOD_RCTRL | KMOD_LSHIFT, K::Redo},
+                 {SDLK_y, KMOD_LCTRL, K::Redo},
+                 {SDLK_z, KMOD_LGUI, K::Undo},
+                 {SDLK_y, KMOD_LCTRL | KMOD_LSHIFT, K::None},
+                 {SDLK_c, KMOD_LCTRL, K::None},
+                 {SDLK_z, KMOD_LSHIFT, K::None},
+                 {SDLK_z, 0, K::None}};
+    for (const auto& c : cases) {
+        std::vector<K> keys;
+        for (const InputEvent& e : press(*backend_, c.key, c.mod))
+            if (e.kind == InputEvent::Kind::Key) keys.push_back(e.key);
+        const std::vector<K> want = c.want == K::None ? std::vector<K>{} : std::vector<K>{c.want};
+        EXPECT_EQ(keys, want) << SDL_GetKeyName(c.key) << " with modifiers " << c.mod;
     }
 }
 

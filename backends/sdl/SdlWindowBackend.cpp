@@ -364,6 +364,9 @@ void SdlWindowBackend::pollEvents(std::vector<InputEvent>& out, bool& quit) {
                         k = K::PageDown;
                         break;
                     default:
+                        // Letters reach the game only as the chords they make with Ctrl or Cmd.
+                        if ((ev.key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) && sym >= SDLK_a && sym <= SDLK_z)
+                            k = ctrlChord(static_cast<char>(sym), (ev.key.keysym.mod & KMOD_SHIFT) != 0);
                         break;
                 }
                 if (k == K::None) break;

@@ -131,10 +131,14 @@ EM_BOOL onWheel(int, const EmscriptenWheelEvent* e, void* user) {
 }
 
 EM_BOOL onKey(int, const EmscriptenKeyboardEvent* e, void* user) {
-    self(user)->key(e->key, e->ctrlKey || e->metaKey);
-    // Keys the game takes stay away from the page (Space would scroll, Tab move focus).
+    const bool ctrlOrMeta = e->ctrlKey || e->metaKey;
+    self(user)->key(e->key, ctrlOrMeta, e->shiftKey);
+    // Keys the game takes stay away from the page (Space would scroll, Tab move focus, the
+    // undo chords undo in the page's own fields).
     return std::strcmp(e->key, "Tab") == 0 || std::strcmp(e->key, " ") == 0 ||
-           std::strcmp(e->key, "Backspace") == 0;
+           std::strcmp(e->key, "Backspace") == 0 ||
+           (ctrlOrMeta && e->key[0] && !e->key[1] &&
+            spin::ctrlChord(e->key[0], e->shiftKey) != spin::Key::None);
 }
 
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) {
@@ -251,14 +255,15 @@ void WebBackend::wheel(float cssDelta) {
     pending_.push_back(e);
 }
 
-void WebBackend::key(const char* name, bool ctrlOrMeta) {
+void WebBackend::key(const char* name, bool ctrlOrMeta, bool shift) {
     const std::string k(name);
-    const InputEvent::Key named = k == " "            ? InputEvent::Key::Space
-                                  : k == "ArrowLeft"  ? InputEvent::Key::Left
-                                  : k == "ArrowRight" ? InputEvent::Key::Right
-                                  : k == "ArrowUp"    ? InputEvent::Key::Up
-                                  : k == "ArrowDown"  ? InputEvent::Key::Down
-                                                      : keyFromName(k);
+    const InputEvent::Key named = ctrlOrMeta && k.size() == 1 ? ctrlChord(k[0], shift)
+                                  : k == " "                  ? InputEvent::Key::Space
+                                  : k == "ArrowLeft"          ? InputEvent::Key::Left
+                                  : k == "ArrowRight"         ? InputEvent::Key::Right
+                                  : k == "ArrowUp"            ? InputEvent::Key::Up
+                                  : k == "ArrowDown"          ? InputEvent::Key::Down
+                                                              : keyFromName(k);
     if (named != InputEvent::Key::None) {
         InputEvent e;
         e.kind = InputEvent::Kind::Key;

@@ -55,7 +55,7 @@ public:
     void pointer(InputEvent::Kind kind, float cssX, float cssY);
     void touch(int kind, int id, float cssX, float cssY);
     void wheel(float cssDelta);
-    void key(const char* key, bool ctrlOrMeta);
+    void key(const char* key, bool ctrlOrMeta, bool shift);
     void text(const std::string& typed);
     void hidden(bool isHidden);
 

@@ -100,7 +100,7 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text, S
             if (args.size() != 1 || keyFromName(args[0]) == InputEvent::Key::None)
                 return fail(
                     "key takes one of Backspace Delete Enter Escape Left Right Home End Tab Space Up Down "
-                    "PageUp PageDown");
+                    "PageUp PageDown Ctrl+Z Ctrl+Y Ctrl+Shift+Z");
             c.kind = K::Key;
             c.text = args[0];
         } else if (verb == "pref") {

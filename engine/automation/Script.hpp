@@ -8,7 +8,7 @@
 //   press X Y / move X Y / release X Y    pointer input at a canvas position
 //   type TEXT             typed text (the rest of the line)
 //   key NAME              a key: Backspace Delete Enter Escape Left Right Home End Tab Space
-//                         Up Down PageUp PageDown
+//                         Up Down PageUp PageDown, and the chords Ctrl+Z Ctrl+Y Ctrl+Shift+Z
 //   unfocus               the window loses focus and comes back (heard by the next frame)
 //   pref KEY NUMBER       writes a whole number into the preference store (a state to start from)
 //   pref KEY "TEXT"       writes a text (what stands between the quotes; no '#')

@@ -47,7 +47,10 @@ inline InputEvent::Key keyFromName(std::string_view name) {
                         {"Up", K::Up},
                         {"Down", K::Down},
                         {"PageUp", K::PageUp},
-                        {"PageDown", K::PageDown}})
+                        {"PageDown", K::PageDown},
+                        {"Ctrl+Z", K::Undo},
+                        {"Ctrl+Y", K::Redo},
+                        {"Ctrl+Shift+Z", K::Redo}})
         if (name == n) return k;
     return K::None;
 }
@@ -83,6 +86,10 @@ inline const char* keyName(InputEvent::Key key) {
             return "PageUp";
         case K::PageDown:
             return "PageDown";
+        case K::Undo:
+            return "Ctrl+Z";
+        case K::Redo:
+            return "Ctrl+Y";
         case K::None:
             break;
     }

@@ -319,6 +319,9 @@ void UiSystem::key(const InputEvent& e) {
         case K::Down:
         case K::PageUp:
         case K::PageDown:
+        // A field keeps no history of its own, and the scene's must not change under the typing.
+        case K::Undo:
+        case K::Redo:
         case K::None:
             break;
     }

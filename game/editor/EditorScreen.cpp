@@ -455,6 +455,10 @@ void EditorScreen::key(Key key) {
             return editor_.turn(1);
         case Key::PageDown:
             return editor_.turn(-1);
+        case Key::Undo:
+            return void(editor_.undo());
+        case Key::Redo:
+            return void(editor_.redo());
         case Key::Delete:
         case Key::Backspace:
             return editor_.remove();

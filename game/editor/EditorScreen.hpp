@@ -14,7 +14,8 @@
 // Pointer on the stage: a press picks the part under it (or none), a drag moves the picked
 // part on the snapping grid, one step of the history a drag. Keys: Left and Right move the
 // picked part round the centre, Up and Down out and in, PageUp/PageDown turn it, Delete
-// removes it, Tab picks the next, Escape closes the settings or goes back.
+// removes it, Tab picks the next, Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo, Escape closes
+// the topmost panel or goes back.
 //
 // The verdict: once the stage has stood unchanged for kJudgeDelay (real time), the judge
 // gets it; every change drops the judging under way.
