@@ -17,6 +17,7 @@ build=build-fuzz
 # file target builds an engine's objects for each one.
 declare -A runs=(
   [stage_file]=60000 [script]=300000 [language_table]=300000 [country_table]=300000 [server_json]=200000
+  [editor_stage]=200000
 )
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
@@ -32,7 +33,7 @@ fuzz() {
   shift 2
   mkdir -p "$found"
   local dict=()
-  case $name in stage_file | server_json) dict=(-dict="$root/fuzz/json.dict") ;; esac
+  case $name in stage_file | server_json | editor_stage) dict=(-dict="$root/fuzz/json.dict") ;; esac
   "$build/fuzz/${name}_fuzzer" "$found" "$root/fuzz/corpus/$name" "${dict[@]}" -timeout=20 \
     -artifact_prefix="$build/crashes/$name-" -print_final_stats=1 "$@"
 }
@@ -46,7 +47,7 @@ fi
 # The same run everywhere: the checked-in corpus alone, and a fixed seed, so that a failing CI
 # run fails again for whoever reruns it.
 rm -rf "$build/found-ci"
-for name in stage_file script language_table country_table server_json; do
+for name in stage_file script language_table country_table server_json editor_stage; do
   echo "${name}_fuzzer: ${runs[$name]} inputs"
   fuzz "$name" "$build/found-ci/$name" -runs="${runs[$name]}" -seed=1 2>"$build/${name}_fuzzer.log" ||
     { tail -n 60 "$build/${name}_fuzzer.log" >&2; exit 1; }

@@ -96,6 +96,15 @@ TEST(EditorStageFile, RefusesWhatItCannotShowAndSaysWhy) {
         {"a tag that is no text", root + R"("children":[{"name":"X","tag":7}]})", "wrong type"},
         {"a position that is no pair",
          root + R"("children":[{"name":"X","position":[1],"components":[{"type":"Wall"}]}]})", "[x, y]"},
+        // Past what a float (or, as a ring's radius, an int) holds: read as is, it was undefined.
+        {"a radius past any stage's",
+         root + R"("children":[{"name":"R","components":[{"type":"RingArc","radius":1e30}]}]})",
+         "radius is out of range"},
+        {"a setting past any stage's",
+         R"({"name":"S","components":[{"type":"MazeScript","TotalNumberOfMoves":1e300}]})", "out of range"},
+        {"a position past any stage's",
+         root + R"("children":[{"name":"X","position":[1,-1e40],"components":[{"type":"Wall"}]}]})",
+         "out of range"},
     };
     for (const Case& c : cases) {
         std::string why;

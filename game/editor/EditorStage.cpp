@@ -111,13 +111,21 @@ struct Reader {
         auto it = o.find(key);
         if (it == o.end()) return fallback;
         if (!it->is_number()) return fail(std::string(key) + " is not a number"), fallback;
-        return it->get<float>();
+        return bounded(*it, key);
+    }
+    // No field of a stage comes near this: a number past it is a broken file, and would not
+    // even fit the float (or, as a radius, the int) it is read into.
+    float bounded(const json& v, const std::string& what) {
+        const double d = v.get<double>();
+        if (!(std::abs(d) <= kLargest)) return fail(what + " is out of range"), 0.0f;
+        return static_cast<float>(d);
     }
     Vec2 vec(const json& v) {
         if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
             return fail("a position is not [x, y]"), Vec2{};
-        return {v[0].get<float>(), v[1].get<float>()};
+        return {bounded(v[0], "a position"), bounded(v[1], "a position")};
     }
+    static constexpr double kLargest = 1e6;
 };
 
 // `shaped`: set once a component gave the part its kind.
@@ -229,7 +237,7 @@ std::optional<EditorStage> fromStageFile(const std::string& text, std::string* e
         if (info.flag && it->is_boolean())
             stage.settings[i] = it->get<bool>() ? 1.0f : 0.0f;
         else if (!info.flag && it->is_number())
-            stage.settings[i] = it->get<float>();
+            stage.settings[i] = r.bounded(*it, info.field);
         else
             return r.fail(std::string(info.field) + " has the wrong type"), std::nullopt;
     }
