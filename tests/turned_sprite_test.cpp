@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "backends/painter/SoftwarePainter.hpp"
+#include "backends/painter/TurnedDraw.hpp"
 #include "engine/render/DrawList.hpp"
 #include "game/art/SpriteCatalog.hpp"
 #include "platform/ui/Image.hpp"
@@ -141,6 +142,21 @@ TEST_P(TurnedSprite, ComesOutWholeAndInItsOwnColours) {
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, TurnedSprite, ::testing::ValuesIn(art::spriteCatalog()),
                          [](const auto& info) { return info.param.name; });
+
+// A picture all but edge-on to the rows, far off to either side of them: the part of a row it
+// covers lies billions of pixels away, beyond what an int holds, and nothing is drawn.
+TEST(TurnedDraw, APictureFarOffTheRowsDrawsNothing) {
+    const std::vector<uint32_t> picture(8 * 8, 0xffff0000u);
+    TurnedSource src;
+    src.pixels = picture.data();
+    src.width = src.height = src.stride = 8;
+    for (const float offset : {-20.0f, 20.0f}) {
+        SCOPED_TRACE(offset);
+        std::vector<uint32_t> out(16 * 16, 0u);
+        drawTurned(src, Affine{1e-9f, 0.0f, 0.0f, 1.0f, offset, 0.0f}, out.data(), 16, 0, 0, 16, 16);
+        EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](uint32_t p) { return p == 0u; }));
+    }
+}
 
 }  // namespace
 }  // namespace spin::test

@@ -263,8 +263,11 @@ void drawRows(const TurnedSource& src, const Affine& m, uint32_t* dst, int dstSt
                 beyond(b0, db, lo, hi);
             }
         }
-        const int from = std::max(x0, static_cast<int>(std::ceil(lo))),
-                  to = std::min(x1, static_cast<int>(std::floor(hi)) + 1);
+        // Clamped before they become whole numbers: a row that misses the source far off has
+        // bounds past what an int holds.
+        const double left = x0, right = x1;
+        const int from = static_cast<int>(std::clamp(std::ceil(lo), left, right)),
+                  to = static_cast<int>(std::clamp(std::floor(hi) + 1.0, left, right));
         if (from >= to) continue;
         // Sample positions less half a texel, in 16.16: texel corners are whole numbers.
         int32_t u = static_cast<int32_t>(std::lround((u0 + m.a * (from + 0.5) - 0.5) * kOne));
