@@ -251,8 +251,9 @@ int busiestStage() {
 }
 
 // Exec to the first frame presented at 540x960 or 1080x1920 (argument: the width): the game on
-// its busiest stage (as `--stage N`) against the anchor, cold (the sprite cache emptied before
-// each start) or warm (the sprites drawn by an earlier start).
+// its busiest stage (as `--stage N`) against the anchor, cold (the player's sprite cache
+// emptied before each start: a first start) or warm (the sprites drawn by an earlier start);
+// and the peak memory up to that frame.
 void BM_DesktopExecToFirstFrame(benchmark::State& state) {
     if (!haveDisplay()) {
         state.SkipWithError("no display: run under xvfb-run");
@@ -266,14 +267,16 @@ void BM_DesktopExecToFirstFrame(benchmark::State& state) {
                                         size,         "--stage",    std::to_string(stage)};
     const std::vector<std::string> anchorArgs{SPIN_ANCHOR_BINARY, "--window", size};
     bool sized = true;
+    std::vector<double> oursPeak, anchorPeak;
     auto once = [&](const std::vector<std::string>& args, bool ours) -> double {
         Child c(args, data.env());
         const auto ms = c.waitFor("first frame presented", 30.0);
-        c.end(0.0);
+        (ours ? oursPeak : anchorPeak).push_back(c.end(0.0));
         if (ours) sized = sized && openedAtSize(state, c);
         return ms.value_or(-1.0);
     };
     once(game, true);  // the first run after a build reads everything from disk
+    oursPeak.clear();
     std::vector<double> ours, anchor;
     for (auto _ : state) {
         const double a = once(anchorArgs, false);
@@ -293,6 +296,10 @@ void BM_DesktopExecToFirstFrame(benchmark::State& state) {
     state.counters["ours_ms"] = median(ours);
     state.counters["ours_min_ms"] = *std::min_element(ours.begin(), ours.end());
     state.counters["ratio"] = median(ours) / median(anchor);
+    // Peak memory up to the first frame: of a first start, when cold.
+    state.counters["peak_mb"] = median(oursPeak);
+    state.counters["anchor_peak_mb"] = median(anchorPeak);
+    state.counters["peak_ratio"] = median(oursPeak) / median(anchorPeak);
 }
 BENCHMARK(BM_DesktopExecToFirstFrame)
     ->ArgNames({"width", "cold"})

@@ -16,4 +16,7 @@ foreach(gen IN LISTS SPIN_ASSET_GENERATORS)
   include(${gen})
 endforeach()
 
+# Last, as it draws from all of the above.
+include(${CMAKE_SOURCE_DIR}/cmake/BakedSprites.cmake)
+
 add_custom_target(spin_assets ALL DEPENDS ${SPIN_ASSET_OUTPUTS})

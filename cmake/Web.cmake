@@ -53,13 +53,14 @@ spin_include_view(spin_server_core PUBLIC server)
 target_link_libraries(spin_server_core PUBLIC ${SPIN_WEB_LIB}/libsqlite3.a ${SPIN_WEB_LIB}/libsodium.a
   ${SPIN_WEB_LIB}/libutf8proc.a ${SPIN_WEB_LIB}/libGeoIP.a)
 
-# The engine less what only a desktop has: SVG drawing (sprites come drawn at build time), a
+# The engine less what only a desktop has: SVG drawing and the packed pixels of the baked
+# sprite cache (sprites come drawn at build time), a
 # desktop's address handler, its HTTP client module, ICU (the page's collation serves) and the
 # stage judge that runs a program of its own (a page runs none); the browser's own forms sit in
 # web/ folders beside them.
 spin_sources(ENGINE_SOURCES engine)
 list(FILTER ENGINE_SOURCES EXCLUDE REGEX
-  "/engine/(assets/SvgRaster|os/AddressLauncher|os/ModuleFile|online/HttpClient|locale/IcuCollation|judge/ProcessJudge)\\.cpp$|/engine/(online/http|locale/icu)/")
+  "/engine/(assets/SvgRaster|assets/PixelPacking|os/AddressLauncher|os/ModuleFile|online/HttpClient|locale/IcuCollation|judge/ProcessJudge)\\.cpp$|/engine/(online/http|locale/icu)/")
 add_library(spin_engine STATIC ${ENGINE_SOURCES} ${CMAKE_SOURCE_DIR}/server/http/JsonMapping.cpp)
 spin_include_view(spin_engine PRIVATE engine server)
 target_compile_definitions(spin_engine PRIVATE SPIN_BUILD_ASSET_DIR="/assets" SPIN_INSTALL_ASSET_DIR="/assets")

@@ -14,7 +14,7 @@ packages=(
   iso-codes libicu-dev
   libcpp-httplib-dev libsodium-dev libutf8proc-dev libgeoip-dev geoip-database
   libpq-dev libhiredis-dev postgresql redis-server
-  libboost-dev zlib1g-dev libbrotli-dev nginx-light
+  libboost-dev zlib1g-dev libbrotli-dev libzstd-dev nginx-light
   xvfb clang-format
   clang libclang-rt-14-dev # the fuzzers (scripts/fuzz.sh)
   appstream lintian dpkg-dev help2man systemd # the packages and their checks (scripts/package.sh)

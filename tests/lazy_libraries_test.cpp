@@ -43,37 +43,54 @@ std::string processWith(const std::string& marker) {
     return {};
 }
 
-// A start after the first, with the board on the device: its sprites all come from the sprite
-// cache, so neither librsvg nor cairo is loaded, and nothing of the HTTP client (cpp-httplib).
-TEST(LazyLibraries, AWarmStartLoadsNeitherTheSvgLibraryNorTheHttpClient) {
-    TempFolder dir;
-    const std::string data = dir.path() + "/data", cache = dir.path() + "/cache";
-    ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
-    auto script = [&](const std::string& name, const std::string& text) {
-        const std::string file = dir.path() + "/" + name;
-        std::ofstream(file) << text;
-        return file;
-    };
-    const std::string first =
-        script("first.txt", "frames 3\nscreenshot " + dir.path() + "/first.png\nquit\n");
-    const GameRun cold = runGame({"--headless", "--data-dir", data, "--script", first});
-    ASSERT_EQ(cold.status, 0) << cold.err;
-    ASSERT_FALSE(fs::is_empty(cache));
-    const std::string shot = dir.path() + "/second.png";
-    const std::string second = script("second.txt", "frames 3\nscreenshot " + shot + "\nwait 3600\nquit\n");
-    RunningGame game({"--headless", "--data-dir", data, "--script", second});
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!fs::exists(shot) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    const std::string pid = processWith(data);
-    const std::string maps = pid.empty() ? "" : mapsOf(pid);
-    game.stop(SIGTERM);
-    ::unsetenv("XDG_CACHE_HOME");
-    ASSERT_TRUE(fs::exists(shot)) << "the second start drew nothing";
-    ASSERT_FALSE(maps.empty()) << "the game's process was not found";
-    // The TLS library comes with cpp-httplib (other builds may bring it with libpq).
-    for (const char* lib : {"librsvg", "libcairo", "libspinshot-http", "libcpp-httplib"})
-        EXPECT_EQ(maps.find(lib), std::string::npos) << lib << " is loaded";
+// A start whose sprites all come drawn, with the board on the device, loads neither librsvg
+// nor cairo, and nothing of the HTTP client (cpp-httplib): a first start at a window size the
+// sprites were baked for, and a start after the first at a size they were not baked for.
+TEST(LazyLibraries, AStartFromDrawnSpritesLoadsNeitherTheSvgLibraryNorTheHttpClient) {
+    const struct {
+        const char* name;
+        const char* window;
+        bool startedBefore;
+    } cases[] = {{"first start, baked size", "1080x1920", false},
+                 {"second start, size not baked", "600x1000", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        const std::string data = dir.path() + "/data", cache = dir.path() + "/cache";
+        ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+        auto script = [&](const std::string& name, const std::string& text) {
+            const std::string file = dir.path() + "/" + name;
+            std::ofstream(file) << text;
+            return file;
+        };
+        if (c.startedBefore) {
+            const std::string first =
+                script("first.txt", "frames 3\nscreenshot " + dir.path() + "/first.png\nquit\n");
+            const GameRun cold =
+                runGame({"--headless", "--window", c.window, "--data-dir", data, "--script", first});
+            ASSERT_EQ(cold.status, 0) << cold.err;
+            ASSERT_FALSE(fs::is_empty(cache)) << "the first start drew nothing of its own";
+        }
+        const std::string shot = dir.path() + "/second.png";
+        const std::string second =
+            script("second.txt", "frames 3\nscreenshot " + shot + "\nwait 3600\nquit\n");
+        RunningGame game({"--headless", "--window", c.window, "--data-dir", data, "--script", second});
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!fs::exists(shot) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const std::string pid = processWith(data);
+        const std::string maps = pid.empty() ? "" : mapsOf(pid);
+        game.stop(SIGTERM);
+        ::unsetenv("XDG_CACHE_HOME");
+        ASSERT_TRUE(fs::exists(shot)) << "the start drew nothing";
+        ASSERT_FALSE(maps.empty()) << "the game's process was not found";
+        if (!c.startedBefore) {
+            EXPECT_FALSE(fs::exists(cache)) << "a baked sprite was drawn again";
+        }
+        // The TLS library comes with cpp-httplib (other builds may bring it with libpq).
+        for (const char* lib : {"librsvg", "libcairo", "libspinshot-http", "libcpp-httplib"})
+            EXPECT_EQ(maps.find(lib), std::string::npos) << lib << " is loaded";
+    }
 }
 
 // A sprite the cache does not hold is drawn through the library opened for it.

@@ -25,6 +25,7 @@ AssetStore::AssetStore(std::string folder, Log& log, std::vector<std::string> ov
         if (!fs::is_directory(f)) log_.error("asset folder " + f + " does not exist");
     }
     folder_ = folders_.back();
+    bakedSprites_ = SpriteCache::baked(folder_ + "/" + kBakedSprites, folder_);
 }
 
 std::string AssetStore::searched() const {
@@ -202,7 +203,11 @@ const SpriteBitmap* AssetStore::spriteBitmapSized(Sprite s, int w, int h) {
         return e.bitmap.get();
     const std::string file = resolve(source, {""}).value_or(folder_ + "/" + source);
     if (vector) {
-        if (auto cached = spriteCache_.load(file, w, h)) {
+        // The player's own cache first: it holds what this machine drew, the baked one only
+        // the shipped art at the scales met most.
+        auto cached = spriteCache_.load(file, w, h);
+        if (!cached) cached = bakedSprites_.load(file, w, h);
+        if (cached) {
             cached->pixelsPerUnit = pixelsPerUnit;
             e.bitmap = std::move(cached);
             return e.bitmap.get();

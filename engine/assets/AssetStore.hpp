@@ -61,6 +61,10 @@ public:
     // Keeps drawn sprites in `folder` between runs (engine/assets/SpriteCache.hpp); empty:
     // they are drawn at every start.
     void setSpriteCache(std::string folder) { spriteCache_ = SpriteCache(std::move(folder)); }
+    void setSpriteCache(SpriteCache cache) { spriteCache_ = std::move(cache); }
+    // The packaged folder's sprites as drawn at build time (SpriteCache::baked), looked in
+    // after the player's cache and before drawing.
+    static constexpr const char* kBakedSprites = "BakedSprites";
     int spriteCount() const { return static_cast<int>(sprites_.size()); }
     const std::string& clipFile(AudioClip clip) const;
     // Builds a template from JSON text; `origin` names it in problems. nullptr when the text
@@ -105,6 +109,7 @@ private:
     std::unordered_map<ComponentClass, Dumped> dumps_;
     std::vector<SpriteEntry> sprites_;
     SpriteCache spriteCache_;
+    SpriteCache bakedSprites_;
     std::map<std::string, int, std::less<>> spriteIds_;
     std::map<std::string, int, std::less<>> unknownSprites_;
     std::vector<ClipEntry> clips_;

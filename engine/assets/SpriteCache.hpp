@@ -10,6 +10,10 @@
 // used ones go once the folder holds more than its limit (checked once a run, at the first
 // write). Entries are written by a thread of the cache's own, so a start that draws its
 // sprites is not held up by the disk; the cache finishes its writes when it goes.
+//
+// The same entries, their pixels packed, make the baked cache that ships with the assets:
+// the sprites a start meets, drawn by the game at build time (tools/bake), read before any is
+// drawn.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -36,14 +40,23 @@ public:
     // Waits until what was saved so far is written.
     void flush();
 
+    // The read-only cache drawn at build time and installed with the assets, in `folder`: it
+    // names each source by its path within `assets` and knows it by its contents, not its
+    // file's date, so its entries hold wherever the assets are installed. A source outside
+    // `assets` (an overlay's) is not in it. The game only reads it; the tool that bakes it
+    // saves into it, and its saves are written at once, on the caller's thread.
+    static SpriteCache baked(std::string folder, std::string assets);
+
     // $XDG_CACHE_HOME/spinshot/sprites, else ~/.cache/spinshot/sprites; empty without either.
     static std::string defaultFolder();
 
 private:
     struct Writer;
+    bool bake(const std::string& source, const SpriteBitmap& bitmap);
     std::string entryFile(const std::string& source, int w, int h, struct SourceStamp& stamp) const;
 
     std::string folder_;
+    std::string assets_;              // a baked cache's asset folder; empty for the player's
     std::unique_ptr<Writer> writer_;  // made at the first save
     uintmax_t maxBytes_;
 };
