@@ -31,8 +31,8 @@ def main():
     parser.add_argument("fonts", nargs="+")
     args = parser.parse_args()
     faces = {}
-    for spec in args.face:
-        index, files = spec.split("=", 1)
+    for face in args.face:
+        index, files = face.split("=", 1)
         faces[int(index)] = characters(files.split(","))
     options = subset.Options()
     options.layout_features = ["*"]
