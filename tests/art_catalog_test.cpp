@@ -11,6 +11,7 @@
 #include "engine/assets/SvgRaster.hpp"
 #include "game/art/SpriteCatalog.hpp"
 #include "platform/Log.hpp"
+#include "support/Harness.hpp"
 
 namespace spin::test {
 namespace {
@@ -21,13 +22,6 @@ int opaquePixels(const RgbaImage& img) {
     int n = 0;
     for (size_t i = 3; i < img.pixels.size(); i += 4) n += img.pixels[i] > 0;
     return n;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
 }
 
 std::string countryTable() { return readFile(std::string(SPIN_TEST_ASSET_DIR) + "/CountryCodes/cc.txt"); }

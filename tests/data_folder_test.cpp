@@ -21,6 +21,7 @@ namespace spin {
 namespace {
 
 namespace fs = std::filesystem;
+using test::readFile;
 
 std::set<std::string> filesIn(const std::string& dir) {
     std::set<std::string> out;
@@ -36,13 +37,6 @@ bool waitForLine(test::RunningGame& game, const std::string& piece, double secon
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return true;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
 }
 
 // A second copy on the folder of a running one says so in one line and leaves: it never

@@ -19,13 +19,6 @@
 namespace spin::test {
 namespace {
 
-std::string readFile(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 // From a fresh data folder to the editor: the terms, the language, then "Create".
 constexpr const char* kToEditor = R"(wait 1
 click AcceptTerms

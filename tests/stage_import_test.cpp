@@ -101,13 +101,6 @@ TEST(StageImport, KeepsASoundStageUnderAnIdOfItsOwnWhateverItCallsItself) {
     EXPECT_FALSE(fs::exists(fs::path(h.dataFolder()) / "../../../../evil"));
 }
 
-std::string readFile(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 TEST(PlayStageOption, PlaysASoundFileAndStartsTheGameAsUsualForABadOne) {
     TempFolder data, files;
     const std::string good = files.path() + "/good.json", bad = files.path() + "/bad.json";

@@ -18,19 +18,13 @@
 #include "support/StageHazards.hpp"
 
 using spin::test::GameRun;
+using spin::test::readFile;
 using spin::test::runGame;
 using spin::test::TempFolder;
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readFile(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // The game, headless, playing `script` with its saved state in `dataDir`, after `options`.
 GameRun play(const std::string& script, const std::string& dataDir, std::vector<std::string> options) {

@@ -26,6 +26,9 @@ private:
     std::string path_;
 };
 
+// A file's whole contents; empty when it cannot be read.
+std::string readFile(const std::string& path);
+
 struct HarnessOptions {
     SceneList scenes;                        // empty: one empty scene named "Test"
     std::string dataFolder;                  // empty: a fresh temporary folder
