@@ -481,12 +481,16 @@ BENCHMARK(BM_DesktopPlayScene)
 // accepted and the language chosen by an earlier start. The entry shows its splash for five
 // seconds; the frame figures are those of the menu alone (the last report, the four seconds
 // after the first ten), the peak memory that of the whole run.
+// A first start's choices, played once before a measured run so that it starts as every later
+// start does: the terms accepted (their panel takes its first second to come up), English
+// chosen, the how-to-play closed.
+constexpr const char* kFirstStart =
+    "wait 1\nclick AcceptTerms\nwait 6.5\nclick English\nwait 0.7\nclick ChooseStartupLanguage\nwait 0.6\n"
+    "click CloseHowToPlay\nwait 0.6\n";
+
 void BM_DesktopMenuIdle(benchmark::State& state) {
     DataFolder data;
-    const std::string firstRun =
-        "click AcceptTerms\nwait 6.5\nclick English\nwait 0.7\nclick ChooseStartupLanguage\nwait 0.6\n"
-        "click CloseHowToPlay\nwait 0.6\n";
-    framesAgainstAnchor(state, {gameBinary()}, data, "wait 14\nquit\n", 4.0, firstRun, 10.0);
+    framesAgainstAnchor(state, {gameBinary()}, data, "wait 14\nquit\n", 4.0, kFirstStart, 10.0);
 }
 BENCHMARK(BM_DesktopMenuIdle)
     ->ArgName("width")
@@ -502,16 +506,11 @@ BENCHMARK(BM_DesktopMenuIdle)
 // way, so none runs while it is measured.
 void BM_DesktopEditor(benchmark::State& state) {
     DataFolder data;
-    // The terms panel takes its first frame to come up.
-    const std::string firstRun =
-        "wait 1\nclick AcceptTerms\nwait 6.5\nclick English\nwait 0.7\nclick ChooseStartupLanguage\nwait "
-        "0.6\n"
-        "click CloseHowToPlay\nwait 0.6\n";
     // The new stage's point at (150, 0) of the stage, as the tall canvas shows it, and 50 further out.
     std::string script = "wait 8\nclick Create\nwait 1.9\npress 114 175\n";
     for (int i = 0; i < 10; ++i) script += "move 152 175\nwait 0.25\nmove 114 175\nwait 0.25\n";
     script += "release 114 175\nquit\n";
-    framesAgainstAnchor(state, {gameBinary()}, data, script, 5.0, firstRun);
+    framesAgainstAnchor(state, {gameBinary()}, data, script, 5.0, kFirstStart);
 }
 BENCHMARK(BM_DesktopEditor)
     ->ArgName("width")
